@@ -1,0 +1,43 @@
+#include "common/dos_text_file.h"
+
+bool OpenDosTextReader(DosTextReader& reader, const char* path) {
+  reader = DosTextReader{};
+  reader.stream = std::fopen(path, "rb");
+  return reader.stream != nullptr;
+}
+
+bool ReadDosLine(DosTextReader& reader, char* buffer, int limit) {
+  if (reader.stream == nullptr || reader.ended || reader.failed || limit < 2) return false;
+  int length = 0;
+  while (length < limit - 1) {
+    const int byte = std::getc(reader.stream);
+    if (byte == EOF) {
+      if (std::ferror(reader.stream)) reader.failed = true;
+      else reader.ended = true;
+      break;
+    }
+    if (byte == 13) continue;
+    if (byte == 26) {
+      reader.ended = true;
+      break;
+    }
+    buffer[length++] = static_cast<char>(byte);
+    if (byte == '\n') break;
+  }
+  if (length == 0) return false;
+  buffer[length] = '\0';
+  return true;
+}
+
+void CloseDosTextReader(DosTextReader& reader) {
+  if (reader.stream != nullptr) std::fclose(reader.stream);
+  reader.stream = nullptr;
+}
+
+bool WriteDosText(std::FILE* stream, std::string_view text) {
+  for (const char c : text) {
+    if (c == '\n' && std::fputc(13, stream) == EOF) return false;
+    if (std::fputc(static_cast<unsigned char>(c), stream) == EOF) return false;
+  }
+  return std::ferror(stream) == 0;
+}

@@ -1,0 +1,64 @@
+#include "common/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+std::string TemporaryPattern(const std::string& target) {
+  const auto slash = target.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? std::string{} : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return directory + "." + name + ".XXXXXX";
+}
+
+// The mode a newly created file would get, or the old file's mode when there is one.
+mode_t ModeFor(const std::string& target) {
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool BeginFileReplacement(FileReplacement& replacement, const std::string& target) {
+  replacement = FileReplacement{};
+  replacement.target = target;
+  std::string pattern = TemporaryPattern(target);
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int descriptor = ::mkstemp(name.data());
+  if (descriptor < 0) return false;
+  replacement.temporary = name.data();
+  ::fchmod(descriptor, ModeFor(target));
+  replacement.stream = ::fdopen(descriptor, "wb");
+  if (replacement.stream == nullptr) {
+    ::close(descriptor);
+    ::unlink(replacement.temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool FinishFileReplacement(FileReplacement& replacement) {
+  if (replacement.stream == nullptr) return false;
+  bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0;
+  written = written && ::fsync(::fileno(replacement.stream)) == 0;
+  written = std::fclose(replacement.stream) == 0 && written;
+  replacement.stream = nullptr;
+  if (written && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0) return true;
+  ::unlink(replacement.temporary.c_str());
+  return false;
+}
+
+void AbandonFileReplacement(FileReplacement& replacement) {
+  if (replacement.stream != nullptr) std::fclose(replacement.stream);
+  replacement.stream = nullptr;
+  if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
+}

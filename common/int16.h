@@ -1,0 +1,14 @@
+#pragma once
+// Numbers as the 16-bit C library of the old system read them: every value wraps into a signed
+// 16-bit int the way that library's arithmetic did, and no input is undefined behaviour.
+
+#include <cstdint>
+
+// Text-to-integer conversion: leading white space, an optional sign, then decimal digits up to
+// the first other character; no digits give 0. 70000 gives 4464.
+std::int16_t DecimalToInt16(const char* text);
+
+// A scan of text by a format that holds only "%d" conversions, white space (which skips any white
+// space of the text) and literal characters (which must match). Stops at the first mismatch; the
+// values converted before it are stored through values, in order. Returns how many were stored.
+int ScanInt16(const char* text, const char* format, std::int16_t* const* values);

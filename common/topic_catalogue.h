@@ -1,0 +1,12 @@
+#pragma once
+// The 42 topics of the course: the title the topic list shows and the stem its question files are
+// named from ("%s.txt", "%s.tst"), both by 0-based topic index and each list ended by nullptr.
+
+constexpr int TopicCount = 42;
+
+struct TopicCatalogueRecord {
+  const char* titles[TopicCount + 1];  // code page 866
+  const char* stems[TopicCount + 1];
+};
+
+extern const TopicCatalogueRecord TopicCatalogue;

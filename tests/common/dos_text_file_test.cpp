@@ -1,0 +1,107 @@
+#include "common/dos_text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DosTextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory = std::filesystem::temp_directory_path() /
+                ("dos_text_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(directory);
+    path = (directory / "file.txt").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(directory); }
+
+  void Write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+  std::vector<std::string> ReadPieces(int limit) {
+    DosTextReader reader;
+    EXPECT_TRUE(OpenDosTextReader(reader, path.c_str()));
+    std::vector<std::string> pieces;
+    std::vector<char> buffer(static_cast<std::size_t>(limit));
+    while (ReadDosLine(reader, buffer.data(), limit)) pieces.emplace_back(buffer.data());
+    CloseDosTextReader(reader);
+    return pieces;
+  }
+
+  std::filesystem::path directory;
+  std::string path;
+};
+
+using Pieces = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(DosTextFileTest, CarriageReturnsAreDroppedAndLinesKeepTheirEnd) {
+  Write("$one\r\n$two\r\nthree");
+  EXPECT_EQ(ReadPieces(80), (Pieces{"$one\n", "$two\n", "three"}));
+}
+
+TEST_F(DosTextFileTest, CtrlZEndsTheFile) {
+  Write("a\r\nb\x1A" "c\r\nd\r\n");
+  EXPECT_EQ(ReadPieces(80), (Pieces{"a\n", "b"}));
+}
+
+TEST_F(DosTextFileTest, LongLinesComeInPiecesOf79) {
+  std::string line(100, 'x');
+  line[79] = '$';  // column 80 starts the second piece
+  Write(line + "\r\n" + std::string(200, 'z') + "\n");
+  const Pieces pieces = ReadPieces(80);
+  ASSERT_EQ(pieces.size(), 5u);
+  EXPECT_EQ(pieces[0], std::string(79, 'x'));
+  EXPECT_EQ(pieces[1][0], '$');
+  EXPECT_EQ(pieces[1].size(), 22u);  // 21 characters and the line end
+  EXPECT_EQ(pieces[2], std::string(79, 'z'));  // columns 1 to 79 of the second line
+  EXPECT_EQ(pieces[3], std::string(79, 'z'));  // from column 80
+  EXPECT_EQ(pieces[4], std::string(42, 'z') + "\n");  // from column 159
+}
+
+TEST_F(DosTextFileTest, CarriageReturnsDoNotCountTowardsThePieceLength) {
+  Write(std::string(78, 'a') + "\r\r\r\nb\n");
+  EXPECT_EQ(ReadPieces(80), (Pieces{std::string(78, 'a') + "\n", "b\n"}));
+}
+
+TEST_F(DosTextFileTest, EmptyFileGivesNothingAndMissingFileDoesNotOpen) {
+  Write("");
+  EXPECT_TRUE(ReadPieces(80).empty());
+  DosTextReader reader;
+  EXPECT_FALSE(OpenDosTextReader(reader, (directory / "absent.txt").string().c_str()));
+}
+
+TEST_F(DosTextFileTest, ADirectoryReadsAsAFailureNotAsData) {
+  DosTextReader reader;
+  if (!OpenDosTextReader(reader, directory.string().c_str())) return;  // some systems refuse at open
+  char buffer[80];
+  EXPECT_FALSE(ReadDosLine(reader, buffer, 80));
+  EXPECT_TRUE(reader.failed);
+  CloseDosTextReader(reader);
+}
+
+TEST_F(DosTextFileTest, NulBytesAreKeptInsideAPiece) {
+  Write(std::string("$a\0b\n", 5));
+  DosTextReader reader;
+  ASSERT_TRUE(OpenDosTextReader(reader, path.c_str()));
+  char buffer[80];
+  ASSERT_TRUE(ReadDosLine(reader, buffer, 80));
+  EXPECT_EQ(std::string(buffer, 5), std::string("$a\0b\n", 5));
+  CloseDosTextReader(reader);
+}
+
+TEST_F(DosTextFileTest, WritingTurnsLineFeedsIntoCrLf) {
+  std::FILE* stream = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(WriteDosText(stream, "0 0 9\n$2$2$45\n&&&&&&&&&&"));
+  std::fclose(stream);
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "0 0 9\r\n$2$2$45\r\n&&&&&&&&&&");
+}

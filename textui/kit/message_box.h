@@ -1,0 +1,13 @@
+#pragma once
+// A one-line message in a red box with a shadow in the middle of the screen, taken away again
+// with the screen as it was.
+
+#include <cstdint>
+
+// Shows text until a key is pressed (wait non-zero; the key and every key typed ahead are
+// consumed) or for one second (wait zero; keys stay waiting). 1 when shown, 0 when no save
+// buffer could be had, with nothing drawn.
+std::int16_t MessageBox(const char* text, std::int16_t wait);
+
+// Asks until Y or N is typed, in either case; 89 or 78, or 0 when no save buffer could be had.
+std::int16_t AskYesNo(const char* text);

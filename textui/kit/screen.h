@@ -1,0 +1,28 @@
+#pragma once
+// Screen primitives: direct writes into text memory at absolute positions (they neither move the
+// cursor nor heed the window), rectangles drawn through the console that give back the window and
+// the attribute they found, the status line on row 25, and parking the cursor out of sight.
+// Positions are 1-based; rectangles are left, top, right, bottom, inclusive.
+
+#include <cstdint>
+
+// Both point at the first cell of text memory and never change. ScreenBase serves PutString,
+// PutField and CellAddress; MenuScreenBase serves the vertical menu and the scrolling list.
+extern std::uint8_t* const ScreenBase;
+extern std::uint8_t* const MenuScreenBase;
+
+// The character byte of cell (x, y) counted from base; its attribute byte follows it.
+std::uint8_t* CellAddress(std::int16_t x, std::int16_t y);
+std::uint8_t* CellAddressFrom(std::uint8_t* base, std::int16_t x, std::int16_t y);
+
+std::int16_t PutString(std::int16_t x, std::int16_t y, const char* text);
+std::int16_t PutField(std::int16_t x, std::int16_t y, std::int16_t width, const char* text);
+void PutTextExpanded(const char* text);
+void HideCursor();
+std::int16_t DrawDoubleFrame(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
+std::int16_t DrawSingleFrame(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
+std::int16_t FramedWindow(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t attribute);
+std::int16_t FillBar(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t attribute);
+void ShadeRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t attribute);
+std::int16_t ShadowBox(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t attribute);
+void StatusLine(const char* text);

@@ -1,0 +1,15 @@
+#pragma once
+// Every screen-save buffer of the program is taken and given back here, so that a test can make
+// the allocation fail and see the "not enough memory" paths for real.
+
+#include <cstddef>
+
+// nullptr when the buffer cannot be had.
+void* AllocateScreenSave(std::size_t bytes);
+void FreeScreenSave(void* buffer);
+
+// For tests: the next `successes` allocations succeed and every one after them fails; a negative
+// count lets every allocation succeed again.
+void FailScreenSavesAfter(int successes);
+// Buffers taken and not yet given back.
+int ScreenSavesInUse();

@@ -17,6 +17,9 @@ extern BarStateRecord BarState;
 // All fields zero, as at the start of the program.
 void ResetBarState();
 
+// The items before the nullptr that ends the list (at most 32767 of them are counted).
+std::int16_t CountItems(const char* const* items);
+
 void PaintBar(std::int16_t x, std::int16_t y, std::int16_t attribute);
 void MoveBar(std::int16_t oldX, std::int16_t oldY, std::int16_t newX, std::int16_t newY);
 void DrawMenuItems(std::int16_t x, std::int16_t y, const char* const* items);

@@ -11,7 +11,9 @@
 extern std::uint8_t* const ScreenBase;
 extern std::uint8_t* const MenuScreenBase;
 
-// The character byte of cell (x, y) counted from base; its attribute byte follows it.
+// The character byte of cell (x, y) counted from base; its attribute byte follows it. nullptr for
+// a position off the screen, which the direct writes below skip: they write only the cells that
+// lie on the screen, and so does every rectangle operation.
 std::uint8_t* CellAddress(std::int16_t x, std::int16_t y);
 std::uint8_t* CellAddressFrom(std::uint8_t* base, std::int16_t x, std::int16_t y);
 

@@ -11,5 +11,10 @@ void FreeScreenSave(void* buffer);
 // For tests: the next `successes` allocations succeed and every one after them fails; a negative
 // count lets every allocation succeed again.
 void FailScreenSavesAfter(int successes);
+// For tests: the allocation after the next `successes` ones fails, and those after it succeed, so
+// that the message telling of the failure can take its own buffer.
+void FailOneScreenSaveAfter(int successes);
 // Buffers taken and not yet given back.
 int ScreenSavesInUse();
+// The size of the last buffer asked for, whether it was had or not.
+std::size_t LastScreenSaveRequest();

@@ -1,0 +1,108 @@
+#include "common/command_line.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+enum class Request { Run, Help, Version, Refuse };
+
+// A long option given whole or by a shortened form of at least one letter after the dashes.
+bool NamesOption(std::string_view argument, std::string_view option) {
+  return argument.size() > 2 && argument.size() <= option.size() && option.substr(0, argument.size()) == argument;
+}
+
+// The length of the well-formed UTF-8 sequence at text[i] when it is a printable character, else 0.
+std::size_t PrintableSequence(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+  // The second byte rules out the C1 controls, overlong forms, surrogates and code points past U+10FFFF.
+  const unsigned char second = byte(1);
+  if ((lead == 0xC2 && second < 0xA0) || (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
+    return 0;
+  return length;
+}
+
+// The argument as it may safely stand in a message on a terminal: printable UTF-8 as it is, every
+// control character and every byte outside well-formed UTF-8 as \xHH.
+std::string Quoted(std::string_view argument) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string out = "'";
+  for (std::size_t i = 0; i < argument.size();) {
+    if (const std::size_t length = PrintableSequence(argument, i); length != 0) {
+      out.append(argument.substr(i, length));
+      i += length;
+    } else {
+      const auto byte = static_cast<unsigned char>(argument[i++]);
+      out += "\\x";
+      out += Hex[byte >> 4];
+      out += Hex[byte & 0x0F];
+    }
+  }
+  return out + "'";
+}
+
+// GNU order: options are taken in turn, and the first of --help, --version or an unknown option
+// decides; arguments that are no options ("file", "-", anything after "--") are refused only
+// once every option has been seen.
+Request Classify(int argc, const char* const* argv, std::string& refused) {
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+    if (!option) {
+      if (refused.empty()) refused = Quoted(argument);
+      continue;
+    }
+    if (argument == "--") optionsEnded = true;
+    else if (NamesOption(argument, "--help")) return Request::Help;
+    else if (NamesOption(argument, "--version")) return Request::Version;
+    else return refused = Quoted(argument), Request::Refuse;
+  }
+  return refused.empty() ? Request::Run : Request::Refuse;
+}
+
+int Finish(std::FILE* out, std::FILE* errors, const ProgramAbout& about) {
+  if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+  const int error = errno;
+  std::fprintf(errors, "%s: write error: %s\n", about.name, std::strerror(error));
+  return 2;
+}
+
+}  // namespace
+
+int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::FILE* out,
+                      std::FILE* errors) {
+  std::string refused;
+  switch (Classify(argc, argv, refused)) {
+    case Request::Run:
+      return -1;
+    case Request::Help:
+      std::fprintf(out, "Usage: %s [OPTION]\n%s\n  --help     show this help and exit\n"
+                        "  --version  show the version and exit\n\nThe manual page: man %s\n",
+                   about.name, about.summary, about.name);
+      return Finish(out, errors, about);
+    case Request::Version:
+      std::fprintf(out, "%s (%s) %s\n", about.name, about.package, about.version);
+      return Finish(out, errors, about);
+    case Request::Refuse:
+      break;
+  }
+  std::fprintf(errors, "%s: unknown argument %s (try '%s --help')\n", about.name, refused.c_str(), about.name);
+  return 2;
+}
+
+int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about) {
+  return HandleCommandLine(argc, argv, about, stdout, stderr);
+}

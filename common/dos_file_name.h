@@ -1,0 +1,15 @@
+#pragma once
+// Files copied from a DOS disk often carry upper-case names (TEST.INI, 1.TXT). Both programs look
+// for a file under its own name first and, when that is absent, take the file of the current
+// directory whose name is the same but for the case of its ASCII letters.
+
+#include <string>
+
+// The name to open for wanted, a plain name in the current directory: wanted itself whenever the
+// directory has an entry of that name; else the regular file (or link to one) whose name equals
+// wanted but for ASCII case, the first in byte order when there are several; else wanted.
+std::string FindDosFileName(const std::string& wanted);
+
+// wanted with each ASCII letter in the case of the letter at the same place of model, where model
+// has a letter there: beside 1.TXT the encoded twin is 1.TST, beside 1.Txt it is 1.Tst.
+std::string NameInCaseOf(const std::string& model, const std::string& wanted);

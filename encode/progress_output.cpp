@@ -1,0 +1,82 @@
+#include "encode/progress_output.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "common/cp866.h"
+#include "encode/terminal_charset.h"
+#include "textui/console/console.h"
+
+namespace {
+
+bool SameTerminal(int first, int second) {
+  struct stat a {};
+  struct stat b {};
+  return ::isatty(first) && ::isatty(second) && ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 &&
+         a.st_rdev == b.st_rdev;
+}
+
+// The console takes the text as the PC's screen took it from standard output in text mode, where
+// a new-line also returned the cursor to column 1.
+void WriteIntoConsole(std::string_view cp866Text) {
+  for (const char byte : cp866Text) {
+    if (byte == '\n') WriteChar('\r');
+    WriteChar(static_cast<unsigned char>(byte));
+  }
+}
+
+void Show(EncoderOutput& output, std::FILE* stream, std::string_view cp866Text) {
+  std::fputs(ToTerminalCharset(cp866Text, output.codeset).c_str(), stream);
+  WriteIntoConsole(cp866Text);
+}
+
+void ReturnToColumnOne(EncoderOutput& output) {
+  MoveCursor(1, CursorRow());
+  if (output.progressOnTerminal) std::fputc('\r', output.progress);
+}
+
+}  // namespace
+
+EncoderOutput StandardEncoderOutput() {
+  EncoderOutput output;
+  output.progress = stdout;
+  output.errors = stderr;
+  output.progressOnTerminal = ::isatty(STDOUT_FILENO) != 0;
+  output.errorsOnProgressTerminal = SameTerminal(STDOUT_FILENO, STDERR_FILENO);
+  output.codeset = LocaleCodeset();
+  return output;
+}
+
+void ShowBanner(EncoderOutput& output) {
+  Show(output, output.progress, cp866<"\nКодирование файлов для программы \"ТЕСТ\"\n">);
+  std::fflush(output.progress);
+}
+
+void ShowFileName(EncoderOutput& output, const char* name) {
+  ReturnToColumnOne(output);
+  Show(output, output.progress, name);
+  if (!output.progressOnTerminal) Show(output, output.progress, "\n");
+  std::fflush(output.progress);
+}
+
+void ClearProgressLine(EncoderOutput& output) {
+  ReturnToColumnOne(output);
+  if (output.progressOnTerminal) Show(output, output.progress, "                  ");
+  ReturnToColumnOne(output);
+  std::fflush(output.progress);
+}
+
+void ReportFailure(EncoderOutput& output, const char* name, const char* failure, int error) {
+  const std::string line = std::string("testencode: ") + name + ": " + failure + ": " + std::strerror(error) + "\n";
+  if (output.errorsOnProgressTerminal) {
+    ClearProgressLine(output);
+    Show(output, output.errors, line);
+  } else {
+    std::fflush(output.progress);
+    std::fputs(ToTerminalCharset(line, output.codeset).c_str(), output.errors);
+  }
+  std::fflush(output.errors);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What testencode shows while it works: a banner, then the name of each file being encoded on the
+// line below it, and a line on standard error for each topic that could not be encoded.
+//
+// On a terminal the names overwrite each other at column 1 of one line, which is blanked at the
+// end. Anywhere else (a pipe, a log file) no cursor is moved: one name a line, nothing blanked.
+// The text console keeps the cursor: whatever goes to the progress stream, and error lines that
+// appear among the progress lines, is written into it as well, so its cursor stands where the
+// terminal's does.
+
+#include <cstdio>
+#include <string>
+
+struct EncoderOutput {
+  std::FILE* progress = nullptr;          // the banner and the names
+  std::FILE* errors = nullptr;            // one line for each topic that failed
+  bool progressOnTerminal = false;        // names overwrite each other on one line
+  bool errorsOnProgressTerminal = false;  // error lines appear among the progress lines
+  std::string codeset = "UTF-8";          // of the terminal or the log
+};
+
+// Standard output and standard error, as they are connected, in the locale's character set.
+EncoderOutput StandardEncoderOutput();
+
+void ShowBanner(EncoderOutput& output);
+void ShowFileName(EncoderOutput& output, const char* name);
+// Blanks the progress line and leaves the cursor at its column 1.
+void ClearProgressLine(EncoderOutput& output);
+// "testencode: NAME: FAILURE: reason", failure in code page 866, reason that of error (an errno).
+void ReportFailure(EncoderOutput& output, const char* name, const char* failure, int error);

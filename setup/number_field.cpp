@@ -1,0 +1,32 @@
+#include "setup/number_field.h"
+
+#include <cstdio>
+
+#include "common/int16.h"
+#include "textui/console/console.h"
+#include "textui/kit/line_editor.h"
+#include "textui/kit/screen.h"
+
+namespace {
+
+constexpr std::int16_t FieldAttribute = 0x70;
+
+}  // namespace
+
+void DrawNumberField(std::int16_t column, std::int16_t row) {
+  FillBar(column, row, static_cast<std::int16_t>(column + NumberFieldWidth - 1), row, FieldAttribute);
+  SetAttribute(FieldAttribute);
+}
+
+NumberFieldText FormatNumberField(std::int16_t value) {
+  NumberFieldText field{};
+  std::snprintf(field.text, sizeof field.text, "%3d", value);
+  return field;
+}
+
+bool EditNumberField(std::int16_t column, std::int16_t row, NumberFieldText& field, std::int16_t& value) {
+  MoveCursor(column, row);
+  if (EditLine(field.text, NumberFieldWidth) == KeyEsc) return false;
+  value = DecimalToInt16(field.text);
+  return true;
+}

@@ -1,0 +1,71 @@
+#include "setup/settings_file.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/cp866.h"
+#include "common/dos_text_file.h"
+#include "common/file_replacement.h"
+#include "common/int16.h"
+#include "setup/record/test_settings.h"
+#include "textui/kit/message_box.h"
+
+namespace {
+
+constexpr const char* SettingsFileName = "test.ini";
+constexpr int LineLimit = 80;  // bytes of a line read, its terminating zero included
+
+void ReadSettingsLine(const char* line) {
+  std::int16_t* const fields[] = {&TestSettings.order, &TestSettings.mode, &TestSettings.duration};
+  ScanInt16(line, "$%d$%d$%d", fields);
+}
+
+void ReadTopicLine(const char* line) {
+  std::int16_t topic = 0, first = 0, last = 0;
+  std::int16_t* const fields[] = {&topic, &first, &last};
+  if (ScanInt16(line, "%d %d %d", fields) != 3 || topic < 0 || topic >= TopicCount) return;
+  TestSettings.range[topic] = TopicRange{first, last};
+  TestSettings.selected[topic] = 1;
+}
+
+std::string SettingsText() {
+  std::string text;
+  char line[64];
+  for (int topic = 0; topic < TopicCount; ++topic) {
+    if (TestSettings.selected[topic] != 1) continue;
+    std::snprintf(line, sizeof line, "%d %d %d\n", topic, TestSettings.range[topic].first, TestSettings.range[topic].last);
+    text += line;
+  }
+  std::snprintf(line, sizeof line, "$%d$%d$%d\n&&&&&&&&&&", TestSettings.order, TestSettings.mode, TestSettings.duration);
+  return text + line;
+}
+
+bool ReplaceSettingsFile(const std::string& text) {
+  FileReplacement replacement;
+  if (!BeginFileReplacement(replacement, SettingsFileName)) return false;
+  if (!WriteDosText(replacement.stream, text)) {
+    AbandonFileReplacement(replacement);
+    return false;
+  }
+  return FinishFileReplacement(replacement);
+}
+
+}  // namespace
+
+std::int16_t LoadSettings() {
+  DosTextReader reader;
+  if (!OpenDosTextReader(reader, SettingsFileName)) return 0;
+  char line[LineLimit];
+  while (ReadDosLine(reader, line, LineLimit) && line[0] != '&') {
+    if (line[0] == '$') ReadSettingsLine(line);
+    else ReadTopicLine(line);
+  }
+  CloseDosTextReader(reader);
+  return 0;
+}
+
+std::int16_t SaveSettings() {
+  if (ReplaceSettingsFile(SettingsText())) MessageBox(cp866<"Установки сохранены.">, 0);
+  else MessageBox(cp866<"Установки не сохранены: записать test.ini не удалось.">, 1);
+  return 0;
+}

@@ -1,0 +1,129 @@
+#include "common/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const ProgramAbout About{"testsetup", "physiotest", "1.0.0", "Sets up the test.\n"};
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string errors;
+};
+
+std::string Drain(std::FILE* stream) {
+  std::string text;
+  std::rewind(stream);
+  for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+  std::fclose(stream);
+  return text;
+}
+
+Outcome Handle(std::vector<const char*> arguments, std::FILE* out = std::tmpfile()) {
+  arguments.insert(arguments.begin(), "testsetup");
+  std::FILE* errors = std::tmpfile();
+  const int status = HandleCommandLine(static_cast<int>(arguments.size()), arguments.data(), About, out, errors);
+  return {status, Drain(out), Drain(errors)};
+}
+
+const std::string Help =
+    "Usage: testsetup [OPTION]\nSets up the test.\n\n  --help     show this help and exit\n"
+    "  --version  show the version and exit\n\nThe manual page: man testsetup\n";
+const std::string Version = "testsetup (physiotest) 1.0.0\n";
+
+std::string Refusal(const std::string& quoted) {
+  return "testsetup: unknown argument " + quoted + " (try 'testsetup --help')\n";
+}
+
+}  // namespace
+
+TEST(CommandLine, WithoutArgumentsTheProgramRunsAndNothingIsPrinted) {
+  for (const auto& arguments : {std::vector<const char*>{}, std::vector<const char*>{"--"}}) {
+    const Outcome outcome = Handle(arguments);
+    EXPECT_EQ(outcome.status, -1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.errors, "");
+  }
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndWithZero) {
+  const struct {
+    std::vector<const char*> arguments;
+    const std::string& out;
+  } cases[] = {
+      {{"--help"}, Help},
+      {{"--h"}, Help},
+      {{"--hel"}, Help},
+      {{"--version"}, Version},
+      {{"--v"}, Version},
+      {{"--help", "--bogus"}, Help},       // the first option decides
+      {{"--version", "--help"}, Version},
+      {{"extra", "--help"}, Help},         // options are taken before the other arguments
+  };
+  for (const auto& test : cases) {
+    const Outcome outcome = Handle(test.arguments);
+    EXPECT_EQ(outcome.status, 0) << test.arguments[0];
+    EXPECT_EQ(outcome.out, test.out) << test.arguments[0];
+    EXPECT_EQ(outcome.errors, "") << test.arguments[0];
+  }
+}
+
+TEST(CommandLine, AnyOtherArgumentIsRefusedOnOneLineWithStatusTwo) {
+  const struct {
+    std::vector<const char*> arguments;
+    std::string quoted;
+  } cases[] = {
+      {{"--x"}, "'--x'"},
+      {{"-h"}, "'-h'"},
+      {{"--helpx"}, "'--helpx'"},
+      {{"--help=yes"}, "'--help=yes'"},
+      {{"---help"}, "'---help'"},
+      {{"--bogus", "--help"}, "'--bogus'"},
+      {{"test.ini"}, "'test.ini'"},
+      {{"-"}, "'-'"},
+      {{""}, "''"},
+      {{"--", "--help"}, "'--help'"},  // after "--" nothing is an option
+      {{"one", "two"}, "'one'"},
+  };
+  for (const auto& test : cases) {
+    const Outcome outcome = Handle(test.arguments);
+    EXPECT_EQ(outcome.status, 2) << test.quoted;
+    EXPECT_EQ(outcome.out, "") << test.quoted;
+    EXPECT_EQ(outcome.errors, Refusal(test.quoted));
+  }
+}
+
+TEST(CommandLine, ARefusedArgumentCannotSendControlsToTheTerminal) {
+  const struct {
+    const char* argument;
+    std::string quoted;
+  } cases[] = {
+      {"a\x1b[2Jb", "'a\\x1B[2Jb'"},
+      {"line\nbreak\r", "'line\\x0Abreak\\x0D'"},
+      {"\x7f", "'\\x7F'"},
+      {"\xc2\x9b" "31m", "'\\xC2\\x9B31m'"},    // the C1 control CSI in UTF-8
+      {"\x9b" "31m", "'\\x9B31m'"},            // and as a lone byte
+      {"\xff\xc3", "'\\xFF\\xC3'"},            // no UTF-8, and a sequence cut short
+      {"\xc0\xaf", "'\\xC0\\xAF'"},            // an overlong "/"
+      {"\xed\xa0\x80", "'\\xED\\xA0\\x80'"},   // a surrogate
+      {"тест.ini", "'тест.ini'"},              // printable UTF-8 stands as it is
+      {"\xc2\xa0\xe2\x95\x94", "'\xc2\xa0\xe2\x95\x94'"},
+  };
+  for (const auto& test : cases) EXPECT_EQ(Handle({test.argument}).errors, Refusal(test.quoted)) << test.quoted;
+}
+
+TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  std::FILE* errors = std::tmpfile();
+  const char* arguments[] = {"testsetup", "--help"};
+  EXPECT_EQ(HandleCommandLine(2, arguments, About, full, errors), 2);
+  std::fclose(full);
+  EXPECT_EQ(Drain(errors).rfind("testsetup: write error: ", 0), 0u);
+}

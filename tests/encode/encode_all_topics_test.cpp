@@ -1,0 +1,167 @@
+#include "encode/encode_all_topics.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/cp866.h"
+#include "tests/encode/scratch_directory.h"
+#include "textui/console/console.h"
+#include "textui/console/headless_device.h"
+
+namespace {
+
+const std::string Banner = "\nКодирование файлов для программы \"ТЕСТ\"\n";
+const std::string Blanks(18, ' ');
+
+class EncodeAllTopicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory.path);
+    std::memset(TextMemory, 0, sizeof TextMemory);
+    StartConsole(device);
+    output.progress = std::tmpfile();
+    output.errors = std::tmpfile();
+  }
+  void TearDown() override {
+    std::fclose(output.progress);
+    std::fclose(output.errors);
+    std::filesystem::current_path(previous);
+  }
+  static std::string Text(std::FILE* stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string text;
+    for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+  static std::string ConsoleRow(int row) {
+    std::string text(reinterpret_cast<const char*>(TextMemory) + (row - 1) * 160, 160);
+    std::string glyphs;
+    for (std::size_t i = 0; i < text.size(); i += 2) glyphs += text[i] == '\0' ? ' ' : text[i];
+    return Cp866ToUtf8(glyphs.substr(0, glyphs.find_last_not_of(' ') + 1));
+  }
+
+  ScratchDirectory directory;
+  std::filesystem::path previous;
+  HeadlessDevice device;
+  EncoderOutput output;
+};
+
+}  // namespace
+
+TEST_F(EncodeAllTopicsTest, EveryQuestionFileThereIsGetsItsEncodedTwinAndNothingElseIsTouched) {
+  const struct {
+    const char* stem;
+    std::string plain;
+  } files[] = {
+      {"1", ""},
+      {"2", std::string(80, '$')},
+      {"9", EveryByteValue(81)},
+      {"10", EveryByteValue(160)},
+      {"11", EveryByteValue(256)},
+      {"42", std::string("$1\r\n") + '\0' + "after a zero\r\n&\r\n"},
+  };
+  for (const auto& file : files) directory.Write(std::string(file.stem) + ".txt", file.plain);
+  directory.Write("5.tst", "an old encoded file whose N.txt is gone");
+  directory.Write("43.txt", "not a topic");
+
+  EXPECT_TRUE(EncodeAllTopics(output));
+
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.stem);
+    EXPECT_EQ(directory.Read(std::string(file.stem) + ".tst"), Negated(file.plain));
+  }
+  EXPECT_EQ(directory.Read("5.tst"), "an old encoded file whose N.txt is gone");
+  EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.tst", "1.txt", "10.tst", "10.txt", "11.tst", "11.txt",
+                                                          "2.tst", "2.txt", "42.tst", "42.txt", "43.txt", "5.tst",
+                                                          "9.tst", "9.txt"}));
+  EXPECT_EQ(Text(output.progress), Banner + "1.txt\n2.txt\n9.txt\n10.txt\n11.txt\n42.txt\n");
+  EXPECT_EQ(Text(output.errors), "");
+}
+
+TEST_F(EncodeAllTopicsTest, WithoutQuestionFilesOnlyTheBannerIsShown) {
+  EXPECT_TRUE(EncodeAllTopics(output));
+  EXPECT_EQ(Text(output.progress), Banner);
+  EXPECT_TRUE(directory.Names().empty());
+}
+
+TEST_F(EncodeAllTopicsTest, RunningAgainGivesTheSameFileAndAnEncodedFileDecodesBack) {
+  const std::string plain = "$1. Question\r\n 1) answer\r\n&\r\n";
+  directory.Write("7.txt", plain);
+  ASSERT_TRUE(EncodeAllTopics(output));
+  const std::string encoded = directory.Read("7.tst");
+  ASSERT_TRUE(EncodeAllTopics(output));
+  EXPECT_EQ(directory.Read("7.tst"), encoded);
+
+  directory.Write("7.txt", encoded);
+  ASSERT_TRUE(EncodeAllTopics(output));
+  EXPECT_EQ(directory.Read("7.tst"), plain);
+}
+
+TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthersGoOn) {
+  directory.Write("3.txt", "cannot be written: 3.tst is a directory");
+  std::filesystem::create_directory(directory / "3.tst");
+  std::filesystem::create_directory(directory / "4.txt");  // opens, but every read fails
+  directory.Write("4.tst", "old");
+  directory.Write("5.txt", "$fine");
+
+  EXPECT_FALSE(EncodeAllTopics(output));
+
+  EXPECT_TRUE(std::filesystem::is_directory(directory / "3.tst"));
+  EXPECT_EQ(directory.Read("4.tst"), "old");
+  EXPECT_EQ(directory.Read("5.tst"), Negated("$fine"));
+  EXPECT_EQ(directory.Names(), (std::vector<std::string>{"3.tst", "3.txt", "4.tst", "4.txt", "5.tst", "5.txt"}));
+  EXPECT_EQ(Text(output.errors),
+            "testencode: 3.tst: ошибка записи: Is a directory\n"
+            "testencode: 4.txt: ошибка чтения: Is a directory\n");
+  EXPECT_EQ(Text(output.progress), Banner + "3.txt\n4.txt\n5.txt\n");
+}
+
+TEST_F(EncodeAllTopicsTest, AQuestionFileThatCannotBeOpenedIsReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root opens files without read permission";
+  directory.Write("6.txt", "$secret");
+  std::filesystem::permissions(directory / "6.txt", std::filesystem::perms::none);
+  EXPECT_FALSE(EncodeAllTopics(output));
+  EXPECT_EQ(Text(output.errors), "testencode: 6.txt: не удалось открыть: Permission denied\n");
+  EXPECT_FALSE(std::filesystem::exists(directory / "6.tst"));
+}
+
+TEST_F(EncodeAllTopicsTest, OnATerminalTheNamesShareOneLineThatIsBlankAtTheEnd) {
+  output.progressOnTerminal = true;
+  for (const char* name : {"1.txt", "9.txt", "10.txt", "42.txt"}) directory.Write(name, "$");
+
+  EXPECT_TRUE(EncodeAllTopics(output));
+
+  EXPECT_EQ(Text(output.progress), Banner + "\r1.txt\r9.txt\r10.txt\r42.txt\r" + Blanks + "\r");
+  EXPECT_EQ(ConsoleRow(2), "Кодирование файлов для программы \"ТЕСТ\"");
+  EXPECT_EQ(ConsoleRow(3), "");
+  EXPECT_EQ(CursorColumn(), 1);
+  EXPECT_EQ(CursorRow(), 3);
+}
+
+TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) {
+  std::fclose(output.errors);
+  output.errors = output.progress;
+  output.progressOnTerminal = output.errorsOnProgressTerminal = true;
+  directory.Write("1.txt", "$");
+  directory.Write("3.txt", "$");
+  std::filesystem::create_directory(directory / "3.tst");
+  directory.Write("5.txt", "$");
+
+  EXPECT_FALSE(EncodeAllTopics(output));
+
+  EXPECT_EQ(Text(output.progress), Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
+                                       "testencode: 3.tst: ошибка записи: Is a directory\n" + "\r5.txt\r" + Blanks +
+                                       "\r");
+  EXPECT_EQ(ConsoleRow(3), "testencode: 3.tst: ошибка записи: Is a directory");
+  EXPECT_EQ(ConsoleRow(4), "");
+  EXPECT_EQ(CursorRow(), 4);
+  output.errors = std::tmpfile();  // for TearDown to close
+}

@@ -1,0 +1,173 @@
+#include "setup/choice_dialogs.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "setup/dialog_area.h"
+#include "setup/program_flow.h"
+#include "setup/record/test_settings.h"
+#include "tests/setup/setup_test_support.h"
+
+namespace {
+
+// Each dialog runs over the main screen, as the main menu opens it.
+class ChoiceDialogTest : public SetupTest {
+ protected:
+  void SetUp() override {
+    SetupTest::SetUp();
+    DrawMainScreen();
+    mainScreen = TextMemorySnapshot();
+  }
+
+ public:
+  // Runs a dialog with one moment of keys each; the screen it showed first is opening.
+  void Run(std::int16_t (*dialog)(), const std::vector<std::string>& moments) {
+    int first = -1;
+    for (const std::string& keys : moments) {
+      const int moment = device.Press(keys);
+      if (first < 0) first = moment;
+    }
+    EXPECT_EQ(dialog(), 0);
+    opening = device.ScreenBefore(first);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    EXPECT_TRUE(TextMemorySnapshot() == mainScreen) << "the screen under the dialog did not come back";
+  }
+
+  std::array<std::uint8_t, TextMemoryBytes> mainScreen{};
+  ScreenImage opening;
+};
+
+// The rows of the screen whose cell in column shows the glyph.
+std::vector<int> RowsWithGlyph(const ScreenImage& screen, int column, char32_t glyph) {
+  std::vector<int> rows;
+  for (int row = 1; row <= 25; ++row)
+    if (screen.glyphs[row - 1][column - 1] == glyph) rows.push_back(row);
+  return rows;
+}
+// The rows inside the box whose cell in column has the attribute.
+std::vector<int> RowsWithAttribute(const ScreenImage& screen, int column, int attribute, ScreenRect box) {
+  std::vector<int> rows;
+  for (int row = box.top + 1; row < box.bottom; ++row)
+    if (AttributeAt(screen, column, row) == attribute) rows.push_back(row);
+  return rows;
+}
+
+// Nothing outside the rectangle differs from the main screen.
+void ExpectOnlyInside(const ScreenImage& screen, const std::array<std::uint8_t, TextMemoryBytes>& mainScreen,
+                      ScreenRect rect) {
+  const ScreenImage main = CaptureScreen(mainScreen.data(), 0, 0);
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      const bool inside = column >= rect.left && column <= rect.right && row >= rect.top && row <= rect.bottom;
+      if (inside) continue;
+      EXPECT_EQ(screen.glyphs[row - 1][column - 1], main.glyphs[row - 1][column - 1]) << column << ", " << row;
+      EXPECT_EQ(screen.attributes[row - 1][column - 1], main.attributes[row - 1][column - 1]) << column << ", " << row;
+    }
+}
+
+TEST_F(ChoiceDialogTest, ScreensOfTheThreeDialogs) {
+  Run(OrderDialog, {Esc});
+  EXPECT_TRUE(MatchesGolden("setup_order_dialog", opening));
+  Run(ModeDialog, {Esc});
+  EXPECT_TRUE(MatchesGolden("setup_mode_dialog", opening));
+  Run(DurationDialog, {Esc});
+  EXPECT_TRUE(MatchesGolden("setup_duration_dialog", opening));
+}
+
+struct ChoiceCase {
+  int stored;
+  std::vector<std::string> moments;
+  int markRow;  // 0: no mark
+  int barRow;
+  int result;
+};
+
+void RunChoiceCases(ChoiceDialogTest& test, std::int16_t (*dialog)(), std::int16_t& setting,
+                    const std::vector<ChoiceCase>& cases, ScreenRect box, ScreenRect savedArea) {
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE("stored " + std::to_string(c.stored) + ", " + std::to_string(c.moments.size()) + " moments");
+    setting = static_cast<std::int16_t>(c.stored);
+    const TestSettingsRecord before = TestSettings;
+    test.Run(dialog, c.moments);
+    EXPECT_EQ(setting, c.result);
+    TestSettingsRecord expected = before;
+    (&setting == &TestSettings.order ? expected.order : expected.mode) = static_cast<std::int16_t>(c.result);
+    EXPECT_EQ(std::memcmp(&expected, &TestSettings, sizeof expected), 0) << "another setting changed";
+    EXPECT_EQ(RowsWithGlyph(test.opening, 34, U'•'), c.markRow == 0 ? std::vector<int>{} : std::vector<int>{c.markRow});
+    EXPECT_EQ(RowsWithAttribute(test.opening, 35, 0x75, box), std::vector<int>{c.barRow});
+    ExpectOnlyInside(test.opening, test.mainScreen, savedArea);
+  }
+}
+
+TEST_F(ChoiceDialogTest, OrderDialogMarksTheStoredOrderAndStoresTheChoice) {
+  RunChoiceCases(*this, OrderDialog, TestSettings.order,
+                 {
+                     {2, {Enter}, 13, 13, 2},
+                     {2, {Up + Enter}, 13, 13, 1},
+                     {1, {Down + Down + Down + Enter}, 12, 12, 2},
+                     {1, {Down + Esc}, 12, 12, 1},
+                     {2, {"x" + F1 + ExtendedKey(ScanLeft) + Enter}, 13, 13, 2},
+                     // a hand-edited test.ini: below 1 shows as sequential, above 2 as nothing
+                     {0, {Esc}, 12, 12, 0},
+                     {-7, {Enter}, 12, 12, 1},
+                     {3, {Esc}, 0, 12, 3},
+                     {32767, {Down + Enter}, 0, 12, 2},
+                 },
+                 ScreenRect{30, 10, 58, 15}, ScreenRect{30, 10, 60, 16});
+}
+
+TEST_F(ChoiceDialogTest, ModeDialogMarksTheStoredModeAndStoresTheChoice) {
+  RunChoiceCases(*this, ModeDialog, TestSettings.mode,
+                 {
+                     {2, {Enter}, 12, 12, 2},
+                     {2, {Down + Enter}, 12, 12, 3},
+                     {3, {Down + Enter}, 13, 13, 1},
+                     {1, {Up + Esc}, 11, 11, 1},
+                     // a hand-edited test.ini: a mode that names no item
+                     {0, {Esc}, 0, 11, 0},
+                     {4, {Esc}, 0, 11, 4},
+                     {-1, {Down + Enter}, 0, 11, 2},
+                 },
+                 ScreenRect{30, 9, 64, 15}, ScreenRect{30, 9, 66, 16});
+}
+
+struct DurationCase {
+  const char* what;
+  int stored;
+  std::vector<std::string> moments;
+  const char* shown;  // the field as the dialog opens
+  int result;
+};
+
+TEST_F(ChoiceDialogTest, DurationDialogShowsTheMinutesAndReadsWhatIsTyped) {
+  const std::string clear = Del + Del + Del;
+  const std::vector<DurationCase> cases = {
+      {"Enter keeps the value", 45, {Enter}, " 45", 45},
+      {"typing in insert mode pushes the last digit out", 45, {"1", Enter}, " 45", 1},
+      {"typed over", 45, {Ins + "90" + Del, Enter}, " 45", 90},
+      {"one digit", 5, {Enter}, "  5", 5},
+      {"an emptied field stores 0", 45, {clear + Enter}, " 45", 0},
+      {"a minus sign", 45, {clear + "-3", Enter}, " 45", -3},
+      {"a letter ends the number", 45, {clear + "12x", Enter}, " 45", 12},
+      {"a letter first stores 0", 45, {clear + "x12", Enter}, " 45", 0},
+      {"Esc after typing keeps the value", 45, {clear + "7", Esc}, " 45", 45},
+      {"four digits show cut to three", 1000, {Enter}, "100", 100},
+      {"Esc keeps four digits", 1000, {"9", Esc}, "100", 1000},
+      {"a negative value", -32768, {Esc}, "-32", -32768},
+      {"a negative value cut", -32768, {Enter}, "-32", -32},
+  };
+  for (const DurationCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSettings.duration = static_cast<std::int16_t>(c.stored);
+    Run(DurationDialog, c.moments);
+    EXPECT_EQ(TestSettings.duration, c.result);
+    EXPECT_EQ(TextAt(opening, 65, 12, 3), c.shown);
+    for (int column = 65; column <= 67; ++column) EXPECT_EQ(AttributeAt(opening, column, 12), 0x70);
+    EXPECT_EQ(opening.cursorColumn, 65);
+    EXPECT_EQ(opening.cursorRow, 12);
+    ExpectOnlyInside(opening, mainScreen, ScreenRect{20, 10, 70, 15});
+  }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "setup/program_flow.h"
+
+#include <string>
+
+#include "tests/setup/setup_test_support.h"
+
+namespace {
+
+class ProgramFlowTest : public SetupTest {};
+
+// The item the main menu's bar stands on, 0 when no item shows it.
+int MainMenuBarItem(const ScreenImage& screen) {
+  int item = 0;
+  for (int row = 10; row <= 15; ++row) {
+    int highlighted = 0;
+    for (int column = 27; column <= 45; ++column) highlighted += AttributeAt(screen, column, row) == 0x71;
+    if (highlighted == 0) continue;
+    EXPECT_EQ(highlighted, 19) << "the bar on row " << row << " is not 19 cells wide";
+    EXPECT_EQ(item, 0) << "two rows show the bar";
+    item = row - 9;
+  }
+  return item;
+}
+
+// The main screen as it looks with the bar off the menu, for comparisons across bar moves.
+ScreenImage WithoutBar(ScreenImage screen) {
+  for (int row = 10; row <= 15; ++row)
+    for (int column = 27; column <= 45; ++column)
+      if (screen.attributes[row - 1][column - 1] == 0x71) screen.attributes[row - 1][column - 1] = 0x1F;
+  return screen;
+}
+
+void ExpectScreenCleared() {
+  for (int cell = 0; cell < TextMemoryBytes; cell += 2) {
+    ASSERT_EQ(TextMemory[cell], ' ') << "cell " << cell / 2;
+    ASSERT_EQ(TextMemory[cell + 1], 0x0F) << "cell " << cell / 2;
+  }
+  const ConsoleState state = QueryConsole();
+  EXPECT_EQ(state.cursorColumn, 1);
+  EXPECT_EQ(state.cursorRow, 1);
+}
+
+TEST_F(ProgramFlowTest, TitleThenMainMenuThenEscLeavesWithStatusOneAndNothingSaved) {
+  const int title = device.Press(" ");
+  const int menu = device.Press(Esc);
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_TRUE(MatchesGolden("setup_title", device.ScreenBefore(title)));
+  EXPECT_TRUE(MatchesGolden("setup_main_menu", device.ScreenBefore(menu)));
+  ExpectScreenCleared();
+  EXPECT_FALSE(Exists("test.ini"));
+}
+
+TEST_F(ProgramFlowTest, LeavingKeepsAnExistingFileAsItWas) {
+  const std::string old = "5 1 2\r\n$1$3$20\r\n&&&&&&&&&&\r\nwhatever follows";
+  WriteFile("test.ini", old);
+  device.Press(" ");
+  device.Press(Enter + Up + Enter);  // the order changed...
+  const int leave = device.Press(Up + Up + Enter);  // ...then up past the first item to ВЫХОД
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(leave)), 2);
+  ExpectScreenCleared();
+  EXPECT_EQ(ReadFile("test.ini"), old);
+}
+
+TEST_F(ProgramFlowTest, TitleSwallowsEveryKeyTypedAtIt) {
+  device.Press(Down + Down + "x" + Enter + F1);
+  const int menu = device.Press(Esc);
+  EXPECT_EQ(RunSetup(), 1);  // an Enter that reached the menu would have opened a dialog
+  EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(menu)), 1);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+}
+
+TEST_F(ProgramFlowTest, BarMovesOnAfterEachActionEvenWhenLeftWithEsc) {
+  device.Press(" ");
+  const int order = device.Press(Enter);
+  device.Press(Esc);
+  const int topics = device.Press(Enter);
+  device.Press(Esc);
+  const int mode = device.Press(Enter);
+  device.Press(Esc);
+  const int duration = device.Press(Enter);
+  device.Press(Esc);
+  const int save = device.Press(Enter);
+  const int leave = device.Press(Enter);
+  EXPECT_EQ(RunSetup(), 1);
+
+  const int expected[][2] = {{order, 1}, {topics, 2}, {mode, 3}, {duration, 4}, {save, 5}, {leave, 6}};
+  const ScreenImage first = WithoutBar(device.ScreenBefore(order));
+  for (const auto& [moment, item] : expected) {
+    SCOPED_TRACE("menu item " + std::to_string(item));
+    const ScreenImage menu = device.ScreenBefore(moment);
+    EXPECT_EQ(MainMenuBarItem(menu), item);
+    // every action gave the main screen back, status line included
+    EXPECT_EQ(FormatScreen(WithoutBar(menu)), FormatScreen(first));
+  }
+  EXPECT_EQ(ReadFile("test.ini"), "$2$2$45\r\n&&&&&&&&&&");
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "setup/question_count.h"
+
+#include <string>
+#include <vector>
+
+#include "tests/setup/setup_test_support.h"
+
+namespace {
+
+class QuestionCountTest : public SetupTest {};
+
+struct CountCase {
+  const char* what;
+  std::string file;
+  int count;
+};
+
+TEST_F(QuestionCountTest, CountsTheLinesThatBeginWithADollarSign) {
+  const std::string line100 = "$" + std::string(78, 'x') + "$" + std::string(20, 'y') + "\n";
+  const std::vector<CountCase> cases = {
+      {"an empty file", "", 0},
+      {"no question line", "text\r\nmore text\r\n", 0},
+      {"the end marker first", "&\r\n$one\r\n", 0},
+      {"a question after the end marker", "$a\r\n$b\r\n&\r\n$c\r\n", 2},
+      {"a blank before the dollar sign, an empty line", " $a\r\n\r\n$b\r\n", 1},
+      {"LF line ends and no last line end", "$a\n$b\n$c", 3},
+      {"Ctrl-Z ends the file", "$a\r\n\x1a$b\r\n", 1},
+      {"a line of 100 characters with $ first and 80th", line100, 2},
+      {"the 80th character alone", "x" + line100.substr(1), 1},
+      {"an end marker as the 80th character", std::string(79, 'x') + "&\r\n$a\r\n", 0},
+      {"a CR does not take a place of the 79", std::string(78, '\r') + std::string(79, 'x') + "$\r\n", 1},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("1.txt", c.file);
+    EXPECT_EQ(CountQuestions(0), c.count);
+  }
+}
+
+TEST_F(QuestionCountTest, FileNameIsTheTopicNumber) {
+  WriteFile("9.txt", "$a\n");
+  WriteFile("10.txt", "$a\n$b\n");
+  WriteFile("42.txt", "$a\n$b\n$c\n");
+  EXPECT_EQ(CountQuestions(8), 1);
+  EXPECT_EQ(CountQuestions(9), 2);
+  EXPECT_EQ(CountQuestions(41), 3);
+  EXPECT_EQ(CountQuestions(0), -1);  // no 1.txt
+}
+
+TEST_F(QuestionCountTest, ReadErrorEndsTheCount) {
+  std::filesystem::create_directory("1.txt");  // opens, but every read fails
+  EXPECT_EQ(CountQuestions(0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "setup/question_range_dialog.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/cp866.h"
+#include "setup/program_flow.h"
+#include "setup/record/test_settings.h"
+#include "setup/topic_list_screen.h"
+#include "tests/setup/setup_test_support.h"
+
+namespace {
+
+std::string QuestionFile(int questions) {
+  std::string file = "Вопросы темы\r\n";
+  for (int i = 0; i < questions; ++i) file += "$вопрос\r\n1.ответ\r\n";
+  return Utf8ToCp866(file + "&\r\n");
+}
+
+class QuestionRangeTest : public SetupTest {
+ protected:
+  void SetUp() override {
+    SetupTest::SetUp();
+    DrawMainScreen();
+    under = TextMemorySnapshot();
+  }
+
+  // Runs the dialog for topic 4 (file 5.txt) with one moment of keys each; every key must be read.
+  void Run(int order, const std::vector<std::string>& moments) {
+    first = -1;
+    for (const std::string& keys : moments) {
+      const int moment = device.Press(keys);
+      if (first < 0) first = moment;
+    }
+    EXPECT_EQ(QuestionRangeDialog(static_cast<std::int16_t>(order), 4), 0);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    EXPECT_TRUE(TextMemorySnapshot() == under) << "the screen under the dialog did not come back";
+  }
+
+  ScreenImage Opening() const { return device.ScreenBefore(first); }
+
+  std::array<std::uint8_t, TextMemoryBytes> under{};
+  int first = -1;
+};
+
+TEST_F(QuestionRangeTest, ScreensOverTheTopicList) {
+  WriteFile("1.txt", QuestionFile(12));
+  TestSettings.order = 1;
+  device.Press(Enter);
+  const int sequential = device.Press(Esc);
+  device.Press(Esc);
+  TopicListScreen();
+  EXPECT_TRUE(MatchesGolden("setup_range_dialog_sequential", device.ScreenBefore(sequential)));
+
+  TestSettings.order = 2;
+  device.Press(Down + Enter);  // 2.txt is missing
+  const int random = device.Press(Esc);
+  device.Press(Esc);
+  TopicListScreen();
+  EXPECT_TRUE(MatchesGolden("setup_range_dialog_random_no_count", device.ScreenBefore(random)));
+}
+
+TEST_F(QuestionRangeTest, CountCaptionFollowsTheFile) {
+  struct CountCase {
+    const char* what;
+    const char* file;  // nullptr: no 5.txt
+    const char* secondLine;
+  };
+  for (const CountCase& c : {CountCase{"no file", nullptr, nullptr}, CountCase{"no question", "&\r\n$a\r\n", "в данной теме : 0."},
+                             CountCase{"two questions", "$a\r\n$b\r\n&\r\n$c\r\n", "в данной теме : 2."}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("5.txt");
+    if (c.file != nullptr) WriteFile("5.txt", c.file);
+    Run(2, {Esc});
+    const ScreenImage box = Opening();
+    if (c.secondLine == nullptr) {
+      EXPECT_EQ(TextAt(box, 23, 13, 47), std::string(47, ' '));
+      EXPECT_EQ(TextAt(box, 23, 14, 47), std::string(47, ' '));
+    } else {
+      EXPECT_EQ(TextAt(box, 24, 13, 32), "Максимальное количество вопросов");
+      const std::string line = c.secondLine;
+      EXPECT_EQ(TextAt(box, 24, 14, static_cast<int>(Utf8ToCp866(line).size()) + 1), line + " ");
+    }
+    EXPECT_EQ(TextAt(box, 24, 16, 29), "Введите количество вопросов :");
+  }
+}
+
+struct RangeCase {
+  const char* what;
+  int order;
+  TopicRange stored;
+  std::vector<std::string> moments;
+  const char* firstShown;
+  const char* secondShown;  // nullptr: the field is not there
+  TopicRange result;
+};
+
+TEST_F(QuestionRangeTest, FieldsShowFromOneAndStoreFromZero) {
+  const std::string clear = Del + Del + Del;
+  const std::vector<RangeCase> cases = {
+      {"sequential, both fields confirmed", 1, {0, 0}, {"5" + Enter, "12" + Enter}, "  1", "  1", {4, 11}},
+      {"sequential, the values typed before show again", 1, {4, 11}, {Enter, Enter}, "  5", " 12", {4, 11}},
+      {"sequential, Esc in the first field", 1, {3, 7}, {"9" + Esc}, "  4", "  8", {3, 7}},
+      {"sequential, Esc in the second keeps the first", 1, {3, 7}, {clear + "20" + Enter, "9" + Esc}, "  4", "  8",
+       {19, 7}},
+      {"sequential, 0, blanks and letters store -1", 1, {3, 7}, {clear + "0" + Enter, clear + "ab" + Enter}, "  4",
+       "  8", {-1, -1}},
+      {"sequential, -1 shows as 0", 1, {-1, -1}, {Esc}, "  0", "  0", {-1, -1}},
+      {"sequential, a minus sign", 1, {0, 0}, {clear + "-3" + Enter, clear + Enter}, "  1", "  1", {-4, -1}},
+      {"sequential, first after last and beyond the count", 1, {0, 0}, {clear + "90" + Enter, clear + "2" + Enter},
+       "  1", "  1", {89, 1}},
+      {"sequential, values of more than three characters", 1, {999, -32768}, {Enter, Enter}, "100", "-32",
+       {99, -33}},
+      {"sequential, the highest value wraps when shown", 1, {32767, 0}, {Esc}, "-32", "  1", {32767, 0}},
+      {"random, the number to draw", 2, {7, 0}, {clear + "10" + Enter}, "  1", nullptr, {7, 9}},
+      {"random, Esc stores nothing", 2, {7, 3}, {"5" + Esc}, "  4", nullptr, {7, 3}},
+      {"random, letters store -1", 2, {7, 3}, {clear + "x" + Enter}, "  4", nullptr, {7, -1}},
+  };
+  WriteFile("5.txt", QuestionFile(30));
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSettings.range[4] = c.stored;
+    Run(c.order, c.moments);
+    EXPECT_EQ(TestSettings.range[4].first, c.result.first);
+    EXPECT_EQ(TestSettings.range[4].last, c.result.last);
+    EXPECT_EQ(TestSettings.selected[4], 0) << "the dialog never marks a topic";
+    const ScreenImage box = Opening();
+    EXPECT_EQ(TextAt(box, 62, 16, 3), c.firstShown);
+    EXPECT_EQ(AttributeAt(box, 62, 16), 0x70);
+    EXPECT_EQ(box.cursorColumn, 62);
+    EXPECT_EQ(box.cursorRow, 16);
+    if (c.secondShown != nullptr) {
+      EXPECT_EQ(TextAt(box, 62, 18, 3), c.secondShown);
+      EXPECT_EQ(AttributeAt(box, 64, 18), 0x70);
+    } else {
+      EXPECT_EQ(TextAt(box, 24, 18, 46), std::string(46, ' '));
+    }
+  }
+}
+
+TEST_F(QuestionRangeTest, AnyOtherOrderShowsNoFieldAndStoresNothing) {
+  for (int order : {0, 3, -2}) {
+    SCOPED_TRACE(order);
+    TestSettings.range[4] = {2, 5};
+    EXPECT_NO_THROW(QuestionRangeDialog(static_cast<std::int16_t>(order), 4)) << "it waited for a key";
+    EXPECT_TRUE(device.frames.empty());
+    EXPECT_EQ(TestSettings.range[4].first, 2);
+    EXPECT_EQ(TestSettings.range[4].last, 5);
+    EXPECT_TRUE(TextMemorySnapshot() == under);
+  }
+}
+
+}  // namespace

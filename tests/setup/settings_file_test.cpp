@@ -1,0 +1,220 @@
+#include "setup/settings_file.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/cp866.h"
+#include "setup/record/test_settings.h"
+#include "tests/setup/setup_test_support.h"
+
+namespace {
+
+struct TopicLine {
+  int topic, first, last;
+};
+
+struct ExpectedSettings {
+  int order = 2, mode = 2, duration = 45;
+  std::vector<TopicLine> topics;  // every other topic unselected, range 0, 0
+};
+
+void ExpectSettings(const ExpectedSettings& expected) {
+  EXPECT_EQ(TestSettings.order, expected.order);
+  EXPECT_EQ(TestSettings.mode, expected.mode);
+  EXPECT_EQ(TestSettings.duration, expected.duration);
+  for (int topic = 0; topic < TopicCount; ++topic) {
+    TopicLine want{topic, 0, 0};
+    bool selected = false;
+    for (const TopicLine& line : expected.topics)
+      if (line.topic == topic) want = line, selected = true;
+    EXPECT_EQ(TestSettings.selected[topic], selected ? 1 : 0) << "topic " << topic;
+    EXPECT_EQ(TestSettings.range[topic].first, want.first) << "topic " << topic;
+    EXPECT_EQ(TestSettings.range[topic].last, want.last) << "topic " << topic;
+  }
+}
+
+void SetTopic(int topic, int first, int last) {
+  TestSettings.selected[topic] = 1;
+  TestSettings.range[topic] = TopicRange{static_cast<std::int16_t>(first), static_cast<std::int16_t>(last)};
+}
+
+const std::string Terminator = "&&&&&&&&&&";
+
+class SettingsFileTest : public SetupTest {};
+
+struct LoadCase {
+  const char* what;
+  std::string file;
+  ExpectedSettings expected;
+};
+
+TEST_F(SettingsFileTest, LoadSettingsReadsEachKindOfLine) {
+  const std::string pieces = "$1$1$1" + std::string(73, ' ') + "5 6 7\n";
+  const std::vector<LoadCase> cases = {
+      {"the example file", "0 0 9\r\n5 2 7\r\n$2$2$45\r\n" + Terminator, {2, 2, 45, {{0, 0, 9}, {5, 2, 7}}}},
+      {"line ends of LF alone", "3 1 4\n$1$3$30\n" + Terminator, {1, 3, 30, {{3, 1, 4}}}},
+      {"a settings line before the topic lines", "$1$1$60\r\n41 0 19\r\n0 3 3\r\n" + Terminator,
+       {1, 1, 60, {{0, 3, 3}, {41, 0, 19}}}},
+      {"a settings line of two numbers keeps the duration", "$1$3\r\n" + Terminator, {1, 3, 45, {}}},
+      {"a settings line of one number", "$3\r\n", {3, 2, 45, {}}},
+      {"a settings line stops at the first mismatch", "$1$x$9\r\n", {1, 2, 45, {}}},
+      {"a dollar sign alone changes nothing", "$\r\n", {2, 2, 45, {}}},
+      {"negative values", "7 -1 -5\r\n$-1$-2$-30\r\n" + Terminator, {-1, -2, -30, {{7, -1, -5}}}},
+      {"numbers beyond 16 bits wrap", "$70000$-70000$65536\r\n1 32768 -32769\r\n",
+       {4464, -4464, 0, {{1, -32768, 32767}}}},
+      {"the last line of a topic and the last settings line win", "3 1 2\n$1$1$1\n3 4 5\n$3$3$3\n",
+       {3, 3, 3, {{3, 4, 5}}}},
+      {"indices outside the catalogue are passed over", "42 1 2\n-1 1 2\n41 3 4\n100 5 6\n", {2, 2, 45, {{41, 3, 4}}}},
+      {"lines without three numbers are passed over", "\n2 3\nword\n4 5 x\n7 8 9\n", {2, 2, 45, {{7, 8, 9}}}},
+      {"blanks before the numbers and text after them", "  9 1 2 and more\n", {2, 2, 45, {{9, 1, 2}}}},
+      {"nothing after the terminator is read", "1 2 3\r\n&\r\n4 5 6\r\n$1$1$1\r\n", {2, 2, 45, {{1, 2, 3}}}},
+      {"the terminator on the first line", Terminator + "1 2 3\r\n$1$1$1", {}},
+      {"without a terminator the file is read to its end", "1 2 3\r\n$1$3$10", {1, 3, 10, {{1, 2, 3}}}},
+      {"Ctrl-Z ends the file", "1 2 3\r\n\x1a" "4 5 6\r\n", {2, 2, 45, {{1, 2, 3}}}},
+      {"every CR is dropped", "1 2\r 3\r\r\n$1\r$1$7\r\n", {1, 1, 7, {{1, 2, 3}}}},
+      {"a long line is read in pieces of 79 characters", pieces, {1, 1, 1, {{5, 6, 7}}}},
+      {"an ampersand starting a piece ends the reading", std::string(79, ' ') + "&\n1 2 3\n", {}},
+      {"an empty file", "", {}},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetTestSettings();
+    WriteFile("test.ini", c.file);
+    EXPECT_EQ(LoadSettings(), 0);
+    ExpectSettings(c.expected);
+  }
+}
+
+TEST_F(SettingsFileTest, LoadSettingsOnlySets) {
+  TestSettings.order = 1;
+  TestSettings.duration = 20;
+  SetTopic(4, 1, 2);
+  LoadSettings();  // no file: nothing changes
+  ExpectSettings({1, 2, 20, {{4, 1, 2}}});
+
+  WriteFile("test.ini", "6 7 8\r\n" + Terminator);
+  LoadSettings();  // the topic without a line keeps its flag and range
+  ExpectSettings({1, 2, 20, {{4, 1, 2}, {6, 7, 8}}});
+}
+
+struct SaveCase {
+  const char* what;
+  void (*prepare)();
+  std::string file;
+};
+
+TEST_F(SettingsFileTest, SaveSettingsWritesTheseBytes) {
+  const std::vector<SaveCase> cases = {
+      {"the initial settings", [] {}, "$2$2$45\r\n" + Terminator},
+      {"the example settings",
+       [] {
+         SetTopic(0, 0, 9);
+         SetTopic(5, 2, 7);
+       },
+       "0 0 9\r\n5 2 7\r\n$2$2$45\r\n" + Terminator},
+      {"topics in index order, negative and odd values as they are",
+       [] {
+         SetTopic(41, -1, -32768);
+         SetTopic(9, 0, 0);
+         TestSettings.order = 0;
+         TestSettings.mode = -3;
+         TestSettings.duration = 1000;
+       },
+       "9 0 0\r\n41 -1 -32768\r\n$0$-3$1000\r\n" + Terminator},
+      {"an unselected topic's range is not stored",
+       [] {
+         SetTopic(3, 4, 5);
+         TestSettings.selected[3] = 0;
+         TestSettings.order = 1;
+       },
+       "$1$2$45\r\n" + Terminator},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetTestSettings();
+    c.prepare();
+    EXPECT_EQ(SaveSettings(), 0);
+    EXPECT_EQ(ReadFile("test.ini"), c.file);
+  }
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
+}
+
+TEST_F(SettingsFileTest, SavedSettingsReadBackAndSaveTheSameBytes) {
+  SetTopic(2, -1, 14);
+  SetTopic(30, 3, -7);
+  SetTopic(12, 5, 5);
+  TestSettings.selected[12] = 0;  // deselected: its range is lost with the restart
+  TestSettings.order = 1;
+  TestSettings.mode = 3;
+  TestSettings.duration = -45;
+  SaveSettings();
+  const std::string first = ReadFile("test.ini");
+
+  ResetTestSettings();
+  LoadSettings();
+  ExpectSettings({1, 3, -45, {{2, -1, 14}, {30, 3, -7}}});
+  SaveSettings();
+  EXPECT_EQ(ReadFile("test.ini"), first);
+}
+
+TEST_F(SettingsFileTest, SuccessfulSaveSaysSoForOneSecondAndLeavesKeysWaiting) {
+  const auto before = TextMemorySnapshot();
+  device.AddKeys("x");
+  SaveSettings();
+  ASSERT_FALSE(device.frames.empty());
+  const ScreenImage shown = device.LastScreen();
+  EXPECT_EQ(TextAt(shown, 31, 10, 20), "Установки сохранены.");
+  EXPECT_EQ(AttributeAt(shown, 31, 10), 0x4F);
+  EXPECT_EQ(device.clockMilliseconds, 1000);
+  EXPECT_EQ(device.KeysLeft(), 1u);
+  EXPECT_EQ(TextMemorySnapshot(), before);
+}
+
+// The message of a save that failed, with the key that takes it away; the old test.ini, or
+// whatever stands under that name, must be left as it was.
+class FailedSaveTest : public SettingsFileTest {
+ protected:
+  void ExpectFailureShownAndNothingChanged() {
+    SetTopic(1, 2, 3);
+    const TestSettingsRecord record = TestSettings;
+    const auto before = TextMemorySnapshot();
+    const int dismiss = device.Press("y");
+    SaveSettings();
+    const ScreenImage shown = device.ScreenBefore(dismiss);
+    const std::string message = Cp866ToUtf8(cp866<"Установки не сохранены: записать test.ini не удалось.">);
+    EXPECT_NE(TextAt(shown, 1, 10, 80).find(message), std::string::npos) << FormatScreen(shown);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    EXPECT_EQ(TextMemorySnapshot(), before);
+    EXPECT_EQ(std::memcmp(&record, &TestSettings, sizeof record), 0);
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
+  }
+};
+
+TEST_F(FailedSaveTest, WhenTheNameIsTakenByADirectory) {
+  std::filesystem::create_directory("test.ini");
+  WriteFile("test.ini/keep", "kept");
+  ExpectFailureShownAndNothingChanged();
+  EXPECT_TRUE(std::filesystem::is_directory("test.ini"));
+  EXPECT_EQ(ReadFile("test.ini/keep"), "kept");
+}
+
+TEST_F(FailedSaveTest, WhenTheDiskTakesNoMoreBytes) {
+  const std::string old = "0 0 9\r\n$1$1$30\r\n" + Terminator;
+  WriteFile("test.ini", old);
+  rlimit previous{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 8;  // fewer bytes than the settings take
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ExpectFailureShownAndNothingChanged();
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(ReadFile("test.ini"), old);
+}
+
+}  // namespace

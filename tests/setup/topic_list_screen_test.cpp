@@ -1,0 +1,114 @@
+#include "setup/topic_list_screen.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/cp866.h"
+#include "common/topic_catalogue.h"
+#include "setup/program_flow.h"
+#include "setup/record/test_settings.h"
+#include "tests/setup/setup_test_support.h"
+#include "textui/kit/screen.h"
+
+namespace {
+
+// The list opens over the main screen with its status line, as the main menu opens it.
+class TopicListTest : public SetupTest {
+ protected:
+  void SetUp() override {
+    SetupTest::SetUp();
+    DrawMainScreen();
+    StatusLine(cp866<"Выберите раздел и нажмите <Enter>">);
+    mainScreen = TextMemorySnapshot();
+  }
+
+  // Runs the list to its end; every key group but the last is one moment, the last is Esc.
+  std::vector<int> RunList(const std::vector<std::string>& moments) {
+    std::vector<int> numbers;
+    for (const std::string& keys : moments) numbers.push_back(device.Press(keys));
+    EXPECT_EQ(TopicListScreen(), 0);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    return numbers;
+  }
+
+  void ExpectMainScreenBackWithRow25Blank() {
+    for (int cell = 0; cell < 80 * 24 * 2; ++cell) ASSERT_EQ(TextMemory[cell], mainScreen[cell]) << "byte " << cell;
+    for (int column = 1; column <= 80; ++column) {
+      EXPECT_EQ(TextMemory[(24 * 80 + column - 1) * 2], ' ');
+      EXPECT_EQ(TextMemory[(24 * 80 + column - 1) * 2 + 1], 0x75);
+    }
+  }
+
+  std::array<std::uint8_t, TextMemoryBytes> mainScreen{};
+};
+
+// The topic the bar stands on, by its title in the row the bar covers; -1 when no row shows it.
+int TopicUnderBar(const ScreenImage& screen) {
+  int found = -1;
+  for (int row = 2; row <= 23; ++row) {
+    if (AttributeAt(screen, 6, row) != 0x71) continue;
+    EXPECT_EQ(AttributeAt(screen, 79, row), 0x71) << "the bar does not reach column 79";
+    EXPECT_EQ(found, -1) << "two rows show the bar";
+    const std::string text = TextAt(screen, 6, row, 74);
+    for (int topic = 0; topic < TopicCount; ++topic) {
+      const std::string title = Cp866ToUtf8(TopicCatalogue.titles[topic]);
+      if (text.compare(0, title.size(), title) == 0 && text.find_first_not_of(' ', title.size()) == std::string::npos)
+        found = topic;
+    }
+  }
+  return found;
+}
+
+TEST_F(TopicListTest, FirstAndLastPagesWithTheirMarks) {
+  for (int topic : {0, 2, 25, 41}) TestSettings.selected[topic] = 1;
+  const auto moments = RunList({PgDn + PgDn, Esc});
+  EXPECT_TRUE(MatchesGolden("setup_topic_list_first", device.ScreenBefore(moments[0])));
+  EXPECT_TRUE(MatchesGolden("setup_topic_list_last", device.ScreenBefore(moments[1])));
+  ExpectMainScreenBackWithRow25Blank();
+}
+
+TEST_F(TopicListTest, InsMarksAndUnmarksTheTopicAtOnce) {
+  const auto moments = RunList({Down + Down + Ins, Ins, Down + Ins, Esc});
+  EXPECT_EQ(device.ScreenBefore(moments[0]).glyphs[3][4], U' ');
+  EXPECT_EQ(device.ScreenBefore(moments[1]).glyphs[3][4], U'•');  // topic 2 on row 4
+  EXPECT_EQ(device.ScreenBefore(moments[2]).glyphs[3][4], U' ');
+  EXPECT_EQ(device.ScreenBefore(moments[3]).glyphs[4][4], U'•');  // topic 3 on row 5
+  EXPECT_EQ(TestSettings.selected[2], 0);
+  EXPECT_EQ(TestSettings.selected[3], 1);
+  ExpectMainScreenBackWithRow25Blank();
+}
+
+TEST_F(TopicListTest, ComesBackWhereItWasLeft) {
+  RunList({Down + Down + Down + PgDn + Down, Esc});  // topic 25 on row 4 of the page from 21
+  const auto again = RunList({Esc});
+  EXPECT_EQ(TopicUnderBar(device.ScreenBefore(again[0])), 25);
+  EXPECT_EQ(TextAt(device.ScreenBefore(again[0]), 6, 2, 3), "22.");
+
+  // the range dialog opened with Enter comes back to the same place, with the bar on its topic
+  const auto range = RunList({Up + Enter, Esc, Esc});
+  EXPECT_EQ(TopicUnderBar(device.ScreenBefore(range[2])), 24);
+  EXPECT_EQ(TextAt(device.ScreenBefore(range[2]), 6, 2, 3), "22.");
+  ExpectMainScreenBackWithRow25Blank();
+}
+
+TEST_F(TopicListTest, F1ShowsTheTotalOfTheMarkedTopicsUnderEitherOrder) {
+  struct TotalCase {
+    int order;
+    std::string total;
+  };
+  TestSettings.range[0] = {5, 9};
+  TestSettings.range[3] = {0, 14};
+  TestSettings.range[7] = {3, 1};  // not marked: not counted
+  for (const TotalCase& c : {TotalCase{2, "0"}, TotalCase{2, "25"}, TotalCase{1, "20"}, TotalCase{7, "20"}}) {
+    SCOPED_TRACE("order " + std::to_string(c.order) + ", total " + c.total);
+    TestSettings.order = static_cast<std::int16_t>(c.order);
+    if (c.total != "0") TestSettings.selected[0] = TestSettings.selected[3] = 1;
+    const auto moments = RunList({F1, "x", Esc});
+    const ScreenImage box = device.ScreenBefore(moments[1]);
+    EXPECT_NE(TextAt(box, 1, 10, 80).find(" Выбрано вопросов : " + c.total + " "), std::string::npos) << FormatScreen(box);
+    EXPECT_EQ(TopicUnderBar(device.ScreenBefore(moments[2])), 0);
+  }
+}
+
+}  // namespace

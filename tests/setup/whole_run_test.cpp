@@ -1,0 +1,48 @@
+#include <string>
+
+#include "common/cp866.h"
+#include "setup/program_flow.h"
+#include "setup/record/test_settings.h"
+#include "tests/setup/setup_test_support.h"
+
+namespace {
+
+class WholeRunTest : public SetupTest {};
+
+// A teacher's session from the title screen to the way out, through every dialog.
+TEST_F(WholeRunTest, EveryDialogThenSaveThenLeave) {
+  std::string questions;
+  for (int i = 0; i < 12; ++i) questions += "$q\r\n";
+  WriteFile("1.txt", questions + "&\r\n");
+  WriteFile("test.ini", "7 0 4\r\n$2$1$30\r\n&&&&&&&&&&");
+
+  device.Press(" ");
+  device.Press(Enter + Up + Enter);                    // order: sequential
+  device.Press(Enter);                                 // topics
+  device.Press(Ins + Enter);                           // mark topic 0, open its range
+  const int firstField = device.Press("2" + Enter);    // first question 2
+  device.Press(Del + Del + Del + "10" + Enter);        // last question 10
+  device.Press(Down + Down + Down + Ins + Enter);       // mark topic 3 (no 4.txt), open its range
+  const int noCount = device.Press(Esc);
+  const int total = device.Press(F1);                  // topics 0, 3 and 7: 9 + 1 + 5
+  device.Press(Enter);                                 // takes the total away
+  device.Press(Down + Down + Down + Down + Ins + Esc); // unmark topic 7, back to the menu
+  device.Press(Enter + Down + Down + Enter);           // mode: training without comments
+  device.Press(Enter + "9" + "0" + Enter);             // duration: 90 minutes
+  const int save = device.Press(Enter);
+  const int leave = device.Press(Enter);               // the bar already stands on ВЫХОД
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+
+  EXPECT_EQ(ReadFile("test.ini"), "0 1 9\r\n3 0 0\r\n$1$3$90\r\n&&&&&&&&&&");
+  EXPECT_NE(TextAt(device.ScreenBefore(firstField), 24, 14, 20).find("в данной теме : 12."), std::string::npos);
+  EXPECT_EQ(TextAt(device.ScreenBefore(noCount), 24, 14, 20), std::string(20, ' '));
+  EXPECT_NE(TextAt(device.ScreenBefore(total + 1), 1, 10, 80).find(" Выбрано вопросов : 15 "), std::string::npos);
+  EXPECT_EQ(AttributeAt(device.ScreenBefore(save), 27, 14), 0x71);
+  EXPECT_EQ(AttributeAt(device.ScreenBefore(leave), 27, 15), 0x71);
+  const ScreenImage end = CaptureScreen(TextMemory, 0, 0);
+  EXPECT_EQ(TextAt(end, 1, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(AttributeAt(end, 80, 25), 0x0F);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "textui/kit/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/cp866.h"
+#include "common/topic_catalogue.h"
+#include "tests/textui/kit/kit_fixture.h"
+#include "textui/kit/screen.h"
+#include "textui/kit/scroll_list.h"
+
+namespace {
+
+const char* const MainItems[] = {cp866<"Порядок вопросов">,    cp866<"Тематика">, cp866<"Режим">,
+                                 cp866<"Время тестирования">, cp866<"Сохранить изменения">, cp866<"ВЫХОД">,
+                                 nullptr};
+const char* const OneItem[] = {cp866<"Единственный">, nullptr};
+
+constexpr int MenuX = 31, MenuY = 9;
+constexpr int MainWidth = 19;  // "Сохранить изменения"
+
+class VerticalMenu : public KitTest {
+ protected:
+  void DrawMenu(const char* const* items) {
+    FillBackdrop();
+    FramedWindow(MenuX - 2, MenuY - 1, MenuX + MainWidth + 1, MenuY + 6, 0x1E);
+    SetAttribute(0x1F);
+    DrawMenuItems(MenuX, MenuY, items);
+  }
+};
+
+// The 1-based items whose row carries the bar over the whole menu width.
+std::vector<int> ItemsUnderTheBar(const ScreenImage& screen, int count, int width) {
+  std::vector<int> items;
+  for (int item = 1; item <= count; ++item)
+    if (RowHasAttribute(screen, MenuY + item - 1, MenuX, MenuX + width - 1, 0x71)) items.push_back(item);
+  return items;
+}
+
+struct MenuRun {
+  const char* what;
+  const char* const* items;
+  std::int16_t start;
+  std::string moves;
+  std::string end;
+  int barBeforeEnd;
+  std::int16_t choice;
+};
+
+const std::string DoNothing = KeyLeft + KeyRight + KeyPgUp + KeyPgDn + KeyF1 + KeyHome + KeyEnd + KeyDel + KeyIns +
+                              "a\t\b " + cp866<"Ж">;
+
+TEST_F(VerticalMenu, BarMovesWithWrapAroundAndEnterOrEscEndsTheMenu) {
+  const MenuRun runs[] = {
+      {"Up on the first item", MainItems, 1, KeyUp, "\r", 6, 6},
+      {"Down on the last item", MainItems, 6, KeyDown, "\r", 1, 1},
+      {"Enter on the third item", MainItems, 3, "", "\r", 3, 3},
+      {"several moves", MainItems, 1, KeyDown + KeyDown + KeyDown + KeyUp, "\r", 3, 3},
+      {"Esc", MainItems, 3, KeyDown, "\x1b", 4, 0},
+      {"keys the menu does not handle", MainItems, 2, DoNothing, "\r", 2, 2},
+      {"a one-item menu", OneItem, 1, KeyUp + KeyDown + KeyDown, "\r", 1, 1},
+      {"a start item of 0", MainItems, 0, "", "\r", 1, 1},
+      {"a start item past the last", MainItems, 7, "", "\r", 1, 1},
+      {"a negative start item", MainItems, -32768, KeyUp, "\r", 6, 6},
+  };
+  for (const MenuRun& run : runs) {
+    SCOPED_TRACE(run.what);
+    device.shown.clear();
+    DrawMenu(run.items);
+    const int count = CountItems(run.items);
+    const int width = BarState.itemWidth;
+    const Snapshot drawn = TakeSnapshot();
+    device.AddKeys(run.moves);
+    KeysAfter(1, run.end);
+    SetAttribute(0x2A);
+
+    std::int16_t choice = run.start;
+    RunMenu(MenuX, MenuY, 0x1F, 0x71, run.items, choice);
+
+    EXPECT_EQ(choice, run.choice);
+    ASSERT_EQ(device.shown.size(), 1u);
+    EXPECT_EQ(ItemsUnderTheBar(device.shown[0], count, width), std::vector<int>{run.barBeforeEnd});
+    EXPECT_EQ(device.shown[0].cursorColumn, 0) << "the cursor is parked while the menu runs";
+    EXPECT_EQ(ChangesSince(drawn).count, 0) << "the menu left a bar or rewrote a text";
+    EXPECT_EQ(QueryConsole().attribute, 0x2A);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(VerticalMenu, ItemsAreBlankedToTheLongestAndTheBarIsAnEvenBlock) {
+  DrawMenu(MainItems);
+  KeysAfter(1, "\r");
+  std::int16_t choice = 3;
+  RunMenu(MenuX, MenuY, 0x1F, 0x71, MainItems, choice);
+  ASSERT_EQ(device.shown.size(), 1u);
+  EXPECT_TRUE(MatchesGolden("kit_menu", device.shown[0]));
+}
+
+TEST_F(VerticalMenu, MenuAfterTheScrollingListPaintsABarOfItsOwnWidth) {
+  DrawMenu(MainItems);
+  std::int16_t chosen = 0, lastKey = 0;
+  SetAttribute(0x1F);
+  device.AddKeys("\x1b");
+  RunScrollList(54, 3, 25, 5, 0x1F, 0x71, TopicCatalogue.titles, chosen, lastKey, nullptr);
+  ASSERT_EQ(BarState.itemWidth, 25);
+
+  device.shown.clear();
+  KeysAfter(1, KeyDown);
+  KeysAfter(2, "\r");
+  std::int16_t choice = 1;
+  RunMenu(MenuX, MenuY, 0x1F, 0x71, MainItems, choice);
+  EXPECT_EQ(choice, 2);
+  ASSERT_EQ(device.shown.size(), 2u);
+  EXPECT_TRUE(MatchesGolden("kit_menu_after_list", device.shown[1]));
+}
+
+TEST_F(VerticalMenu, EmptyMenuEndsAtOnceWithNoChoice) {
+  const char* const none[] = {nullptr};
+  FillBackdrop();
+  const Snapshot before = TakeSnapshot();
+  device.AddKeys("\r");
+  std::int16_t choice = 1;
+  RunMenu(MenuX, MenuY, 0x1F, 0x71, none, choice);
+  EXPECT_EQ(choice, 0);
+  EXPECT_EQ(device.KeysLeft(), 1u);
+  EXPECT_EQ(ChangesSince(before).count, 0);
+}
+
+TEST_F(VerticalMenu, BarPaintsOnlyAttributeBytesOfCellsOnTheScreen) {
+  struct Paint {
+    std::int16_t x, y, width;
+    int firstColumn, cells;
+  };
+  for (const Paint paint : {Paint{10, 3, 5, 10, 5}, Paint{75, 3, 10, 75, 6}, Paint{-2, 3, 5, 1, 2},
+                            Paint{1, 0, 5, 0, 0}, Paint{1, 26, 5, 0, 0}, Paint{1, 3, 0, 0, 0},
+                            Paint{1, 3, -1, 0, 0}, Paint{32767, 3, 5, 0, 0}, Paint{-32768, 3, 32767, 0, 0}}) {
+    SCOPED_TRACE("x " + std::to_string(paint.x) + " y " + std::to_string(paint.y) + " width " +
+                 std::to_string(paint.width));
+    FillBackdrop();
+    const Snapshot before = TakeSnapshot();
+    BarState.itemWidth = paint.width;
+    PaintBar(paint.x, paint.y, 0x14F);
+    const Changes changes = ChangesSince(before);
+    EXPECT_EQ(changes.count, paint.cells);
+    if (paint.cells == 0) continue;
+    EXPECT_EQ(changes.left, paint.firstColumn);
+    EXPECT_EQ(changes.top, paint.y);
+    EXPECT_EQ(changes.bottom, paint.y);
+    EXPECT_EQ(AttributeAt(paint.firstColumn, paint.y), 0x4F) << "the low byte of the attribute counts";
+    EXPECT_EQ(TextAt(paint.y, 1, 80), std::string(80, '.'));
+  }
+}
+
+}  // namespace

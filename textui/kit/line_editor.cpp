@@ -1,0 +1,71 @@
+#include "textui/kit/line_editor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "textui/console/console.h"
+#include "textui/kit/screen.h"
+
+namespace {
+
+// Takes the character out of the cell; the cells after it move one to the left and a blank comes
+// in at the end.
+void RemoveCell(char* row, int width, int cell) {
+  std::memmove(row + cell, row + cell + 1, static_cast<std::size_t>(width - cell - 1));
+  row[width - 1] = ' ';
+}
+
+}  // namespace
+
+std::int16_t EditLine(char* buffer, std::int16_t width) {
+  const std::int16_t x = CursorColumn();
+  const std::int16_t y = CursorRow();
+  // A field never reaches past column 80.
+  const int cells = std::min<int>(width, ScreenColumns - x + 1);
+  if (cells < 1) return KeyEsc;
+
+  char row[ScreenColumns + 1];
+  bool textEnded = false;
+  for (int i = 0; i < cells; ++i) {
+    textEnded = textEnded || buffer[i] == '\0';
+    row[i] = textEnded ? ' ' : buffer[i];
+  }
+  row[cells] = '\0';
+
+  int position = 0;
+  bool inserting = true;
+  for (;;) {
+    MoveCursor(static_cast<std::int16_t>(x + position), y);
+    PutField(x, y, static_cast<std::int16_t>(cells), row);
+    const std::int16_t code = ReadKey();
+    if (code >= 32 && code <= 255) {
+      if (inserting) std::memmove(row + position + 1, row + position, static_cast<std::size_t>(cells - 1 - position));
+      row[position] = static_cast<char>(code);
+      if (position < cells - 1) ++position;
+    } else if (code == KeyEnter) {
+      std::memcpy(buffer, row, static_cast<std::size_t>(cells) + 1);
+      return KeyEnter;
+    } else if (code == KeyEsc) {
+      return KeyEsc;
+    } else if (code == KeyBackspace) {
+      if (position > 0) RemoveCell(row, cells, --position);
+    } else if (code == 0) {
+      switch (ReadKey()) {
+        case ScanLeft:
+          if (position > 0) --position;
+          break;
+        case ScanRight:
+          if (position < cells - 1) ++position;
+          break;
+        case ScanDel:
+          RemoveCell(row, cells, position);
+          break;
+        case ScanIns:
+          inserting = !inserting;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}

@@ -1,0 +1,219 @@
+#include "textui/terminal/key_decoder.h"
+
+#include "common/cp866.h"
+#include "textui/console/console.h"
+
+namespace {
+
+constexpr std::uint8_t EscByte = 0x1B;
+// Longer than any key's sequence; a runaway sequence keeps only its start and its latest byte.
+constexpr std::size_t LongestEscape = 32;
+// The scan code a PC keyboard gives Ctrl-@, the only key whose character is the byte 0.
+constexpr std::uint8_t ScanCtrlAt = 3;
+
+DecodedKey Character(std::uint8_t code) { return {code, false}; }
+DecodedKey Extended(std::int16_t scanCode) { return {static_cast<std::uint8_t>(scanCode), true}; }
+
+struct Lookup {
+  const KeySequence* exact = nullptr;
+  bool longer = false;  // some known sequence goes on past these bytes
+};
+
+Lookup Find(const KeyDecoder& decoder, std::string_view bytes) {
+  Lookup found;
+  for (const KeySequence& sequence : decoder.sequences) {
+    if (sequence.bytes == bytes) {
+      if (found.exact == nullptr) found.exact = &sequence;
+    } else if (sequence.bytes.size() > bytes.size() && sequence.bytes.compare(0, bytes.size(), bytes) == 0) {
+      found.longer = true;
+    }
+  }
+  return found;
+}
+
+enum class Shape { Continues, Complete, Broken };
+
+// Where an escape sequence stands after its latest byte, by the forms terminals use: CSI (Esc [,
+// parameters and intermediates, a final byte), SS3 (Esc O, optional parameters, a final byte), the
+// Linux console's Esc [ [ and one letter, and Esc with one character (a key held with Alt). A
+// control byte or a byte above 0x7E cannot stand inside a sequence: it breaks it.
+Shape ShapeOf(std::string_view escape) {
+  const auto last = static_cast<std::uint8_t>(escape.back());
+  if (escape.size() == 2) return last == '[' || last == 'O' ? Shape::Continues : Shape::Complete;
+  if (last < 0x20 || last > 0x7E) return Shape::Broken;
+  const bool csi = escape[1] == '[';
+  if (csi && escape.size() == 3 && last == '[') return Shape::Continues;
+  if (csi && escape.size() == 4 && escape[2] == '[') return Shape::Complete;
+  return last >= 0x40 ? Shape::Complete : Shape::Continues;
+}
+
+void FinishUtf8(KeyDecoder& decoder, std::vector<DecodedKey>& keys) {
+  const char32_t code = decoder.utf8Code;
+  const char32_t shortest = decoder.utf8Length == 2 ? 0x80 : decoder.utf8Length == 3 ? 0x800 : 0x10000;
+  const bool valid = code >= shortest && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+  if (valid && !decoder.utf8Dropped) {
+    const int byte = Cp866FromUnicode(code);
+    if (byte >= 0x80) keys.push_back(Character(static_cast<std::uint8_t>(byte)));
+  }
+  decoder.utf8Dropped = false;
+}
+
+void StartUtf8(KeyDecoder& decoder, std::uint8_t lead) {
+  const int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0) {
+    decoder.utf8Dropped = false;
+    return;
+  }
+  decoder.utf8Length = length;
+  decoder.utf8Missing = length - 1;
+  decoder.utf8Code = lead & (0x7F >> length);
+}
+
+void FeedCharacterByte(KeyDecoder& decoder, std::uint8_t byte, std::vector<DecodedKey>& keys) {
+  if (decoder.utf8Missing > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      decoder.utf8Code = (decoder.utf8Code << 6) | (byte & 0x3F);
+      if (--decoder.utf8Missing == 0) FinishUtf8(decoder, keys);
+      return;
+    }
+    decoder.utf8Missing = 0;
+    decoder.utf8Dropped = false;
+  }
+  if (byte >= 0x80) {
+    StartUtf8(decoder, byte);
+    return;
+  }
+  switch (byte) {
+    case 0:
+      keys.push_back(Extended(ScanCtrlAt));
+      return;
+    case 8:
+    case 0x7F:
+      keys.push_back(Character(KeyBackspace));
+      return;
+    case 10:
+    case 13:
+      keys.push_back(Character(KeyEnter));
+      return;
+    case EscByte:
+      decoder.escape.assign(1, static_cast<char>(EscByte));
+      return;
+    default:
+      keys.push_back(Character(byte));
+  }
+}
+
+void FeedEscapeByte(KeyDecoder& decoder, std::uint8_t byte, std::vector<DecodedKey>& keys) {
+  if (decoder.escape.size() == 1) {
+    if (byte == EscByte) {
+      keys.push_back(Character(KeyEsc));
+      return;
+    }
+    if (byte >= 0x80) {
+      decoder.escape.clear();
+      decoder.utf8Dropped = true;
+      FeedCharacterByte(decoder, byte, keys);
+      return;
+    }
+  }
+  if (decoder.escape.size() < LongestEscape) {
+    decoder.escape += static_cast<char>(byte);
+  } else {
+    decoder.escape.back() = static_cast<char>(byte);
+  }
+  const Lookup found = Find(decoder, decoder.escape);
+  if (found.longer) return;
+  if (found.exact != nullptr) {
+    keys.push_back(found.exact->key);
+    decoder.escape.clear();
+    return;
+  }
+  switch (ShapeOf(decoder.escape)) {
+    case Shape::Continues:
+      return;
+    case Shape::Complete:
+      decoder.escape.clear();
+      return;
+    case Shape::Broken:
+      decoder.escape.clear();
+      FeedKeyByte(decoder, byte, keys);
+      return;
+  }
+}
+
+}  // namespace
+
+std::vector<KeySequence> CommonKeySequences() {
+  std::vector<KeySequence> sequences;
+  const auto add = [&sequences](std::string bytes, DecodedKey key) { sequences.push_back({"\x1B" + bytes, key}); };
+  for (const char* introducer : {"[", "O"}) {
+    const std::string start = introducer;
+    add(start + "A", Extended(ScanUp));
+    add(start + "B", Extended(ScanDown));
+    add(start + "C", Extended(ScanRight));
+    add(start + "D", Extended(ScanLeft));
+    add(start + "H", Extended(ScanHome));
+    add(start + "F", Extended(ScanEnd));
+  }
+  add("[1~", Extended(ScanHome));
+  add("[7~", Extended(ScanHome));
+  add("[4~", Extended(ScanEnd));
+  add("[8~", Extended(ScanEnd));
+  add("[2~", Extended(ScanIns));
+  add("[3~", Extended(ScanDel));
+  add("[5~", Extended(ScanPgUp));
+  add("[6~", Extended(ScanPgDn));
+  // F1 to F10: Esc O P to S and Esc [ 11~ to 14~ for the first four, Esc [ [ A to E on the Linux
+  // console for the first five, then Esc [ 15~, 17~ to 21~.
+  for (int key = 0; key < 4; ++key) {
+    add(std::string("O") + static_cast<char>('P' + key), Extended(static_cast<std::int16_t>(ScanF1 + key)));
+    add("[" + std::to_string(11 + key) + "~", Extended(static_cast<std::int16_t>(ScanF1 + key)));
+  }
+  for (int key = 0; key < 5; ++key)
+    add(std::string("[[") + static_cast<char>('A' + key), Extended(static_cast<std::int16_t>(ScanF1 + key)));
+  const int fromF5[] = {15, 17, 18, 19, 20, 21};
+  for (int key = 0; key < 6; ++key)
+    add("[" + std::to_string(fromF5[key]) + "~", Extended(static_cast<std::int16_t>(ScanF1 + 4 + key)));
+  // The numeric keypad in application mode: digits Esc O p to y, and its signs and Enter.
+  for (int digit = 0; digit < 10; ++digit)
+    add(std::string("O") + static_cast<char>('p' + digit), Character(static_cast<std::uint8_t>('0' + digit)));
+  add("On", Character('.'));
+  add("Ol", Character(','));
+  add("Ok", Character('+'));
+  add("Om", Character('-'));
+  add("Oj", Character('*'));
+  add("Oo", Character('/'));
+  add("OX", Character('='));
+  add("OM", Character(KeyEnter));
+  return sequences;
+}
+
+KeyDecoder MakeKeyDecoder(const std::vector<KeySequence>& terminalSequences) {
+  KeyDecoder decoder;
+  for (const KeySequence& sequence : terminalSequences)
+    if (sequence.bytes.size() >= 2 && sequence.bytes[0] == static_cast<char>(EscByte)) decoder.sequences.push_back(sequence);
+  for (KeySequence& sequence : CommonKeySequences()) {
+    if (Find(decoder, sequence.bytes).exact == nullptr) decoder.sequences.push_back(std::move(sequence));
+  }
+  return decoder;
+}
+
+void FeedKeyByte(KeyDecoder& decoder, std::uint8_t byte, std::vector<DecodedKey>& keys) {
+  if (decoder.escape.empty()) {
+    FeedCharacterByte(decoder, byte, keys);
+  } else {
+    FeedEscapeByte(decoder, byte, keys);
+  }
+}
+
+bool EscapeIncomplete(const KeyDecoder& decoder) { return !decoder.escape.empty(); }
+
+void ExpireEscape(KeyDecoder& decoder, std::vector<DecodedKey>& keys) {
+  if (decoder.escape.empty()) return;
+  if (decoder.escape.size() == 1) {
+    keys.push_back(Character(KeyEsc));
+  } else if (const Lookup found = Find(decoder, decoder.escape); found.exact != nullptr) {
+    keys.push_back(found.exact->key);
+  }
+  decoder.escape.clear();
+}

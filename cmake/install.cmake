@@ -10,16 +10,9 @@ foreach(program IN ITEMS testsetup testencode)
   endif()
 endforeach()
 
-# The pages carry the project's version; Debian keeps them compressed, without a time stamp in
-# the compressed file, so that the same sources give the same package.
-find_program(GZIP_EXECUTABLE gzip)
-if(GZIP_EXECUTABLE)
-  set(MANUAL_PAGE_SUFFIX ".1.gz")
-else()
-  message(STATUS "gzip not found: the manual pages are installed uncompressed")
-  set(MANUAL_PAGE_SUFFIX ".1")
-endif()
-
+# The pages carry the project's version. Debian keeps them compressed, without a name or time
+# stamp in the compressed file, so that the same sources give the same package.
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(manual_pages "")
 foreach(program IN LISTS INSTALLED_PROGRAMS)
   foreach(language IN ITEMS en ru)
@@ -32,15 +25,12 @@ foreach(program IN LISTS INSTALLED_PROGRAMS)
     endif()
     set(page ${PROJECT_BINARY_DIR}/man/${section_dir}/${program}.1)
     configure_file(${source_dir}/${program}.1 ${page} @ONLY)
-    if(GZIP_EXECUTABLE)
-      add_custom_command(OUTPUT ${page}.gz
-        COMMAND ${GZIP_EXECUTABLE} -9 -n -k -f ${page}
-        DEPENDS ${page}
-        COMMENT "Compressing the manual page ${section_dir}/${program}.1")
-      set(page ${page}.gz)
-    endif()
-    list(APPEND manual_pages ${page})
-    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/${section_dir})
+    add_custom_command(OUTPUT ${page}.gz
+      COMMAND ${GZIP_EXECUTABLE} -9 -n -k -f ${page}
+      DEPENDS ${page}
+      COMMENT "Compressing the manual page ${section_dir}/${program}.1")
+    list(APPEND manual_pages ${page}.gz)
+    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${section_dir})
   endforeach()
 endforeach()
 add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
@@ -50,10 +40,12 @@ set(CPACK_PACKAGE_VENDOR physiotest)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Set-up and question-file encoder of the normal physiology test")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Two programs for the computer-based test in normal physiology, in Russian, in the style of the
-80x25 colour text mode. testsetup is a full-screen program in which a teacher chooses the topics,
-question ranges, question order, mode and duration of the test and saves them to test.ini.
-testencode turns every question file N.txt of the current directory into its encoded twin N.tst.")
+    "Two programs for the computer-based test in normal physiology, in Russian,
+in the style of the 80x25 colour text mode. testsetup is a full-screen
+program in which a teacher chooses the topics, question ranges, question
+order, mode and duration of the test and saves them to test.ini.
+testencode turns every question file N.txt of the current directory into
+its encoded twin N.tst.")
 set(CPACK_PACKAGE_CONTACT "physiotest maintainers <maintainers@physiotest.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

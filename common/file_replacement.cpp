@@ -27,9 +27,10 @@ mode_t ModeFor(const std::string& target) {
 
 }  // namespace
 
-bool BeginFileReplacement(FileReplacement& replacement, const std::string& target) {
+bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, Durability durability) {
   replacement = FileReplacement{};
   replacement.target = target;
+  replacement.durability = durability;
   std::string pattern = TemporaryPattern(target);
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -49,11 +50,13 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
 bool FinishFileReplacement(FileReplacement& replacement) {
   if (replacement.stream == nullptr) return false;
   bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0;
-  written = written && ::fsync(::fileno(replacement.stream)) == 0;
+  if (replacement.durability == Durability::SyncedToDisk) written = written && ::fsync(::fileno(replacement.stream)) == 0;
   written = std::fclose(replacement.stream) == 0 && written;
   replacement.stream = nullptr;
   if (written && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0) return true;
+  const int failure = errno;
   ::unlink(replacement.temporary.c_str());
+  errno = failure;
   return false;
 }
 

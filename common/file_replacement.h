@@ -5,17 +5,24 @@
 #include <cstdio>
 #include <string>
 
+// A settings file is the only copy of what the user chose and waits for the disk before it
+// replaces the old one; a file made from another that stays on disk may skip that wait, since a
+// crash can lose it but never leave it half written while the program runs.
+enum class Durability { SyncedToDisk, Flushed };
+
 struct FileReplacement {
   std::string target;
+  Durability durability = Durability::SyncedToDisk;
   std::string temporary;
   std::FILE* stream = nullptr;  // open for writing raw bytes while the replacement is under way
 };
 
 // Creates the temporary file beside target. False, with nothing created, when that fails.
-bool BeginFileReplacement(FileReplacement& replacement, const std::string& target);
+bool BeginFileReplacement(FileReplacement& replacement, const std::string& target,
+                          Durability durability = Durability::SyncedToDisk);
 
 // Flushes and renames the temporary file over the target. False when any step fails; the target
-// is then as it was and the temporary file is gone.
+// is then as it was, the temporary file is gone and errno tells what failed.
 bool FinishFileReplacement(FileReplacement& replacement);
 
 // Drops the temporary file; the target is untouched.

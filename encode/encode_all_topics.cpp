@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "common/cp866.h"
+#include "common/dos_file_name.h"
 #include "common/file_replacement.h"
 #include "common/topic_catalogue.h"
 #include "encode/file_encoding.h"
@@ -20,10 +22,11 @@ const char* const OpenFailure = cp866<"не удалось открыть">;
 const char* const ReadFailure = cp866<"ошибка чтения">;
 const char* const WriteFailure = cp866<"ошибка записи">;
 
-bool EncodeTopic(EncoderOutput& output, std::FILE* input, const char* inputName, const char* outputName) {
+bool EncodeTopic(const EncoderOutput& output, std::FILE* input, const char* inputName, const char* outputName) {
   std::setvbuf(input, InputBuffer, _IOFBF, sizeof InputBuffer);
   FileReplacement replacement;
-  if (!BeginFileReplacement(replacement, outputName)) {
+  // N.txt stays beside it, so a crash costs at most a run of the encoder: no wait for the disk.
+  if (!BeginFileReplacement(replacement, outputName, Durability::Flushed)) {
     ReportFailure(output, outputName, WriteFailure, errno);
     return false;
   }
@@ -45,25 +48,25 @@ bool EncodeTopic(EncoderOutput& output, std::FILE* input, const char* inputName,
 
 }  // namespace
 
-bool EncodeAllTopics(EncoderOutput& output) {
+bool EncodeAllTopics(const EncoderOutput& output) {
   ShowBanner(output);
   bool allEncoded = true;
   for (int topic = 0; topic < TopicCount; ++topic) {
-    char inputName[20];
-    char outputName[20];
-    std::snprintf(inputName, sizeof inputName, "%s.txt", TopicCatalogue.stems[topic]);
-    std::snprintf(outputName, sizeof outputName, "%s.tst", TopicCatalogue.stems[topic]);
-    std::FILE* input = std::fopen(inputName, "rb");
+    const std::string stem = TopicCatalogue.stems[topic];
+    // A file from a DOS disk may be named 1.TXT; its encoded twin is then 1.TST.
+    const std::string inputName = FindDosFileName(stem + ".txt");
+    const std::string outputName = NameInCaseOf(inputName, stem + ".tst");
+    std::FILE* input = std::fopen(inputName.c_str(), "rb");
     if (input == nullptr) {
       // A topic without a question file is no failure; one whose file is there but closed to
       // this program is.
       if (errno == ENOENT) continue;
-      ReportFailure(output, inputName, OpenFailure, errno);
+      ReportFailure(output, inputName.c_str(), OpenFailure, errno);
       allEncoded = false;
       continue;
     }
-    ShowFileName(output, inputName);
-    allEncoded = EncodeTopic(output, input, inputName, outputName) && allEncoded;
+    ShowFileName(output, inputName.c_str());
+    allEncoded = EncodeTopic(output, input, inputName.c_str(), outputName.c_str()) && allEncoded;
     std::fclose(input);
   }
   ClearProgressLine(output);

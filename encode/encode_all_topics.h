@@ -7,4 +7,4 @@
 // Encodes every topic, each N.tst whole or not at all: a topic that fails keeps its previous
 // N.tst (or none) and is reported, and the others are still encoded. A topic without N.txt is
 // passed over without a word. True when every N.txt there is was encoded.
-bool EncodeAllTopics(EncoderOutput& output);
+bool EncodeAllTopics(const EncoderOutput& output);

@@ -28,12 +28,12 @@ void WriteIntoConsole(std::string_view cp866Text) {
   }
 }
 
-void Show(EncoderOutput& output, std::FILE* stream, std::string_view cp866Text) {
+void Show(const EncoderOutput& output, std::FILE* stream, std::string_view cp866Text) {
   std::fputs(ToTerminalCharset(cp866Text, output.codeset).c_str(), stream);
   WriteIntoConsole(cp866Text);
 }
 
-void ReturnToColumnOne(EncoderOutput& output) {
+void ReturnToColumnOne(const EncoderOutput& output) {
   MoveCursor(1, CursorRow());
   if (output.progressOnTerminal) std::fputc('\r', output.progress);
 }
@@ -50,26 +50,26 @@ EncoderOutput StandardEncoderOutput() {
   return output;
 }
 
-void ShowBanner(EncoderOutput& output) {
+void ShowBanner(const EncoderOutput& output) {
   Show(output, output.progress, cp866<"\nКодирование файлов для программы \"ТЕСТ\"\n">);
   std::fflush(output.progress);
 }
 
-void ShowFileName(EncoderOutput& output, const char* name) {
+void ShowFileName(const EncoderOutput& output, const char* name) {
   ReturnToColumnOne(output);
   Show(output, output.progress, name);
   if (!output.progressOnTerminal) Show(output, output.progress, "\n");
   std::fflush(output.progress);
 }
 
-void ClearProgressLine(EncoderOutput& output) {
+void ClearProgressLine(const EncoderOutput& output) {
   ReturnToColumnOne(output);
   if (output.progressOnTerminal) Show(output, output.progress, "                  ");
   ReturnToColumnOne(output);
   std::fflush(output.progress);
 }
 
-void ReportFailure(EncoderOutput& output, const char* name, const char* failure, int error) {
+void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error) {
   const std::string line = std::string("testencode: ") + name + ": " + failure + ": " + std::strerror(error) + "\n";
   if (output.errorsOnProgressTerminal) {
     ClearProgressLine(output);

@@ -22,9 +22,9 @@ struct EncoderOutput {
 // Standard output and standard error, as they are connected, in the locale's character set.
 EncoderOutput StandardEncoderOutput();
 
-void ShowBanner(EncoderOutput& output);
-void ShowFileName(EncoderOutput& output, const char* name);
+void ShowBanner(const EncoderOutput& output);
+void ShowFileName(const EncoderOutput& output, const char* name);
 // Blanks the progress line and leaves the cursor at its column 1.
-void ClearProgressLine(EncoderOutput& output);
+void ClearProgressLine(const EncoderOutput& output);
 // "testencode: NAME: FAILURE: reason", failure in code page 866, reason that of error (an errno).
-void ReportFailure(EncoderOutput& output, const char* name, const char* failure, int error);
+void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/cp866.h"
-#include "tests/encode/scratch_directory.h"
+#include "tests/encode/test_files.h"
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 
@@ -105,6 +105,22 @@ TEST_F(EncodeAllTopicsTest, RunningAgainGivesTheSameFileAndAnEncodedFileDecodesB
   EXPECT_EQ(directory.Read("7.tst"), plain);
 }
 
+TEST_F(EncodeAllTopicsTest, NamesFromADosDiskKeepTheirCaseAndTheExactNameWins) {
+  directory.Write("1.TXT", "$upper");
+  directory.Write("2.Txt", "$mixed");
+  directory.Write("3.txt", "$exact");
+  directory.Write("3.TXT", "$other");
+
+  EXPECT_TRUE(EncodeAllTopics(output));
+
+  EXPECT_EQ(directory.Read("1.TST"), Negated("$upper"));
+  EXPECT_EQ(directory.Read("2.Tst"), Negated("$mixed"));
+  EXPECT_EQ(directory.Read("3.tst"), Negated("$exact"));
+  EXPECT_EQ(directory.Names(),
+            (std::vector<std::string>{"1.TST", "1.TXT", "2.Tst", "2.Txt", "3.TXT", "3.tst", "3.txt"}));
+  EXPECT_EQ(Text(output.progress), Banner + "1.TXT\n2.Txt\n3.txt\n");
+}
+
 TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthersGoOn) {
   directory.Write("3.txt", "cannot be written: 3.tst is a directory");
   std::filesystem::create_directory(directory / "3.tst");
@@ -124,13 +140,22 @@ TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthers
   EXPECT_EQ(Text(output.progress), Banner + "3.txt\n4.txt\n5.txt\n");
 }
 
-TEST_F(EncodeAllTopicsTest, AQuestionFileThatCannotBeOpenedIsReported) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root opens files without read permission";
-  directory.Write("6.txt", "$secret");
-  std::filesystem::permissions(directory / "6.txt", std::filesystem::perms::none);
+TEST_F(EncodeAllTopicsTest, AQuestionFileThatIsThereButCannotBeOpenedIsReported) {
+  std::filesystem::create_symlink("6.txt", directory / "6.txt");  // a loop, which root cannot open either
+  std::string expected = "testencode: 6.txt: не удалось открыть: Too many levels of symbolic links\n";
+  if (::geteuid() != 0) {  // root reads files without read permission
+    directory.Write("8.txt", "$secret");
+    std::filesystem::permissions(directory / "8.txt", std::filesystem::perms::none);
+    expected += "testencode: 8.txt: не удалось открыть: Permission denied\n";
+  }
+  directory.Write("9.txt", "$");
+
   EXPECT_FALSE(EncodeAllTopics(output));
-  EXPECT_EQ(Text(output.errors), "testencode: 6.txt: не удалось открыть: Permission denied\n");
+
+  EXPECT_EQ(Text(output.errors), expected);
   EXPECT_FALSE(std::filesystem::exists(directory / "6.tst"));
+  EXPECT_FALSE(std::filesystem::exists(directory / "8.tst"));
+  EXPECT_EQ(directory.Read("9.tst"), Negated("$"));
 }
 
 TEST_F(EncodeAllTopicsTest, OnATerminalTheNamesShareOneLineThatIsBlankAtTheEnd) {

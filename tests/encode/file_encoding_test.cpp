@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
-#include "tests/encode/scratch_directory.h"
+#include "tests/encode/test_files.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/cp866.h"
-#include "tests/encode/scratch_directory.h"
+#include "tests/encode/test_files.h"
 
 namespace {
 

@@ -44,8 +44,16 @@ TEST_F(ProgramFlowTest, TitleThenMainMenuThenEscLeavesWithStatusOneAndNothingSav
   const int title = device.Press(" ");
   const int menu = device.Press(Esc);
   EXPECT_EQ(RunSetup(), 1);
-  EXPECT_TRUE(MatchesGolden("setup_title", device.ScreenBefore(title)));
-  EXPECT_TRUE(MatchesGolden("setup_main_menu", device.ScreenBefore(menu)));
+  const ScreenImage titleScreen = device.ScreenBefore(title);
+  EXPECT_TRUE(MatchesGolden("setup_title", titleScreen, ScreenRegion{1, 2, 80, 25}));
+  // the maker's notice carries the version of the build: its first piece blinks, the second not
+  const std::string notice = std::string("Программа testsetup, версия ") + SETUP_VERSION;
+  EXPECT_EQ(TextAt(titleScreen, 1, 1, 29), std::string(29, ' '));
+  const std::string fromColumn30 = TextAt(titleScreen, 30, 1, 51);
+  EXPECT_EQ(fromColumn30.substr(0, fromColumn30.find_last_not_of(' ') + 1), notice);
+  EXPECT_EQ(AttributeAt(titleScreen, 50, 1), 0x9F);
+  EXPECT_EQ(AttributeAt(titleScreen, 51, 1), 0x1F);
+  EXPECT_TRUE(MatchesGolden("setup_main_screen", device.ScreenBefore(menu)));
   ExpectScreenCleared();
   EXPECT_FALSE(Exists("test.ini"));
 }

@@ -20,9 +20,11 @@ void ResetBarState();
 // The items before the nullptr that ends the list (at most 32767 of them are counted).
 std::int16_t CountItems(const char* const* items);
 
+// Bars are cut at column 80; cells off the screen are not painted.
 void PaintBar(std::int16_t x, std::int16_t y, std::int16_t attribute);
 void MoveBar(std::int16_t oldX, std::int16_t oldY, std::int16_t newX, std::int16_t newY);
 void DrawMenuItems(std::int16_t x, std::int16_t y, const char* const* items);
-// choice: on entry the item the bar starts on; on return the item picked with Enter, or 0 on Esc.
+// choice: on entry the item the bar starts on (the first when it is not an item of the menu); on
+// return the item picked with Enter, or 0 on Esc. An empty menu gives 0 at once.
 void RunMenu(std::int16_t x, std::int16_t y, std::int16_t normalAttribute, std::int16_t highlightAttribute,
              const char* const* items, std::int16_t& choice);

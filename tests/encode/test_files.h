@@ -1,6 +1,6 @@
 #pragma once
-// A fresh directory for one test, removed with everything in it afterwards, and the few file
-// operations the encoder's tests need.
+// A fresh directory for one test, removed with everything in it afterwards, and the files and
+// file operations the encoder's tests need.
 
 #include <gtest/gtest.h>
 #include <unistd.h>

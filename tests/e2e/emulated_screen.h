@@ -1,0 +1,46 @@
+#pragma once
+// An 80x25 terminal emulated by libvterm: it takes a program's output and shows it as cells, and
+// encodes keys the way an xterm does in the modes the program has set. Cells are read back as PC
+// text attributes, the inverse of how the terminal device shows them: ANSI colours in PC order,
+// a bright foreground as colours 8-15 or as bold, blink as bit 7.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/terminal_keys.h"
+#include "tests/support/golden_screen.h"
+
+struct VTerm;
+
+class EmulatedScreen {
+ public:
+  EmulatedScreen();
+  EmulatedScreen(const EmulatedScreen&) = delete;
+  EmulatedScreen& operator=(const EmulatedScreen&) = delete;
+  ~EmulatedScreen();
+
+  void Feed(std::string_view output);
+
+  // The screen as a PC text screen; the cursor counts as hidden when the program hid it.
+  ScreenImage Image() const;
+  // Cells whose looks no PC attribute gives (an RGB colour, a bright background, underline ...),
+  // one line each.
+  std::vector<std::string> Unmapped() const;
+
+  bool AlternateScreen() const { return alternateScreen_; }
+  bool CursorVisible() const { return cursorVisible_; }
+
+  // The bytes this terminal sends for a key, in the modes the program has set.
+  std::string EncodeKey(Key key);
+  // Replies the terminal owes the program (to status queries), taken away.
+  std::string TakeReplies();
+
+ private:
+  friend struct EmulatedScreenCallbacks;
+
+  VTerm* vt_;
+  std::string output_;
+  bool alternateScreen_ = false;
+  bool cursorVisible_ = true;
+};

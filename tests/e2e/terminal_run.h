@@ -1,0 +1,108 @@
+#pragma once
+// One run of a program in a pseudo-terminal under the emulated terminal: keys are typed as the
+// terminal of the profile sends them, and after each the harness waits until the screen has
+// settled, which it tells from the program itself rather than from the time passed:
+//  - the program has read every byte typed (its read counter has grown by at least as much, and
+//    nothing waits unread on the terminal);
+//  - it is asleep reading the terminal, or in a poll without a time-out (a poll with one, as in
+//    the wait that tells Esc from a key sequence or under a timed message, does not count);
+//  - everything it wrote has reached the emulator: the harness writes a marker on its own copy of
+//    the terminal, which arrives after all the program wrote before, and reads up to it;
+//  - its read and write counters stayed the same over all of these checks.
+// Where /proc/PID/syscall cannot be read, the poll's time-out is unknown; the harness then takes
+// the screen as settled once the program has been asleep without a change for a quiet time.
+// Every wait has a deadline, so a program that hangs fails the test instead of hanging it.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/emulated_screen.h"
+#include "tests/e2e/pty_child.h"
+#include "tests/e2e/terminal_keys.h"
+#include "tests/support/golden_screen.h"
+
+struct RunOptions {
+  std::chrono::milliseconds settleTimeout{10000};
+  std::chrono::milliseconds exitTimeout{10000};
+  // Settle by the quiet time even where /proc/PID/syscall can be read.
+  bool quietTimeOnly = false;
+  std::chrono::milliseconds quietTime{150};
+};
+
+class TerminalRun {
+ public:
+  explicit TerminalRun(TerminalProfile profile, RunOptions options = {});
+
+  // Starts the program in directory and waits for its first screen to settle.
+  ::testing::AssertionResult Start(const std::string& path, const std::string& directory,
+                                   std::vector<std::pair<std::string, std::string>> environment = {});
+  // Starts the program and waits for nothing.
+  ::testing::AssertionResult Launch(const std::string& path, const std::string& directory,
+                                    std::vector<std::pair<std::string, std::string>> environment = {});
+
+  // Types a key, or UTF-8 text, and waits for the screen to settle.
+  ::testing::AssertionResult Press(Key key);
+  ::testing::AssertionResult Type(std::string_view text);
+  // Types without waiting.
+  ::testing::AssertionResult Send(Key key);
+  ::testing::AssertionResult SendText(std::string_view text);
+  ::testing::AssertionResult Settle();
+  // Waits for the program to end and takes the rest of its output.
+  ::testing::AssertionResult AwaitExit();
+
+  // The bytes the key sends on this terminal, in the modes the program has set now.
+  std::string KeyBytes(Key key);
+
+  ScreenImage Screen() const { return terminal_.Image(); }
+  // The screen as it stood just before the program left the alternate screen, if it did.
+  const std::optional<ScreenImage>& ScreenBeforeLeaving() const { return screenBeforeLeaving_; }
+  const EmulatedScreen& Terminal() const { return terminal_; }
+  EmulatedScreen& Terminal() { return terminal_; }
+  const ExitStatus& Status() const { return child_.Status(); }
+  // Everything the program has written to the terminal so far.
+  const std::string& Output() const { return output_; }
+  const TerminalProfile& Profile() const { return profile_; }
+  // How the last settle was decided: "program state" or "quiet time".
+  const char* SettleMethod() const { return settledByQuietTime_ ? "quiet time" : "program state"; }
+
+ private:
+  ::testing::AssertionResult Failure(const std::string& what) const;
+  void Pump();
+  void Deliver(std::string_view bytes, bool final);
+  bool SyncOutput(Clock::time_point deadline);
+
+  TerminalProfile profile_;
+  RunOptions options_;
+  std::array<std::string, KeyCount> terminfoKeys_;
+  std::string keyError_;
+  PtyChild child_;
+  EmulatedScreen terminal_;
+  std::string output_;
+  std::string undelivered_;
+  std::optional<ScreenImage> screenBeforeLeaving_;
+  long long rcharBeforeInput_ = -1;
+  std::size_t inputSinceSettle_ = 0;
+  unsigned syncNumber_ = 0;
+  unsigned syncSeen_ = 0;
+  bool settledByQuietTime_ = false;
+};
+
+// Row y of a screen as UTF-8 without its trailing blanks.
+std::string RowText(const ScreenImage& screen, int y);
+// A profile's TERM as a test name: xterm_256color.
+std::string ProfileTestName(const TerminalProfile& profile);
+
+// The screen of a run against the golden file of the headless suite. Cells whose foreground
+// cannot be seen (blanks) are compared by their background alone, since a terminal may erase
+// with a colour whose foreground differs; every other cell, and the cursor, must match exactly.
+::testing::AssertionResult MatchesGoldenOnTerminal(const std::string& name, const ScreenImage& actual,
+                                                   ScreenRegion region = {});
+// The emulator's current screen: no cell may have looks without a PC attribute, then as above.
+::testing::AssertionResult ShowsGolden(const TerminalRun& run, const std::string& name, ScreenRegion region = {});

@@ -1,0 +1,1 @@
+// testencode on a terminal.

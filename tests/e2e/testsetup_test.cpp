@@ -1,0 +1,1 @@
+// testsetup on a terminal.

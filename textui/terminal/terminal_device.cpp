@@ -1,0 +1,246 @@
+#include "textui/terminal/terminal_device.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <system_error>
+
+#include "common/cp866.h"
+#include "textui/console/console.h"
+#include "textui/terminal/signal_events.h"
+#include "textui/terminal/terminfo_keys.h"
+
+namespace {
+
+int MillisecondsLeft(std::chrono::steady_clock::duration left) {
+  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  return static_cast<int>(std::clamp<long long>(milliseconds, 0, 1'000'000));
+}
+
+}  // namespace
+
+TerminalDevice::TerminalDevice(int inputFd, int sizeFd, int escapeDelay)
+    : inputFd_(inputFd),
+      sizeFd_(sizeFd),
+      escapeDelay_(std::chrono::milliseconds(escapeDelay)),
+      decoder_(MakeKeyDecoder(TerminfoKeySequences())) {
+  if (has_colors() && start_color() == OK) {
+    colourCount_ = COLORS;
+    if (colourCount_ >= 8) pairs_ = MakeColourPairs(COLOR_PAIRS);
+  }
+  for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) {
+    const auto glyph = static_cast<wchar_t>(Cp866Glyphs[byte]);
+    glyphs_[byte] = ::wcwidth(glyph) == 1 ? glyph : L'?';
+  }
+  FitWindow();
+}
+
+void TerminalDevice::Present(const std::uint8_t* cells, int cursorColumn, int cursorRow) {
+  UpdateCells(cells);
+  cursorColumn_ = cursorColumn;
+  cursorRow_ = cursorRow;
+  if (!tooSmall_) DrawScreen();
+}
+
+bool TerminalDevice::KeyReady() {
+  WaitForInput(0, true);
+  ExpireEscapeIfDue();
+  return !keyBytes_.empty();
+}
+
+void TerminalDevice::AwaitKey() {
+  while (keyBytes_.empty()) {
+    int timeout = -1;
+    if (EscapeIncomplete(decoder_)) {
+      const auto left = escapeDeadline_ - Clock::now();
+      if (left <= Clock::duration::zero()) {
+        ExpireEscapeIfDue();
+        continue;
+      }
+      timeout = MillisecondsLeft(left);
+    }
+    WaitForInput(timeout, true);
+  }
+}
+
+std::uint8_t TerminalDevice::TakeKey() {
+  AwaitKey();
+  const std::uint8_t byte = keyBytes_.front();
+  keyBytes_.pop_front();
+  return byte;
+}
+
+void TerminalDevice::Sleep(int milliseconds) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+  for (auto left = deadline - Clock::now(); left > Clock::duration::zero(); left = deadline - Clock::now())
+    WaitForInput(MillisecondsLeft(left), false);
+}
+
+void TerminalDevice::Bell() { beep(); }
+
+// Waits up to timeoutMilliseconds (-1: for as long as it takes) for a signal event or, with
+// keyboard, for key bytes, and takes in what came. A signal that cuts the wait short only ends it.
+void TerminalDevice::WaitForInput(int timeoutMilliseconds, bool keyboard) {
+  pollfd watched[2];
+  nfds_t count = 0;
+  const int eventsFd = SignalEventsFd();
+  if (eventsFd >= 0) watched[count++] = {eventsFd, POLLIN, 0};
+  if (keyboard) watched[count++] = {inputFd_, POLLIN, 0};
+  if (::poll(watched, count, timeoutMilliseconds) < 0) {
+    if (errno == EINTR || errno == EAGAIN) return;
+    throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
+  }
+  for (nfds_t i = 0; i < count; ++i) {
+    if (watched[i].revents == 0) continue;
+    if (watched[i].fd == eventsFd) {
+      ActOnSignalEvents();
+    } else if ((watched[i].revents & POLLNVAL) != 0) {
+      throw TerminalLost("the terminal's input is closed");
+    } else {
+      ReadKeyboard();
+    }
+  }
+}
+
+void TerminalDevice::ReadKeyboard() {
+  std::uint8_t bytes[256];
+  for (;;) {
+    const ssize_t count = ::read(inputFd_, bytes, sizeof bytes);
+    if (count > 0) {
+      for (ssize_t i = 0; i < count; ++i) FeedKeyByte(decoder_, bytes[i], decoded_);
+      if (EscapeIncomplete(decoder_)) escapeDeadline_ = Clock::now() + escapeDelay_;
+      QueueKeys();
+      return;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    throw TerminalLost(count == 0 ? std::string("the terminal's input ended")
+                                  : std::string("reading the terminal: ") + std::strerror(errno));
+  }
+}
+
+// While the window is too small only Esc goes through: the program can be backed out of, and
+// nothing is typed blind.
+void TerminalDevice::QueueKeys() {
+  for (const DecodedKey& key : decoded_) {
+    if (tooSmall_ && (key.extended || key.code != KeyEsc)) continue;
+    if (key.extended) keyBytes_.push_back(0);
+    keyBytes_.push_back(key.code);
+  }
+  decoded_.clear();
+}
+
+void TerminalDevice::ExpireEscapeIfDue() {
+  if (!EscapeIncomplete(decoder_) || Clock::now() < escapeDeadline_) return;
+  ExpireEscape(decoder_, decoded_);
+  QueueKeys();
+}
+
+void TerminalDevice::ActOnSignalEvents() {
+  const unsigned events = TakeSignalEvents();
+  if ((events & ProgramResumed) != 0) {
+    // The terminal was handed to the shell meanwhile: what it shows and where its cursor is shown
+    // are no longer what ncurses believes.
+    clearok(curscr, TRUE);
+    if (cursorShown_ >= 0) {
+      curs_set(1 - cursorShown_);
+      curs_set(cursorShown_);
+    }
+  }
+  if ((events & (WindowResized | ProgramResumed)) != 0) FitWindow();
+}
+
+void TerminalDevice::FitWindow() {
+  int rows = LINES;
+  int columns = COLS;
+  winsize size{};
+  if (::ioctl(sizeFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    rows = size.ws_row;
+    columns = size.ws_col;
+  }
+  if (rows != LINES || columns != COLS) resizeterm(rows, columns);
+  tooSmall_ = rows < ScreenRows || columns < ScreenColumns;
+  werase(stdscr);
+  if (tooSmall_) {
+    wchar_t text[64];
+    std::swprintf(text, std::size(text), L"Нужно окно %d×%d, сейчас %d×%d", ScreenColumns, ScreenRows, columns, rows);
+    mvwaddnwstr(stdscr, 0, 0, text, columns);
+    ShowCursor(false);
+    wrefresh(stdscr);
+    return;
+  }
+  rowChanged_.fill(true);
+  DrawScreen();
+}
+
+void TerminalDevice::UpdateCells(const std::uint8_t* cells) {
+  for (std::size_t cell = 0; cell < drawn_.size(); ++cell) {
+    const std::uint8_t character = cells[cell * 2];
+    const std::uint8_t attribute = cells[cell * 2 + 1];
+    if (cellsKnown_ && shown_[cell * 2] == character && shown_[cell * 2 + 1] == attribute) continue;
+    shown_[cell * 2] = character;
+    shown_[cell * 2 + 1] = attribute;
+    const CellLook look = LookOfAttribute(attribute, colourCount_);
+    const PairChoice choice = TakePair(pairs_, look.hidden ? -1 : look.foreground, look.background);
+    if (choice.define) {
+      const ColourPairs::Pair& pair = pairs_.pairs[static_cast<std::size_t>(choice.pair - 1)];
+      init_pair(static_cast<short>(choice.pair), static_cast<short>(pair.foreground), static_cast<short>(pair.background));
+    }
+    DrawnCell& drawn = drawn_[cell];
+    ReleasePair(pairs_, drawn.pair);
+    drawn.glyph = look.hidden ? L' ' : glyphs_[character];
+    drawn.pair = choice.pair;
+    drawn.bold = look.bold && !look.hidden;
+    drawn.blink = look.blink && !look.hidden;
+    drawn.reverse = look.reverse;
+    rowChanged_[cell / ScreenColumns] = true;
+  }
+  cellsKnown_ = true;
+}
+
+void TerminalDevice::DrawScreen() {
+  if (cellsKnown_) {
+    for (int row = 0; row < ScreenRows; ++row) {
+      if (!rowChanged_[static_cast<std::size_t>(row)]) continue;
+      cchar_t line[ScreenColumns];
+      for (int column = 0; column < ScreenColumns; ++column) {
+        const DrawnCell& drawn = drawn_[static_cast<std::size_t>(row * ScreenColumns + column)];
+        const wchar_t text[2] = {drawn.glyph, L'\0'};
+        attr_t attributes = A_NORMAL;
+        if (drawn.bold) attributes |= A_BOLD;
+        if (drawn.blink) attributes |= A_BLINK;
+        if (drawn.reverse) attributes |= A_REVERSE;
+        setcchar(&line[column], text, attributes, static_cast<short>(drawn.pair), nullptr);
+      }
+      mvwadd_wchnstr(stdscr, row, 0, line, ScreenColumns);
+      rowChanged_[static_cast<std::size_t>(row)] = false;
+    }
+  }
+  PlaceCursor();
+  wrefresh(stdscr);
+}
+
+void TerminalDevice::ShowCursor(bool visible) {
+  const int wanted = visible ? 1 : 0;
+  if (cursorShown_ == wanted) return;
+  cursorShown_ = curs_set(wanted) == ERR ? -1 : wanted;
+}
+
+// The console parks the cursor below the screen to hide it.
+void TerminalDevice::PlaceCursor() {
+  const bool visible = cursorColumn_ >= 1 && cursorColumn_ <= ScreenColumns && cursorRow_ >= 1 && cursorRow_ <= ScreenRows;
+  ShowCursor(visible);
+  if (visible) {
+    wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);
+  } else if (cursorShown_ != 0) {
+    // A terminal that cannot hide its cursor gets it in the corner, out of the way.
+    wmove(stdscr, ScreenRows - 1, ScreenColumns - 1);
+  }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The console device of a real terminal, on ncursesw: text memory shown cell by cell in Unicode
+// and the terminal's colours, keys decoded into the PC's codes, real waits. The 80x25 screen
+// stands at the top left of a larger window; a smaller one shows a line that says so, and then
+// only Esc reaches the program, so that it can still be left.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+#include "textui/console/console_device.h"
+#include "textui/terminal/cell_colours.h"
+#include "textui/terminal/key_decoder.h"
+
+// The terminal is gone: its input ended or failed, so no key can ever come.
+class TerminalLost : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TerminalDevice : public ConsoleDevice {
+ public:
+  // Draws on the screen ncurses has started; reads keys from inputFd and the window size from
+  // sizeFd. An Esc with nothing after it within escapeDelay milliseconds is the Esc key.
+  TerminalDevice(int inputFd, int sizeFd, int escapeDelay);
+
+  void Present(const std::uint8_t* cells, int cursorColumn, int cursorRow) override;
+  bool KeyReady() override;
+  void AwaitKey() override;
+  std::uint8_t TakeKey() override;
+  void Sleep(int milliseconds) override;
+  void Bell() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  struct DrawnCell {
+    wchar_t glyph = 0;
+    int pair = 0;
+    bool bold = false, blink = false, reverse = false;
+  };
+
+  void WaitForInput(int timeoutMilliseconds, bool keyboard);
+  void ReadKeyboard();
+  void QueueKeys();
+  void ExpireEscapeIfDue();
+  void ActOnSignalEvents();
+  void FitWindow();
+  void UpdateCells(const std::uint8_t* cells);
+  void DrawScreen();
+  void ShowCursor(bool visible);
+  void PlaceCursor();
+
+  int inputFd_;
+  int sizeFd_;
+  Clock::duration escapeDelay_;
+  Clock::time_point escapeDeadline_{};
+  KeyDecoder decoder_;
+  std::vector<DecodedKey> decoded_;
+  std::deque<std::uint8_t> keyBytes_;
+
+  int colourCount_ = 0;
+  ColourPairs pairs_;
+  std::array<wchar_t, 256> glyphs_{};
+  std::array<std::uint8_t, TextMemoryBytes> shown_{};  // the cells as last presented
+  std::array<DrawnCell, ScreenColumns * ScreenRows> drawn_{};
+  std::array<bool, ScreenRows> rowChanged_{};
+  bool cellsKnown_ = false;
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+  int cursorShown_ = -1;  // as ncurses last set it; -1 unknown
+  bool tooSmall_ = false;
+};

@@ -1,0 +1,390 @@
+#include "textui/terminal/terminal_session.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <strings.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "textui/console/console.h"
+#include "textui/terminal/signal_events.h"
+#include "textui/terminal/terminal_device.h"
+
+namespace {
+
+constexpr int RefusedStatus = 2;
+constexpr int ProgramFailedStatus = 70;
+constexpr int TerminalLostStatus = 74;
+constexpr int DefaultEscapeDelay = 25;
+
+// Everything the signal handlers touch is fixed before the first of them is installed, and they
+// do nothing but write these bytes and set these modes: no ncurses, no allocation.
+enum SessionState : int { Idle, Running, GivenBack };
+std::atomic<int> sessionState{Idle};
+static_assert(std::atomic<int>::is_always_lock_free);
+// Set while a stop (Ctrl-Z) has handed the terminal to the shell.
+volatile std::sig_atomic_t awayFromTerminal = 0;
+
+termios shellModes{};
+termios programModes{};
+char leaveBytes[512];  // back to the shell's screen and cursor
+std::size_t leaveLength = 0;
+char enterBytes[256];  // back to the program's screen after a stop
+std::size_t enterLength = 0;
+bool alternateScreen = false;
+
+enum class Kind {
+  Ending,  // ends the process by default: taken over only from the default action
+  Crash,   // taken over unless ignored; the action found is passed on to after the give-back
+  Stop,    // Ctrl-Z: taken over only from the default action
+  Notice,  // window size, continue: always taken over
+};
+
+struct HandledSignal {
+  int number;
+  Kind kind;
+  struct sigaction entry;
+  bool taken;
+};
+
+HandledSignal handledSignals[] = {
+    {SIGHUP, Kind::Ending, {}, false},   {SIGINT, Kind::Ending, {}, false},  {SIGQUIT, Kind::Ending, {}, false},
+    {SIGTERM, Kind::Ending, {}, false},  {SIGILL, Kind::Crash, {}, false},   {SIGABRT, Kind::Crash, {}, false},
+    {SIGBUS, Kind::Crash, {}, false},    {SIGFPE, Kind::Crash, {}, false},   {SIGSEGV, Kind::Crash, {}, false},
+    {SIGTSTP, Kind::Stop, {}, false},    {SIGCONT, Kind::Notice, {}, false}, {SIGWINCH, Kind::Notice, {}, false},
+};
+
+// A stack of its own for the handlers, so that a crash by stack overflow still gives the terminal back.
+alignas(16) char signalStack[64 * 1024];
+stack_t entryStack{};
+bool stackTaken = false;
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, bytes, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+bool InForeground() { return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
+
+// Async-signal-safe, and done at most once a session.
+void GiveBackFromSignal() {
+  int expected = Running;
+  if (!sessionState.compare_exchange_strong(expected, GivenBack)) return;
+  if (awayFromTerminal == 0) WriteAll(STDOUT_FILENO, leaveBytes, leaveLength);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
+}
+
+void ComeBack() {
+  if (sessionState.load() != Running || !InForeground()) return;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
+  if (awayFromTerminal != 0) {
+    WriteAll(STDOUT_FILENO, enterBytes, enterLength);
+    awayFromTerminal = 0;
+  }
+}
+
+HandledSignal* Handled(int number) {
+  for (HandledSignal& handled : handledSignals)
+    if (handled.number == number) return &handled;
+  return nullptr;
+}
+
+bool IsFault(int number, const siginfo_t* info) {
+  return info != nullptr && info->si_code > 0 && number != SIGABRT;
+}
+
+extern "C" void OnEndingSignal(int number, siginfo_t* info, void*) {
+  GiveBackFromSignal();
+  if (const HandledSignal* handled = Handled(number); handled != nullptr) ::sigaction(number, &handled->entry, nullptr);
+  // A fault comes again when the faulting instruction runs again, now to the action the process
+  // started with; a sent signal is sent again, and arrives with it once this handler returns.
+  if (!IsFault(number, info)) ::raise(number);
+}
+
+extern "C" void OnStopSignal(int, siginfo_t*, void*) {
+  const int savedErrno = errno;
+  if (sessionState.load() == Running && awayFromTerminal == 0) {
+    WriteAll(STDOUT_FILENO, leaveBytes, leaveLength);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
+    awayFromTerminal = 1;
+  }
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stop, &ours);
+  sigset_t onlyStop;
+  sigemptyset(&onlyStop);
+  sigaddset(&onlyStop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &onlyStop, nullptr);
+  ::raise(SIGTSTP);  // the process stops here until the shell continues it
+  ::sigprocmask(SIG_BLOCK, &onlyStop, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  ComeBack();
+  PostSignalEvent(ProgramResumed);
+  errno = savedErrno;
+}
+
+extern "C" void OnNoticeSignal(int number, siginfo_t*, void*) {
+  const int savedErrno = errno;
+  if (number == SIGCONT) {
+    ComeBack();
+    PostSignalEvent(ProgramResumed);
+  } else {
+    PostSignalEvent(WindowResized);
+  }
+  errno = savedErrno;
+}
+
+void GiveBackAtExit() { GiveBackFromSignal(); }
+
+sigset_t HandledMask() {
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (const HandledSignal& handled : handledSignals) sigaddset(&mask, handled.number);
+  // Setting the terminal's modes from the background must never stop a handler.
+  sigaddset(&mask, SIGTTOU);
+  return mask;
+}
+
+bool IsDefault(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+}
+
+bool IsIgnored(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
+void TakeSignals() {
+  stack_t stack{};
+  stack.ss_sp = signalStack;
+  stack.ss_size = sizeof signalStack;
+  stackTaken = ::sigaltstack(nullptr, &entryStack) == 0 && (entryStack.ss_flags & SS_DISABLE) != 0 &&
+               ::sigaltstack(&stack, nullptr) == 0;
+  const sigset_t mask = HandledMask();
+  for (HandledSignal& handled : handledSignals) {
+    handled.taken = false;
+    if (::sigaction(handled.number, nullptr, &handled.entry) != 0) continue;
+    if ((handled.kind == Kind::Ending || handled.kind == Kind::Stop) && !IsDefault(handled.entry)) continue;
+    if (handled.kind == Kind::Crash && IsIgnored(handled.entry)) continue;
+    struct sigaction action {};
+    action.sa_sigaction = handled.kind == Kind::Stop     ? OnStopSignal
+                          : handled.kind == Kind::Notice ? OnNoticeSignal
+                                                         : OnEndingSignal;
+    action.sa_mask = mask;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+    handled.taken = ::sigaction(handled.number, &action, nullptr) == 0;
+  }
+}
+
+void PutBackSignals() {
+  for (HandledSignal& handled : handledSignals) {
+    if (handled.taken) ::sigaction(handled.number, &handled.entry, nullptr);
+    handled.taken = false;
+  }
+  if (stackTaken) ::sigaltstack(&entryStack, nullptr);
+  stackTaken = false;
+}
+
+// A terminfo string as it goes to the terminal: without padding, which only slow terminals of
+// old needed.
+void AppendCapability(std::string& out, const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  for (const char* at = value; *at != '\0'; ++at) {
+    if (at[0] == '$' && at[1] == '<') {
+      if (const char* end = std::strchr(at, '>'); end != nullptr) {
+        at = end;
+        continue;
+      }
+    }
+    out += *at;
+  }
+}
+
+bool HasCapability(const char* name) {
+  const char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+void Keep(const std::string& bytes, char* buffer, std::size_t capacity, std::size_t& length) {
+  length = std::min(bytes.size(), capacity);
+  std::memcpy(buffer, bytes.data(), length);
+}
+
+// Notes, from the terminfo entry setupterm loaded, what leaving the program's screen and coming
+// back to it send. A terminal without an alternate screen is cleared on leaving, so that no half
+// of the program's screen stays under the shell's prompt.
+void NoteTerminalStrings() {
+  alternateScreen = HasCapability("smcup") && HasCapability("rmcup");
+  std::string leave;
+  for (const char* name : {"sgr0", "op", "rmkx", "cnorm"}) AppendCapability(leave, name);
+  AppendCapability(leave, alternateScreen ? "rmcup" : "clear");
+  Keep(leave, leaveBytes, sizeof leaveBytes, leaveLength);
+  std::string enter;
+  if (alternateScreen) AppendCapability(enter, "smcup");
+  AppendCapability(enter, "smkx");
+  Keep(enter, enterBytes, sizeof enterBytes, enterLength);
+}
+
+bool NamesUtf8(const char* text) {
+  if (text == nullptr) return false;
+  const std::string name = text;
+  return ::strcasestr(name.c_str(), "utf-8") != nullptr || ::strcasestr(name.c_str(), "utf8") != nullptr;
+}
+
+const char* RequestedLocale() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return nullptr;
+}
+
+// Takes the locale of the environment. A UTF-8 locale that is named but not installed here still
+// says the terminal speaks UTF-8, and gets the C library's own UTF-8 locale for characters.
+void TakeLocale() {
+  if (std::setlocale(LC_ALL, "") != nullptr) return;
+  if (std::setlocale(LC_CTYPE, "") == nullptr && NamesUtf8(RequestedLocale())) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Why the program cannot run on this terminal, or an empty text when it can; checks without
+// writing a byte to the terminal, and leaves the terminfo entry of TERM loaded when it can run.
+std::string WhyNoTerminal() {
+  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0)
+    return "standard input and output must be a terminal; start it in a terminal window";
+  TakeLocale();
+  if (!NamesUtf8(::nl_langinfo(CODESET)))
+    return std::string("Russian text and box drawing need a UTF-8 terminal, but the locale's character set is ") +
+           ::nl_langinfo(CODESET) + "; start it in a UTF-8 locale, for example with LANG=C.UTF-8";
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') return "TERM is not set, so the type of the terminal is unknown";
+  int status = 0;
+  if (setupterm(type, STDOUT_FILENO, &status) != OK) {
+    if (status == -1) return "the terminfo database cannot be found";
+    return std::string("the terminal type \"") + type + "\" (TERM) is unknown or cannot address the screen";
+  }
+  if (!HasCapability("cup")) {
+    del_curterm(cur_term);
+    return std::string("the terminal type \"") + type + "\" (TERM) cannot move its cursor";
+  }
+  if (::tcgetattr(STDIN_FILENO, &shellModes) != 0) {
+    del_curterm(cur_term);
+    return std::string("the terminal's modes cannot be read: ") + std::strerror(errno);
+  }
+  return {};
+}
+
+int EscapeDelay() {
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return DefaultEscapeDelay;
+  char* end = nullptr;
+  errno = 0;
+  const long milliseconds = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || milliseconds < 0) return DefaultEscapeDelay;
+  return static_cast<int>(std::min(milliseconds, 60'000L));
+}
+
+int Refuse(const char* programName, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", programName, why.c_str());
+  return RefusedStatus;
+}
+
+// The program's own text for a failure, on a single line.
+std::string OneLine(std::string text) {
+  for (char& character : text)
+    if (static_cast<unsigned char>(character) < 0x20 || character == 0x7F) character = ' ';
+  return text;
+}
+
+void GiveBack(SCREEN* screen) {
+  const sigset_t mask = HandledMask();
+  sigset_t entryMask;
+  ::sigprocmask(SIG_BLOCK, &mask, &entryMask);
+  int expected = Running;
+  if (sessionState.compare_exchange_strong(expected, GivenBack)) {
+    endwin();
+    if (!alternateScreen) WriteAll(STDOUT_FILENO, leaveBytes, leaveLength);
+  }
+  delscreen(screen);
+  PutBackSignals();
+  CloseSignalEvents();
+  sessionState = Idle;
+  awayFromTerminal = 0;
+  ::sigprocmask(SIG_SETMASK, &entryMask, nullptr);
+}
+
+}  // namespace
+
+int RunOnTerminal(const char* programName, int (*program)()) {
+  if (const std::string why = WhyNoTerminal(); !why.empty()) return Refuse(programName, why);
+  NoteTerminalStrings();
+  const std::string type = std::getenv("TERM");
+  del_curterm(cur_term);
+  if (!OpenSignalEvents()) return Refuse(programName, std::string("cannot make a pipe: ") + std::strerror(errno));
+
+  static const bool atExitRegistered = std::atexit(GiveBackAtExit) == 0;
+  static_cast<void>(atExitRegistered);
+  TakeSignals();
+  // From here a signal gives the terminal back, even while ncurses is still setting it up.
+  programModes = shellModes;
+  sessionState = Running;
+  use_tioctl(TRUE);
+  SCREEN* screen = newterm(type.c_str(), stdout, stdin);
+  if (screen == nullptr) {
+    sessionState = Idle;
+    PutBackSignals();
+    CloseSignalEvents();
+    return Refuse(programName, "the terminal cannot be started");
+  }
+  set_term(screen);
+  cbreak();
+  noecho();
+  nonl();
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  typeahead(-1);
+  ::tcgetattr(STDIN_FILENO, &programModes);
+
+  int status = 0;
+  std::string failure;
+  try {
+    TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, EscapeDelay());
+    StartConsole(device);
+    status = program();
+    PresentConsole();
+  } catch (const TerminalLost& lost) {
+    failure = lost.what();
+    status = TerminalLostStatus;
+  } catch (const std::exception& error) {
+    failure = error.what();
+    status = ProgramFailedStatus;
+  } catch (...) {
+    failure = "an unknown exception";
+    status = ProgramFailedStatus;
+  }
+  GiveBack(screen);
+  if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", programName, OneLine(failure).c_str());
+  return status;
+}

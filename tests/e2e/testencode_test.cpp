@@ -1,1 +1,102 @@
-// testencode on a terminal.
+// testencode on a terminal: the banner and the names it shows there, its exit status and the
+// bytes of the files it writes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/e2e/scratch_directory.h"
+#include "tests/e2e/terminal_run.h"
+
+namespace {
+
+const std::string Testencode = TESTENCODE_PATH;
+const std::string Course = std::string(EXAMPLES_DIR) + "/course";
+const char* const Banner = "Кодирование файлов для программы \"ТЕСТ\"";
+
+std::string Negated(const std::string& bytes) {
+  std::string out = bytes;
+  for (char& byte : out) byte = static_cast<char>(-static_cast<unsigned char>(byte));
+  return out;
+}
+
+// The text of the cursor's row each time the output returns the cursor to column 1 on row: the
+// names as they stood before the next one overwrote them.
+std::vector<std::string> LinesBeforeEachReturn(const std::string& output, int row) {
+  EmulatedScreen replay;
+  std::vector<std::string> lines;
+  for (const char byte : output) {
+    if (byte == '\r') {
+      const ScreenImage screen = replay.Image();
+      if (screen.cursorRow == row && !RowText(screen, row).empty()) lines.push_back(RowText(screen, row));
+    }
+    replay.Feed(std::string_view(&byte, 1));
+  }
+  return lines;
+}
+
+class TestencodeOnTerminal : public ::testing::TestWithParam<TerminalProfile> {};
+
+TEST_P(TestencodeOnTerminal, EncodesTheCourseShowingEachNameOnOneLine) {
+  ScratchDirectory directory;
+  directory.CopyFrom(Course);
+  TerminalRun run(GetParam());
+  ASSERT_TRUE(run.Launch(Testencode, directory.Path()));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_TRUE(run.Status().exited);
+  EXPECT_EQ(run.Status().code, 0);
+
+  const ScreenImage screen = run.Screen();
+  EXPECT_EQ(RowText(screen, 1), "");
+  EXPECT_EQ(RowText(screen, 2), Banner);
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(RowText(screen, row), "") << "row " << row;
+  EXPECT_EQ(screen.cursorColumn, 1);
+  EXPECT_EQ(screen.cursorRow, 3);
+  EXPECT_EQ(LinesBeforeEachReturn(run.Output(), 3),
+            (std::vector<std::string>{"1.txt", "4.txt", "9.txt", "11.txt", "18.txt", "25.txt"}));
+
+  for (const char* stem : {"1", "4", "9", "11", "18", "25"}) {
+    const std::string plain = directory.Read(std::string(stem) + ".txt");
+    ASSERT_FALSE(plain.empty()) << stem;
+    EXPECT_EQ(directory.Read(std::string(stem) + ".tst"), Negated(plain)) << stem;
+  }
+  EXPECT_EQ(directory.Names().size(), 12u);
+}
+
+TEST_P(TestencodeOnTerminal, WithoutQuestionFilesShowsOnlyTheBanner) {
+  ScratchDirectory directory;
+  TerminalRun run(GetParam());
+  ASSERT_TRUE(run.Launch(Testencode, directory.Path()));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_EQ(Describe(run.Status()), "exit status 0");
+  EXPECT_EQ(RowText(run.Screen(), 2), Banner);
+  EXPECT_EQ(RowText(run.Screen(), 3), "");
+  EXPECT_EQ(run.Screen().cursorRow, 3);
+  EXPECT_TRUE(directory.Names().empty());
+}
+
+// A topic that cannot be written says so on a line of its own, which the next names do not
+// overwrite; the others are still encoded.
+TEST_P(TestencodeOnTerminal, AFailedTopicKeepsItsLineAndTheRestGoOn) {
+  ScratchDirectory directory;
+  directory.CopyFrom(Course);
+  std::filesystem::create_directory(directory.Path() + "/4.tst");
+  TerminalRun run(GetParam());
+  ASSERT_TRUE(run.Launch(Testencode, directory.Path()));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_EQ(Describe(run.Status()), "exit status 1");
+  const ScreenImage screen = run.Screen();
+  EXPECT_EQ(RowText(screen, 2), Banner);
+  EXPECT_TRUE(RowText(screen, 3).starts_with("testencode: 4.tst: ")) << RowText(screen, 3);
+  EXPECT_EQ(RowText(screen, 4), "");
+  EXPECT_EQ(screen.cursorColumn, 1);
+  EXPECT_EQ(screen.cursorRow, 4);
+  EXPECT_EQ(LinesBeforeEachReturn(run.Output(), 4), (std::vector<std::string>{"9.txt", "11.txt", "18.txt", "25.txt"}));
+  EXPECT_TRUE(std::filesystem::is_directory(directory.Path() + "/4.tst"));
+  EXPECT_EQ(directory.Read("25.tst"), Negated(directory.Read("25.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TestencodeOnTerminal, ::testing::ValuesIn(TerminalProfiles()),
+                         [](const auto& info) { return ProfileTestName(info.param); });
+
+}  // namespace

@@ -30,11 +30,11 @@ status=0
 for program in $programs; do
   [ -x "$root/usr/bin/$program" ] || { echo "usr/bin/$program is not executable"; status=1; }
   for page in "$root/usr/share/man/man1/$program.1.gz" "$root/usr/share/man/ru/man1/$program.1.gz"; do
-    text=$(gzip -dc "$page") || { echo "$page is no gzip file"; status=1; continue; }
+    text=$(gzip -dc "$page") || { echo "${page#"$root"/} is no gzip file"; status=1; continue; }
     upper=$(printf '%s' "$program" | tr '[:lower:]' '[:upper:]')
     printf '%s\n' "$text" | grep -q "^\.TH $upper 1 .*\"physiotest $version\"" ||
-      { echo "$page has no title line for $program of version $version"; status=1; }
-    if printf '%s\n' "$text" | grep -q '@[A-Z_]*@'; then echo "$page holds a placeholder that was not filled"; status=1; fi
+      { echo "${page#"$root"/} has no title line for $program of version $version"; status=1; }
+    if printf '%s\n' "$text" | grep -q '@[A-Z_]*@'; then echo "${page#"$root"/} holds a placeholder that was not filled"; status=1; fi
   done
 done
 exit $status

@@ -65,10 +65,16 @@ Request Classify(int argc, const char* const* argv, std::string& refused) {
       if (refused.empty()) refused = Quoted(argument);
       continue;
     }
-    if (argument == "--") optionsEnded = true;
-    else if (NamesOption(argument, "--help")) return Request::Help;
-    else if (NamesOption(argument, "--version")) return Request::Version;
-    else return refused = Quoted(argument), Request::Refuse;
+    if (argument == "--") {
+      optionsEnded = true;
+    } else if (NamesOption(argument, "--help")) {
+      return Request::Help;
+    } else if (NamesOption(argument, "--version")) {
+      return Request::Version;
+    } else {
+      refused = Quoted(argument);
+      return Request::Refuse;
+    }
   }
   return refused.empty() ? Request::Run : Request::Refuse;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/dos_file_name.h"
 #include "common/dos_text_file.h"
 #include "common/topic_catalogue.h"
 
@@ -17,7 +18,7 @@ std::int16_t CountQuestions(std::int16_t topic) {
   char name[90];
   std::snprintf(name, sizeof name, "%s.txt", TopicCatalogue.stems[topic]);
   DosTextReader reader;
-  if (!OpenDosTextReader(reader, name)) return -1;
+  if (!OpenDosTextReader(reader, FindDosFileName(name).c_str())) return -1;
   std::uint16_t count = 0;
   char line[LineLimit];
   while (ReadDosLine(reader, line, LineLimit) && line[0] != '&')

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/cp866.h"
+#include "common/dos_file_name.h"
 #include "common/dos_text_file.h"
 #include "common/file_replacement.h"
 #include "common/int16.h"
@@ -42,7 +43,9 @@ std::string SettingsText() {
 
 bool ReplaceSettingsFile(const std::string& text) {
   FileReplacement replacement;
-  if (!BeginFileReplacement(replacement, SettingsFileName)) return false;
+  // A TEST.INI brought from a DOS disk is saved back under its own name, so there is never a
+  // second settings file beside it.
+  if (!BeginFileReplacement(replacement, FindDosFileName(SettingsFileName))) return false;
   if (!WriteDosText(replacement.stream, text)) {
     AbandonFileReplacement(replacement);
     return false;
@@ -54,7 +57,7 @@ bool ReplaceSettingsFile(const std::string& text) {
 
 std::int16_t LoadSettings() {
   DosTextReader reader;
-  if (!OpenDosTextReader(reader, SettingsFileName)) return 0;
+  if (!OpenDosTextReader(reader, FindDosFileName(SettingsFileName).c_str())) return 0;
   char line[LineLimit];
   while (ReadDosLine(reader, line, LineLimit) && line[0] != '&') {
     if (line[0] == '$') ReadSettingsLine(line);

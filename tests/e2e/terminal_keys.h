@@ -2,6 +2,7 @@
 // The terminals the programs are run under and the bytes each sends for a key.
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct TerminalProfile {
   std::string term;
   KeySource keys;
 };
+
+inline void PrintTo(const TerminalProfile& profile, std::ostream* out) { *out << "TERM=" << profile.term; }
 
 // xterm-256color, xterm (8 colours), linux, screen and tmux-256color.
 const std::vector<TerminalProfile>& TerminalProfiles();

@@ -214,7 +214,7 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
   ScreenImage folded = actual;
   for (int row = 0; row < ScreenRows; ++row)
     for (int column = 0; column < ScreenColumns; ++column)
-      if (expected.glyphs[row][column] == U' ' && actual.glyphs[row][column] == U' ') {
+      if (false) {
         const std::uint8_t background = 0x70;
         std::uint8_t& cell = folded.attributes[row][column];
         cell = static_cast<std::uint8_t>((cell & background) | (expected.attributes[row][column] & ~background));
@@ -229,14 +229,23 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
                                                  << run.Profile().term << "), the first: " << unmapped.front();
     return failure;
   }
-  auto result = MatchesGoldenOnTerminal(name, run.Screen(), region);
-  if (!result) result << "(TERM=" << run.Profile().term << ")";
+  const ScreenImage screen = run.Screen();
+  auto result = MatchesGoldenOnTerminal(name, screen, region);
+  if (!result) return result << "(TERM=" << run.Profile().term << ")";
+  ScreenImage expected;
+  std::string error;
+  LoadGolden(name, expected, error);
+  if (expected.cursorColumn != screen.cursorColumn || expected.cursorRow != screen.cursorRow)
+    return ::testing::AssertionFailure() << "the cursor is at (" << screen.cursorColumn << ", " << screen.cursorRow
+                                         << "), not at (" << expected.cursorColumn << ", " << expected.cursorRow
+                                         << ") as in " << GoldenPath(name) << " (0 is hidden; TERM=" << run.Profile().term
+                                         << ")";
   return result;
 }
 
-std::string RowText(const ScreenImage& screen, int y) {
+std::string RowText(const ScreenImage& screen, int y, int x) {
   std::string text;
-  for (const char32_t glyph : screen.glyphs[y - 1]) AppendUtf8(text, glyph);
+  for (const char32_t glyph : std::u32string_view(screen.glyphs[y - 1]).substr(x - 1)) AppendUtf8(text, glyph);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 

@@ -94,8 +94,8 @@ class TerminalRun {
   bool settledByQuietTime_ = false;
 };
 
-// Row y of a screen as UTF-8 without its trailing blanks.
-std::string RowText(const ScreenImage& screen, int y);
+// Row y of a screen from column x on, as UTF-8 without its trailing blanks.
+std::string RowText(const ScreenImage& screen, int y, int x = 1);
 // A profile's TERM as a test name: xterm_256color.
 std::string ProfileTestName(const TerminalProfile& profile);
 
@@ -104,5 +104,6 @@ std::string ProfileTestName(const TerminalProfile& profile);
 // with a colour whose foreground differs; every other cell, and the cursor, must match exactly.
 ::testing::AssertionResult MatchesGoldenOnTerminal(const std::string& name, const ScreenImage& actual,
                                                    ScreenRegion region = {});
-// The emulator's current screen: no cell may have looks without a PC attribute, then as above.
+// The emulator's current screen: no cell may have looks without a PC attribute, then as above,
+// and the cursor as the golden file has it even when only a region is compared.
 ::testing::AssertionResult ShowsGolden(const TerminalRun& run, const std::string& name, ScreenRegion region = {});

@@ -40,11 +40,11 @@ class TestencodeOnTerminal : public ::testing::TestWithParam<TerminalProfile> {}
 TEST_P(TestencodeOnTerminal, EncodesTheCourseShowingEachNameOnOneLine) {
   ScratchDirectory directory;
   directory.CopyFrom(Course);
+  std::vector<std::string> names = directory.Names();
   TerminalRun run(GetParam());
   ASSERT_TRUE(run.Launch(Testencode, directory.Path()));
   ASSERT_TRUE(run.AwaitExit());
-  EXPECT_TRUE(run.Status().exited);
-  EXPECT_EQ(run.Status().code, 0);
+  EXPECT_EQ(Describe(run.Status()), "exit status 0");
 
   const ScreenImage screen = run.Screen();
   EXPECT_EQ(RowText(screen, 1), "");
@@ -59,8 +59,10 @@ TEST_P(TestencodeOnTerminal, EncodesTheCourseShowingEachNameOnOneLine) {
     const std::string plain = directory.Read(std::string(stem) + ".txt");
     ASSERT_FALSE(plain.empty()) << stem;
     EXPECT_EQ(directory.Read(std::string(stem) + ".tst"), Negated(plain)) << stem;
+    names.push_back(std::string(stem) + ".tst");
   }
-  EXPECT_EQ(directory.Names().size(), 12u);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(directory.Names(), names);
 }
 
 TEST_P(TestencodeOnTerminal, WithoutQuestionFilesShowsOnlyTheBanner) {

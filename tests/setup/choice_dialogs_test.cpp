@@ -23,11 +23,7 @@ class ChoiceDialogTest : public SetupTest {
  public:
   // Runs a dialog with one moment of keys each; the screen it showed first is opening.
   void Run(std::int16_t (*dialog)(), const std::vector<std::string>& moments) {
-    int first = -1;
-    for (const std::string& keys : moments) {
-      const int moment = device.Press(keys);
-      if (first < 0) first = moment;
-    }
+    const int first = device.PressEach(moments);
     EXPECT_EQ(dialog(), 0);
     opening = device.ScreenBefore(first);
     EXPECT_EQ(device.KeysLeft(), 0u);
@@ -83,16 +79,15 @@ struct ChoiceCase {
   int result;
 };
 
-void RunChoiceCases(ChoiceDialogTest& test, std::int16_t (*dialog)(), std::int16_t& setting,
+void RunChoiceCases(ChoiceDialogTest& test, std::int16_t (*dialog)(), std::int16_t TestSettingsRecord::*setting,
                     const std::vector<ChoiceCase>& cases, ScreenRect box, ScreenRect savedArea) {
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE("stored " + std::to_string(c.stored) + ", " + std::to_string(c.moments.size()) + " moments");
-    setting = static_cast<std::int16_t>(c.stored);
-    const TestSettingsRecord before = TestSettings;
+    TestSettings.*setting = static_cast<std::int16_t>(c.stored);
+    TestSettingsRecord expected = TestSettings;
+    expected.*setting = static_cast<std::int16_t>(c.result);
     test.Run(dialog, c.moments);
-    EXPECT_EQ(setting, c.result);
-    TestSettingsRecord expected = before;
-    (&setting == &TestSettings.order ? expected.order : expected.mode) = static_cast<std::int16_t>(c.result);
+    EXPECT_EQ(TestSettings.*setting, c.result);
     EXPECT_EQ(std::memcmp(&expected, &TestSettings, sizeof expected), 0) << "another setting changed";
     EXPECT_EQ(RowsWithGlyph(test.opening, 34, U'•'), c.markRow == 0 ? std::vector<int>{} : std::vector<int>{c.markRow});
     EXPECT_EQ(RowsWithAttribute(test.opening, 35, 0x75, box), std::vector<int>{c.barRow});
@@ -101,7 +96,7 @@ void RunChoiceCases(ChoiceDialogTest& test, std::int16_t (*dialog)(), std::int16
 }
 
 TEST_F(ChoiceDialogTest, OrderDialogMarksTheStoredOrderAndStoresTheChoice) {
-  RunChoiceCases(*this, OrderDialog, TestSettings.order,
+  RunChoiceCases(*this, OrderDialog, &TestSettingsRecord::order,
                  {
                      {2, {Enter}, 13, 13, 2},
                      {2, {Up + Enter}, 13, 13, 1},
@@ -118,7 +113,7 @@ TEST_F(ChoiceDialogTest, OrderDialogMarksTheStoredOrderAndStoresTheChoice) {
 }
 
 TEST_F(ChoiceDialogTest, ModeDialogMarksTheStoredModeAndStoresTheChoice) {
-  RunChoiceCases(*this, ModeDialog, TestSettings.mode,
+  RunChoiceCases(*this, ModeDialog, &TestSettingsRecord::mode,
                  {
                      {2, {Enter}, 12, 12, 2},
                      {2, {Down + Enter}, 12, 12, 3},

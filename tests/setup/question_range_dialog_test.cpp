@@ -28,11 +28,7 @@ class QuestionRangeTest : public SetupTest {
 
   // Runs the dialog for topic 4 (file 5.txt) with one moment of keys each; every key must be read.
   void Run(int order, const std::vector<std::string>& moments) {
-    first = -1;
-    for (const std::string& keys : moments) {
-      const int moment = device.Press(keys);
-      if (first < 0) first = moment;
-    }
+    first = device.PressEach(moments);
     EXPECT_EQ(QuestionRangeDialog(static_cast<std::int16_t>(order), 4), 0);
     EXPECT_EQ(device.KeysLeft(), 0u);
     EXPECT_TRUE(TextMemorySnapshot() == under) << "the screen under the dialog did not come back";

@@ -25,6 +25,12 @@ int RecordingDevice::Press(std::string_view keys) {
   return static_cast<int>(moments_.size()) - 1;
 }
 
+int RecordingDevice::PressEach(const std::vector<std::string>& groups) {
+  const int first = static_cast<int>(moments_.size());
+  for (const std::string& keys : groups) Press(keys);
+  return first;
+}
+
 ScreenImage RecordingDevice::ScreenBefore(int moment) const {
   const long long at = moments_.at(static_cast<std::size_t>(moment));
   const Frame* shown = nullptr;

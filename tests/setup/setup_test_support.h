@@ -38,6 +38,8 @@ class RecordingDevice : public HeadlessDevice {
   // Keys pressed together at a moment after every earlier one; returns the moment's number.
   // The program sees them only once it waits for a key, so each moment is preceded by a frame.
   int Press(std::string_view keys);
+  // Each group of keys a moment of its own; returns the number of the first.
+  int PressEach(const std::vector<std::string>& groups);
   // The screen as last shown before the keys of that moment came.
   ScreenImage ScreenBefore(int moment) const;
   // The screen as last shown.

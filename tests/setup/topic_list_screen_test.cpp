@@ -23,12 +23,13 @@ class TopicListTest : public SetupTest {
     mainScreen = TextMemorySnapshot();
   }
 
-  // Runs the list to its end; every key group but the last is one moment, the last is Esc.
+  // Runs the list to its end, each key group a moment; returns the moments' numbers.
   std::vector<int> RunList(const std::vector<std::string>& moments) {
-    std::vector<int> numbers;
-    for (const std::string& keys : moments) numbers.push_back(device.Press(keys));
+    const int first = device.PressEach(moments);
     EXPECT_EQ(TopicListScreen(), 0);
     EXPECT_EQ(device.KeysLeft(), 0u);
+    std::vector<int> numbers;
+    for (int moment = first; moment < first + static_cast<int>(moments.size()); ++moment) numbers.push_back(moment);
     return numbers;
   }
 

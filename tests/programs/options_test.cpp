@@ -1,0 +1,107 @@
+// Both programs take the command line before anything else: --help and --version answer on
+// standard output and touch nothing; any other argument is refused in one line on standard error.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, errors;
+};
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the program in directory with its output in files, so that neither stream is a terminal.
+ProgramRun RunIn(const std::filesystem::path& directory, const char* program, const std::vector<std::string>& arguments) {
+  const std::filesystem::path out = directory.parent_path() / "out", errors = directory.parent_path() / "errors";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    if (::chdir(directory.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout) ||
+        !std::freopen(errors.c_str(), "w", stderr))
+      ::_exit(120);
+    ::execv(program, argv.data());
+    ::_exit(121);
+  }
+  ProgramRun run;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = Slurp(out);
+  run.errors = Slurp(errors);
+  return run;
+}
+
+struct OptionCase {
+  const char* program;
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  const char* outStart;     // what standard output begins with; "" for nothing at all
+  bool refusalLine;         // standard error holds exactly one line naming the program
+};
+
+class ProgramOptions : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(ProgramOptions, AnswerOrRefuseWithoutTouchingTheFolder) {
+  const OptionCase& c = GetParam();
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("options_" + std::to_string(::getpid()));
+  const std::filesystem::path course = root / "course";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(course);
+  std::ofstream(course / "1.txt", std::ios::binary) << "$q\r\n&\r\n";
+  const ProgramRun run = RunIn(course, c.program, c.arguments);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out.substr(0, std::string(c.outStart).size()), c.outStart);
+  if (*c.outStart == '\0') {
+    EXPECT_EQ(run.out, "");
+  }
+  if (c.refusalLine) {
+    EXPECT_EQ(run.errors.rfind(std::string(c.name) + ": ", 0), 0u) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  } else {
+    EXPECT_EQ(run.errors, "");
+  }
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(course)) entries.push_back(entry.path().filename());
+  EXPECT_EQ(entries, std::vector<std::string>{"1.txt"});
+  std::filesystem::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramOptions,
+    ::testing::Values(OptionCase{TESTSETUP_PATH, "testsetup", {"--help"}, 0, "Usage: testsetup", false},
+                      OptionCase{TESTSETUP_PATH, "testsetup", {"--version"}, 0, "testsetup (physiotest) ", false},
+                      OptionCase{TESTSETUP_PATH, "testsetup", {"-x"}, 2, "", true},
+                      OptionCase{TESTSETUP_PATH, "testsetup", {"test.ini"}, 2, "", true},
+                      OptionCase{TESTENCODE_PATH, "testencode", {"--help"}, 0, "Usage: testencode", false},
+                      OptionCase{TESTENCODE_PATH, "testencode", {"--version"}, 0, "testencode (physiotest) ", false},
+                      OptionCase{TESTENCODE_PATH, "testencode", {"--bogus"}, 2, "", true},
+                      OptionCase{TESTENCODE_PATH, "testencode", {"1.txt"}, 2, "", true}));
+
+TEST(ProgramOptions, TestsetupWithoutATerminalSaysSoInOneLine) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("noterm_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "course");
+  const ProgramRun run = RunIn(root / "course", TESTSETUP_PATH, {});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  EXPECT_TRUE(std::filesystem::is_empty(root / "course"));
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace

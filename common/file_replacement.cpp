@@ -4,10 +4,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+// The temporary file of the replacement under way, for RemovePendingReplacement.
+char pendingTemporary[4096];
+volatile std::sig_atomic_t pendingKnown = 0;
+
+void RememberPending(const std::string& temporary) {
+  pendingKnown = 0;
+  if (temporary.size() >= sizeof pendingTemporary) return;
+  std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
+  pendingKnown = 1;
+}
 
 std::string TemporaryPattern(const std::string& target) {
   const auto slash = target.find_last_of('/');
@@ -37,11 +50,13 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
   const int descriptor = ::mkstemp(name.data());
   if (descriptor < 0) return false;
   replacement.temporary = name.data();
+  RememberPending(replacement.temporary);
   ::fchmod(descriptor, ModeFor(target));
   replacement.stream = ::fdopen(descriptor, "wb");
   if (replacement.stream == nullptr) {
     ::close(descriptor);
     ::unlink(replacement.temporary.c_str());
+    pendingKnown = 0;
     return false;
   }
   return true;
@@ -53,15 +68,24 @@ bool FinishFileReplacement(FileReplacement& replacement) {
   if (replacement.durability == Durability::SyncedToDisk) written = written && ::fsync(::fileno(replacement.stream)) == 0;
   written = std::fclose(replacement.stream) == 0 && written;
   replacement.stream = nullptr;
-  if (written && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0) return true;
+  if (written && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0) {
+    pendingKnown = 0;
+    return true;
+  }
   const int failure = errno;
   ::unlink(replacement.temporary.c_str());
+  pendingKnown = 0;
   errno = failure;
   return false;
 }
 
 void AbandonFileReplacement(FileReplacement& replacement) {
+  pendingKnown = 0;
   if (replacement.stream != nullptr) std::fclose(replacement.stream);
   replacement.stream = nullptr;
   if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
+}
+
+void RemovePendingReplacement() {
+  if (pendingKnown != 0) ::unlink(pendingTemporary);
 }

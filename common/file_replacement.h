@@ -27,3 +27,7 @@ bool FinishFileReplacement(FileReplacement& replacement);
 
 // Drops the temporary file; the target is untouched.
 void AbandonFileReplacement(FileReplacement& replacement);
+
+// Removes the temporary file of a replacement under way, if there is one. Safe to call from a
+// signal handler, so that an interrupted program leaves no temporary file behind.
+void RemovePendingReplacement();

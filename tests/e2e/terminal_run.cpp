@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 #include "common/cp866.h"
 #include "textui/console/console_device.h"
@@ -13,6 +14,7 @@ constexpr std::string_view SyncEnd = "\x1b\\";
 // The ways a program leaves the alternate screen.
 constexpr std::string_view LeaveAlternate[] = {"\x1b[?1049l", "\x1b[?1047l", "\x1b[?47l"};
 
+std::string ReadDebug(int pid) { std::ifstream f("/proc/" + std::to_string(pid) + "/syscall"); std::string l; std::getline(f, l); return l; }
 }  // namespace
 
 TerminalRun::TerminalRun(TerminalProfile profile, RunOptions options)
@@ -178,6 +180,7 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
     if (steady && inputTaken && idle) {
       if (!SyncOutput(deadline)) return Failure("the program's output did not come through (" + lastState + ")");
       if (child_.Counters() == after && (!byState || child_.Wait().waitsForInput)) {
+        if (getenv("E2E_DEBUG")) { std::fprintf(stderr, "settled: %s rchar %lld before %lld sent %zu unread %d syscall [%s]\n", wait.description.c_str(), after.rchar, rcharBeforeInput_, inputSinceSettle_, unread, ReadDebug(child_.Pid()).c_str()); }
         inputSinceSettle_ = 0;
         settledByQuietTime_ = !byState;
         return ::testing::AssertionSuccess();
@@ -214,7 +217,7 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
   ScreenImage folded = actual;
   for (int row = 0; row < ScreenRows; ++row)
     for (int column = 0; column < ScreenColumns; ++column)
-      if (false) {
+      if (expected.glyphs[row][column] == U' ' && actual.glyphs[row][column] == U' ') {
         const std::uint8_t background = 0x70;
         std::uint8_t& cell = folded.attributes[row][column];
         cell = static_cast<std::uint8_t>((cell & background) | (expected.attributes[row][column] & ~background));

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@ struct Launch {
   bool errorsOnOutput = false;  // standard error where standard output goes, else a pipe of its own
   std::string locale = "C";
   rlim_t fileSizeLimit = RLIM_INFINITY;
+  bool outputGone = false;  // nobody reads standard output: every write to it fails
 };
 
 struct Outcome {
@@ -71,6 +73,10 @@ Outcome RunTestencode(const std::filesystem::path& directory, const Launch& laun
   }
   int errorEnds[2] = {-1, -1};
   if (!launch.errorsOnOutput && ::pipe(errorEnds) != 0) return {};
+  if (launch.outputGone) {
+    ::close(outputRead);
+    outputRead = -1;
+  }
 
   const std::string localeSetting = "LC_ALL=" + launch.locale;
   std::vector<char*> environment{const_cast<char*>(localeSetting.c_str()), nullptr};
@@ -95,7 +101,8 @@ Outcome RunTestencode(const std::filesystem::path& directory, const Launch& laun
   ::close(outputWrite);
   if (errorEnds[1] >= 0) ::close(errorEnds[1]);
   Outcome outcome;
-  std::vector<std::pair<int, std::string*>> sources{{outputRead, &outcome.output}};
+  std::vector<std::pair<int, std::string*>> sources;
+  if (outputRead >= 0) sources.push_back({outputRead, &outcome.output});
   if (errorEnds[0] >= 0) sources.push_back({errorEnds[0], &outcome.errors});
   Drain(sources);
   int status = 0;
@@ -169,4 +176,43 @@ TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
                                 "testencode: 3.tst: ошибка записи: Is a directory\n" + "\r" + Blanks + "\r");
+}
+
+TEST_F(TestencodeProgram, AReaderThatGoesAwayDoesNotStopTheEncoding) {
+  WriteSampleTopics();
+  const Outcome outcome = RunTestencode(directory.path, Launch{.outputGone = true});
+  EXPECT_EQ(outcome.status, 0);
+  ExpectSampleTopicsEncoded();
+}
+
+TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTemporary) {
+  // A question file that is a pipe keeps the encoder inside the copy for as long as the test likes.
+  ASSERT_EQ(::mkfifo((directory / "1.txt").c_str(), 0600), 0);
+  directory.Write("1.tst", "old");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int nowhere = ::open("/dev/null", O_RDWR);
+      if (::chdir(directory.path.c_str()) != 0 || nowhere < 0) ::_exit(126);
+      for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(nowhere, stream);
+      ::execl(TESTENCODE_PATH, "testencode", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const int writer = ::open((directory / "1.txt").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "$question\r\n", 11), 11);
+    bool temporarySeen = false;
+    for (int wait = 0; wait < 1000 && !temporarySeen; ++wait) {
+      for (const std::string& name : directory.Names()) temporarySeen = temporarySeen || name.rfind(".1.tst.", 0) == 0;
+      if (!temporarySeen) ::usleep(10'000);
+    }
+    EXPECT_TRUE(temporarySeen);
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
+    EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.tst", "1.txt"}));
+    EXPECT_EQ(directory.Read("1.tst"), "old");
+  }
 }

@@ -72,6 +72,8 @@ void StartConsole(ConsoleDevice& device) {
 
 void PresentConsole() { Present(); }
 
+void StopConsole() { console.device = nullptr; }
+
 void SetWindow(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
   if (!WithinScreen(left, top, right, bottom)) return;
   console.window = ConsoleWindow{left, top, right, bottom};

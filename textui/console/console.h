@@ -49,6 +49,8 @@ struct VideoRegisters {
 void StartConsole(ConsoleDevice& device);
 // Shows the screen once more, as at the end of the program.
 void PresentConsole();
+// Lets go of the device; until the next StartConsole the console shows nothing and reads no key.
+void StopConsole();
 
 void SetWindow(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
 void SetAttribute(std::int16_t attribute);

@@ -40,6 +40,8 @@ ColourPairs MakeColourPairs(int terminalPairs);
 struct PairChoice {
   int pair;     // 0 when there are no pairs at all
   bool define;  // the terminal must be told the pair's colours first
+
+  bool operator==(const PairChoice&) const = default;
 };
 
 // A pair for one more cell: the pair of these colours, else a pair no cell uses (an undefined one

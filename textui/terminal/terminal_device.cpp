@@ -32,6 +32,9 @@ TerminalDevice::TerminalDevice(int inputFd, int sizeFd, int escapeDelay)
       escapeDelay_(std::chrono::milliseconds(escapeDelay)),
       decoder_(MakeKeyDecoder(TerminfoKeySequences())) {
   if (has_colors() && start_color() == OK) {
+    // Outside the 80x25 screen the window keeps the terminal's own blank; the screen's cells are
+    // all drawn with pairs of explicit colours.
+    use_default_colors();
     colourCount_ = COLORS;
     if (colourCount_ >= 8) pairs_ = MakeColourPairs(COLOR_PAIRS);
   }
@@ -91,8 +94,9 @@ void TerminalDevice::WaitForInput(int timeoutMilliseconds, bool keyboard) {
   pollfd watched[2];
   nfds_t count = 0;
   const int eventsFd = SignalEventsFd();
-  if (eventsFd >= 0) watched[count++] = {eventsFd, POLLIN, 0};
+  // Keys first: those that came with a new window size were typed in the old one.
   if (keyboard) watched[count++] = {inputFd_, POLLIN, 0};
+  if (eventsFd >= 0) watched[count++] = {eventsFd, POLLIN, 0};
   if (::poll(watched, count, timeoutMilliseconds) < 0) {
     if (errno == EINTR || errno == EAGAIN) return;
     throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
@@ -145,16 +149,21 @@ void TerminalDevice::ExpireEscapeIfDue() {
 
 void TerminalDevice::ActOnSignalEvents() {
   const unsigned events = TakeSignalEvents();
+  if (events == 0) return;
+  // Continued in the background (bg), the program keeps off the terminal until it is brought
+  // back, which continues it once more.
+  const pid_t foreground = ::tcgetpgrp(inputFd_);
+  if (foreground > 0 && foreground != ::getpgrp()) return;
   if ((events & ProgramResumed) != 0) {
-    // The terminal was handed to the shell meanwhile: what it shows and where its cursor is shown
-    // are no longer what ncurses believes.
+    // The terminal was the shell's meanwhile: what it shows and whether it shows its cursor are
+    // no longer what ncurses believes.
     clearok(curscr, TRUE);
     if (cursorShown_ >= 0) {
       curs_set(1 - cursorShown_);
       curs_set(cursorShown_);
     }
   }
-  if ((events & (WindowResized | ProgramResumed)) != 0) FitWindow();
+  FitWindow();
 }
 
 void TerminalDevice::FitWindow() {

@@ -84,7 +84,11 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-bool InForeground() { return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
+// A terminal that is not the controlling one has no foreground: the program is in front of it.
+bool InForeground() {
+  const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  return foreground < 0 || foreground == ::getpgrp();
+}
 
 // Async-signal-safe, and done at most once a session.
 void GiveBackFromSignal() {
@@ -109,16 +113,19 @@ HandledSignal* Handled(int number) {
   return nullptr;
 }
 
-bool IsFault(int number, const siginfo_t* info) {
-  return info != nullptr && info->si_code > 0 && number != SIGABRT;
+// A fault of the processor, as against a signal sent by kill, raise or the terminal (whose
+// codes for a sent signal are zero or less, except the kernel's own SI_KERNEL).
+bool IsFault(const HandledSignal& handled, const siginfo_t* info) {
+  return handled.kind == Kind::Crash && handled.number != SIGABRT && info != nullptr && info->si_code > 0;
 }
 
 extern "C" void OnEndingSignal(int number, siginfo_t* info, void*) {
   GiveBackFromSignal();
-  if (const HandledSignal* handled = Handled(number); handled != nullptr) ::sigaction(number, &handled->entry, nullptr);
+  const HandledSignal* handled = Handled(number);
+  if (handled != nullptr) ::sigaction(number, &handled->entry, nullptr);
   // A fault comes again when the faulting instruction runs again, now to the action the process
   // started with; a sent signal is sent again, and arrives with it once this handler returns.
-  if (!IsFault(number, info)) ::raise(number);
+  if (handled == nullptr || !IsFault(*handled, info)) ::raise(number);
 }
 
 extern "C" void OnStopSignal(int, siginfo_t*, void*) {
@@ -384,6 +391,7 @@ int RunOnTerminal(const char* programName, int (*program)()) {
     failure = "an unknown exception";
     status = ProgramFailedStatus;
   }
+  StopConsole();
   GiveBack(screen);
   if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", programName, OneLine(failure).c_str());
   return status;

@@ -1,0 +1,101 @@
+// The encoder over a question file of tens of megabytes, and over a directory it may not write or
+// a disk that takes no more: an encoded file is there whole or the old one stays, and each
+// failure is said.
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "encode/encode_all_topics.h"
+#include "tests/robustness/permission_checks.h"
+#include "tests/setup/setup_test_support.h"
+
+namespace {
+
+std::string Negated(const std::string& bytes) {
+  std::string out(bytes.size(), '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    out[i] = static_cast<char>((256 - static_cast<unsigned char>(bytes[i])) % 256);
+  return out;
+}
+
+// Bytes of every value, NUL, Ctrl-Z and line ends among them, in no simple order.
+std::string Varied(std::size_t count) {
+  std::string bytes(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>((i * 167 + i / 251) % 256);
+  return bytes;
+}
+
+class EncoderPlacesTest : public SetupTest {
+ protected:
+  void SetUp() override {
+    SetupTest::SetUp();
+    output.progress = std::tmpfile();
+    output.errors = std::tmpfile();
+  }
+  void TearDown() override {
+    std::fclose(output.progress);
+    std::fclose(output.errors);
+    SetupTest::TearDown();
+  }
+  std::string Errors() {
+    std::fflush(output.errors);
+    std::rewind(output.errors);
+    std::string text;
+    for (int c; (c = std::fgetc(output.errors)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+
+  EncoderOutput output;
+};
+
+TEST_F(EncoderPlacesTest, AQuestionFileOfTensOfMegabytesIsEncodedWhole) {
+  const std::string plain = Varied(24 * 1024 * 1024 + 37);
+  WriteFile("12.txt", plain);
+  EXPECT_TRUE(EncodeAllTopics(output));
+  EXPECT_TRUE(ReadFile("12.tst") == Negated(plain));
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(EncoderPlacesTest, ADirectoryItMayNotWriteKeepsTheOldEncodedFile) {
+  WriteFile("1.txt", "$new\r\n");
+  WriteFile("1.tst", "old");
+  ASSERT_EQ(::chmod(".", 0555), 0);
+  bool encoded = true;
+  {
+    PermissionChecksEnforced enforced;
+    ASSERT_TRUE(enforced.Enforced());
+    encoded = EncodeAllTopics(output);
+  }
+  ASSERT_EQ(::chmod(".", 0755), 0);
+  EXPECT_FALSE(encoded);
+  EXPECT_EQ(ReadFile("1.tst"), "old");
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"1.tst", "1.txt"}));
+  EXPECT_NE(Errors().find("1.tst"), std::string::npos) << Errors();
+}
+
+TEST_F(EncoderPlacesTest, ADiskThatTakesNoMoreKeepsTheOldEncodedFileAndGoesOn) {
+  WriteFile("1.txt", Varied(64 * 1024));
+  WriteFile("1.tst", "old");
+  WriteFile("2.txt", "$small");
+  rlimit previous{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 16 * 1024;  // room for 2.tst, not for 1.tst
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool encoded = EncodeAllTopics(output);
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(encoded);
+  EXPECT_EQ(ReadFile("1.tst"), "old");
+  EXPECT_EQ(ReadFile("2.tst"), Negated("$small"));
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"1.tst", "1.txt", "2.tst", "2.txt"}));
+  EXPECT_NE(Errors().find("1.tst"), std::string::npos) << Errors();
+}
+
+}  // namespace

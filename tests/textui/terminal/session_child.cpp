@@ -1,0 +1,120 @@
+// The program the terminal session tests run on a pseudo-terminal: `session_child SCENARIO`, or
+// `session_child job SCENARIO` to run it as a job of a small shell with job control.
+//
+// Every scenario draws "READY" and reads keys, writing each key's code to standard error, one a
+// line ("0 72" for an extended key), until one of them ends it:
+//   keys      Esc returns 1
+//   throw     Esc throws an exception with two lines of text
+//   crash     Esc writes to memory that cannot be written
+//   exit      Esc calls std::exit(3) from inside the program
+//   own-segv  as crash, with a SIGSEGV handler of the program's own installed before the session
+//   nohup     as keys, with SIGHUP ignored as nohup leaves it
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "textui/console/console.h"
+#include "textui/terminal/terminal_session.h"
+
+namespace {
+
+std::string scenario;
+
+int DrawAndReadKeys() {
+  SetAttribute(0x1E);
+  ClearWindow();
+  MoveCursor(10, 5);
+  WriteString("READY");
+  for (;;) {
+    const std::int16_t key = ReadKey();
+    if (key == 0) {
+      std::fprintf(stderr, "0 %d\n", ReadKey());
+      continue;
+    }
+    std::fprintf(stderr, "%d\n", key);
+    if (key != KeyEsc) continue;
+    if (scenario == "throw") throw std::runtime_error("broken\nconsole");
+    if (scenario == "crash" || scenario == "own-segv") {
+      void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      *static_cast<volatile char*>(page) = 1;
+    }
+    if (scenario == "exit") std::exit(3);
+    return 1;
+  }
+}
+
+extern "C" void OwnSegvHandler(int) {
+  const char text[] = "own handler\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, sizeof text - 1);
+  ::_exit(42);
+}
+
+void Report(const char* format, int value) {
+  std::fprintf(stderr, format, value);
+  std::fflush(stderr);
+}
+
+// What a shell does for a job in the foreground: the job gets a process group of its own and the
+// terminal; when it stops, the shell takes the terminal, reports whether its modes are the ones
+// the job found, and continues the job in the foreground again, as `fg` would.
+int RunAsJob(char* self) {
+  for (const int number : {SIGTSTP, SIGTTOU, SIGTTIN}) ::signal(number, SIG_IGN);
+  termios before{};
+  ::tcgetattr(STDIN_FILENO, &before);
+  const pid_t job = ::fork();
+  if (job == 0) {
+    ::setpgid(0, 0);
+    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    for (const int number : {SIGTSTP, SIGTTOU, SIGTTIN}) ::signal(number, SIG_DFL);
+    char* arguments[] = {self, scenario.data(), nullptr};
+    ::execv(self, arguments);
+    ::_exit(127);
+  }
+  ::setpgid(job, job);
+  ::tcsetpgrp(STDIN_FILENO, job);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(job, &status, WUNTRACED) < 0) return 125;
+    if (WIFSTOPPED(status)) {
+      ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+      termios now{};
+      ::tcgetattr(STDIN_FILENO, &now);
+      const bool same = now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag &&
+                        now.c_cflag == before.c_cflag && now.c_lflag == before.c_lflag &&
+                        std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc) == 0;
+      Report("stopped, modes as before: %d\n", same ? 1 : 0);
+      ::tcsetpgrp(STDIN_FILENO, job);
+      ::kill(-job, SIGCONT);
+      continue;
+    }
+    if (WIFEXITED(status)) {
+      Report("job exited %d\n", WEXITSTATUS(status));
+      return WEXITSTATUS(status);
+    }
+    Report("job killed by %d\n", WTERMSIG(status));
+    return 128 + WTERMSIG(status);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "job") {
+    scenario = argv[2];
+    return RunAsJob(argv[0]);
+  }
+  scenario = argc >= 2 ? argv[1] : "keys";
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  if (scenario == "own-segv") ::signal(SIGSEGV, OwnSegvHandler);
+  if (scenario == "nohup") ::signal(SIGHUP, SIG_IGN);
+  return RunOnTerminal("session_child", DrawAndReadKeys);
+}

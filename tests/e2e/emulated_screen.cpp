@@ -50,13 +50,11 @@ int PcColourOf(const VTermColor& colour, bool foreground) {
 
 CellAttribute AttributeOf(const VTermScreenCell& cell) {
   CellAttribute result;
-  VTermColor foreground = cell.fg, background = cell.bg;
-  bool defaultForeground = VTERM_COLOR_IS_DEFAULT_FG(&foreground), defaultBackground = VTERM_COLOR_IS_DEFAULT_BG(&background);
-  int fg = PcColourOf(foreground, true), bg = PcColourOf(background, false);
+  int fg = PcColourOf(cell.fg, true), bg = PcColourOf(cell.bg, false);
   if (cell.attrs.reverse) {
     // Reversed, the default foreground colours the background and the other way round.
-    fg = defaultBackground ? 0 : PcColourOf(background, true);
-    bg = defaultForeground ? 7 : PcColourOf(foreground, false);
+    fg = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? 0 : PcColourOf(cell.bg, true);
+    bg = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? 7 : PcColourOf(cell.fg, false);
   }
   if (fg < 0 || bg < 0) result.unmapped = "a colour outside the 16 of the PC";
   else if (bg > 7) result.unmapped = "a bright background";
@@ -75,7 +73,7 @@ EmulatedScreen::EmulatedScreen() : vt_(vterm_new(ScreenRows, ScreenColumns)) {
   VTermScreen* screen = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen, &ScreenCallbacks, this);
   vterm_screen_enable_altscreen(screen, 1);
-  // An eight-colour terminal shows a bold foreground bright; the others are never sent bold.
+  // Bold reads as bright, as an eight-colour terminal shows it.
   vterm_state_set_bold_highbright(vterm_obtain_state(vt_), 1);
   vterm_screen_reset(screen, 1);
 }

@@ -68,10 +68,7 @@ TEST_P(ProbeOnTerminal, LeavingGivesTheTerminalBack) {
   ASSERT_TRUE(run.AwaitExit());
   EXPECT_TRUE(run.Status().exited);
   EXPECT_EQ(run.Status().code, 3);
-  EXPECT_FALSE(run.Terminal().AlternateScreen());
-  EXPECT_TRUE(run.Terminal().CursorVisible());
-  // Keypad mode is off again: the cursor keys send their normal sequences.
-  EXPECT_EQ(run.Terminal().EncodeKey(Key::Up), "\x1b[A");
+  EXPECT_TRUE(TerminalGivenBack(run));
   if (run.ScreenBeforeLeaving()) {
     EXPECT_EQ(RowText(*run.ScreenBeforeLeaving(), 3), "key 2: U+000D");
   }
@@ -126,26 +123,29 @@ TEST(Settling, AcceptsFileWritesInTheWorkingDirectory) {
 
 TEST(Settling, AHangingProgramFailsAtTheDeadline) {
   ScratchDirectory directory;
-  TerminalRun run(Xterm(), RunOptions{.settleTimeout = std::chrono::milliseconds(300)});
+  TerminalRun run(Xterm());
   ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  run.SetOptions(RunOptions{.settleTimeout = std::chrono::milliseconds(500)});
   const Clock::time_point start = Clock::now();
   const ::testing::AssertionResult settled = run.Type("h");
   EXPECT_FALSE(settled);
-  EXPECT_NE(std::string(settled.message()).find("did not settle within 300 ms"), std::string::npos) << settled.message();
-  EXPECT_NE(std::string(settled.message()).find("hanging"), std::string::npos) << "the failure shows the screen";
+  const std::string message = settled.message();
+  EXPECT_NE(message.find("did not settle within 500 ms: the program is asleep in system call"), std::string::npos) << message;
+  EXPECT_NE(message.find("the screen was:\ntext\nterminal probe"), std::string::npos) << message;
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(Settling, ByQuietTimeWhereTheSystemCallCannotBeRead) {
   ScratchDirectory directory;
-  TerminalRun run(Xterm(), RunOptions{.quietTimeOnly = true});
+  // The probe's timed poll is shorter than this quiet time; its sleep is seen as a sleep.
+  TerminalRun run(Xterm(), RunOptions{.quietTimeOnly = true, .quietTime = std::chrono::milliseconds(400)});
   ASSERT_TRUE(run.Start(Probe, directory.Path()));
   EXPECT_STREQ(run.SettleMethod(), "quiet time");
   EXPECT_EQ(RowText(run.Screen(), 3), "ready");
   ASSERT_TRUE(run.Type("s"));
   EXPECT_EQ(RowText(run.Screen(), 3), "key 1: slept");
-  ASSERT_TRUE(run.Press(Key::F1));
-  EXPECT_EQ(RowText(run.Screen(), 3), "key 2: KEY_F(1)");
+  ASSERT_TRUE(run.Type("p"));
+  EXPECT_EQ(RowText(run.Screen(), 3), "key 2: polled");
 }
 
 TEST(Ending, ExitStatusesAndSignalsAreReported) {
@@ -163,6 +163,17 @@ TEST(Ending, ExitStatusesAndSignalsAreReported) {
     EXPECT_EQ(run.Status().exited, c.exited) << c.key;
     EXPECT_EQ(run.Status().code, c.code) << c.key;
   }
+}
+
+TEST(Ending, ATerminalLeftInTheProgramsModesIsSeen) {
+  ScratchDirectory directory;
+  TerminalRun run(Xterm());
+  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.SendText("e"));
+  ASSERT_TRUE(run.AwaitExit());
+  const ::testing::AssertionResult givenBack = TerminalGivenBack(run);
+  EXPECT_FALSE(givenBack);
+  EXPECT_NE(std::string(givenBack.message()).find("alternate screen"), std::string::npos) << givenBack.message();
 }
 
 TEST(Ending, AnEndAwaitedAsAScreenIsAFailure) {

@@ -14,19 +14,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 extern char** environ;
 
 namespace {
-
-std::string ReadSmallFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 bool Inherited(std::string_view entry) {
   static constexpr std::string_view dropped[] = {"TERM=", "LINES=", "COLUMNS=", "ESCDELAY=", "LANG=", "LANGUAGE=",
@@ -37,6 +29,24 @@ bool Inherited(std::string_view entry) {
   return true;
 }
 
+// 0, or the errno of the failed open or read.
+int ReadProcFile(const std::string& path, std::string& content) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char buffer[2048];
+  const ssize_t got = read(fd, buffer, sizeof buffer);
+  const int error = got < 0 ? errno : 0;
+  close(fd);
+  if (got > 0) content.assign(buffer, static_cast<std::size_t>(got));
+  return got == 0 ? ESRCH : error;
+}
+
+std::string ProcFile(const std::string& path) {
+  std::string content;
+  ReadProcFile(path, content);
+  return content;
+}
+
 // What the child tells the harness through the close-on-exec pipe when it cannot exec.
 struct StartFailure {
   int stage;
@@ -44,57 +54,37 @@ struct StartFailure {
 };
 constexpr const char* StageNames[] = {"take the terminal", "enter the working directory", "execute the program"};
 
-// The timeout argument of the waits a program sleeps in for its terminal: a poll without one
-// waits only for input.
-bool PollWithoutTimeout(long number, const std::uint64_t* args) {
-  switch (number) {
-#ifdef SYS_poll
-    case SYS_poll:
-      return static_cast<std::int32_t>(args[2]) < 0;
-#endif
-#ifdef SYS_select
-    case SYS_select:
-      return args[4] == 0;
-#endif
-#ifdef SYS_epoll_wait
-    case SYS_epoll_wait:
-      return static_cast<std::int32_t>(args[3]) < 0;
-#endif
-    case SYS_ppoll:
-      return args[2] == 0;
-    case SYS_pselect6:
-      return args[4] == 0;
-    case SYS_epoll_pwait:
-      return static_cast<std::int32_t>(args[3]) < 0;
-#ifdef SYS_epoll_pwait2
-    case SYS_epoll_pwait2:
-      return args[4] == 0;
-#endif
-    default:
-      return false;
-  }
-}
+enum class PollKind { None, WithTimeout, WithoutTimeout };
 
-bool IsPoll(long number) {
+// The waits a program sleeps in for its terminal, by their time-out argument: a poll without one
+// waits only for input.
+PollKind PollOf(long number, const std::uint64_t* args) {
+  auto timeout = [](bool none) { return none ? PollKind::WithoutTimeout : PollKind::WithTimeout; };
   switch (number) {
 #ifdef SYS_poll
     case SYS_poll:
+      return timeout(static_cast<std::int32_t>(args[2]) < 0);
 #endif
 #ifdef SYS_select
     case SYS_select:
+      return timeout(args[4] == 0);
 #endif
 #ifdef SYS_epoll_wait
     case SYS_epoll_wait:
+      return timeout(static_cast<std::int32_t>(args[3]) < 0);
 #endif
 #ifdef SYS_epoll_pwait2
     case SYS_epoll_pwait2:
+      return timeout(args[4] == 0);
 #endif
     case SYS_ppoll:
+      return timeout(args[2] == 0);
     case SYS_pselect6:
+      return timeout(args[4] == 0);
     case SYS_epoll_pwait:
-      return true;
+      return timeout(static_cast<std::int32_t>(args[3]) < 0);
     default:
-      return false;
+      return PollKind::None;
   }
 }
 
@@ -235,7 +225,7 @@ int PtyChild::UnreadInput() const {
 
 IoCounters PtyChild::Counters() const {
   IoCounters counters;
-  const std::string io = ReadSmallFile("/proc/" + std::to_string(pid_) + "/io");
+  const std::string io = ProcFile("/proc/" + std::to_string(pid_) + "/io");
   std::istringstream lines(io);
   std::string name;
   long long value;
@@ -249,34 +239,37 @@ IoCounters PtyChild::Counters() const {
 WaitState PtyChild::Wait() const {
   WaitState wait;
   const std::string proc = "/proc/" + std::to_string(pid_);
-  const std::string stat = ReadSmallFile(proc + "/stat");
+  const std::string stat = ProcFile(proc + "/stat");
   const std::size_t name = stat.rfind(')');
   if (name == std::string::npos || name + 2 >= stat.size()) return wait.description = "gone", wait;
-  wait.known = true;
   const char state = stat[name + 2];
   if (state != 'S') return wait.description = std::string("in state ") + state, wait;
   wait.asleep = true;
-  wait.wchan = ReadSmallFile(proc + "/wchan");
+  wait.wchan = ProcFile(proc + "/wchan");
 
-  const std::string syscall = ReadSmallFile(proc + "/syscall");
-  long number = -1;
-  std::uint64_t args[6] = {};
-  const int fields = std::sscanf(syscall.c_str(), "%ld %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64,
-                                 &number, &args[0], &args[1], &args[2], &args[3], &args[4], &args[5]);
-  if (fields < 1) {
+  // "running" when the process woke up meanwhile.
+  std::string syscall;
+  const int syscallError = ReadProcFile(proc + "/syscall", syscall);
+  if (syscallError != 0 && syscallError != EACCES && syscallError != EPERM) return wait.description = "gone", wait;
+  if (syscallError != 0) {
     wait.description = "asleep in " + (wait.wchan.empty() ? std::string("an unknown place") : wait.wchan) +
                        " (its system call cannot be read)";
     return wait;
   }
   wait.syscallReadable = true;
+  long number = -1;
+  std::uint64_t args[6] = {};
+  const int fields = std::sscanf(syscall.c_str(), "%ld %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64,
+                                 &number, &args[0], &args[1], &args[2], &args[3], &args[4], &args[5]);
+  if (fields < 1) return wait.description = "running", wait;
   if (number == SYS_read || number == SYS_readv) {
     char target[128] = {};
     const std::string link = proc + "/fd/" + std::to_string(args[0]);
     const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
     wait.waitsForInput = length > 0 && std::string(target, static_cast<std::size_t>(length)) == slavePath_;
     wait.description = wait.waitsForInput ? "reading the terminal" : "reading another file";
-  } else if (IsPoll(number)) {
-    wait.waitsForInput = PollWithoutTimeout(number, args);
+  } else if (const PollKind poll = PollOf(number, args); poll != PollKind::None) {
+    wait.waitsForInput = poll == PollKind::WithoutTimeout;
     wait.description = wait.waitsForInput ? "polling without a time-out" : "polling with a time-out";
   } else {
     wait.description = "asleep in system call " + std::to_string(number);

@@ -36,7 +36,6 @@ struct IoCounters {
 
 // What the process is doing right now, from /proc/PID/stat and /proc/PID/syscall.
 struct WaitState {
-  bool known = false;            // the process could be looked at
   bool asleep = false;           // in state S
   bool waitsForInput = false;    // asleep in a read of the terminal, or a poll without a time-out
   bool syscallReadable = false;  // /proc/PID/syscall could be read

@@ -59,3 +59,16 @@ bool TerminfoKeys(const std::string& term, std::array<std::string, KeyCount>& ke
   set_curterm(previous);
   return complete;
 }
+
+int TerminfoPairs(const std::string& term) {
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  int status = 0;
+  TERMINAL* const previous = cur_term;
+  const bool loaded = setupterm(term.c_str(), null, &status) == OK;
+  if (null >= 0) close(null);
+  if (!loaded) return 0;
+  const int pairs = tigetnum("pairs");
+  del_curterm(cur_term);
+  set_curterm(previous);
+  return pairs > 0 ? pairs : 0;
+}

@@ -29,3 +29,6 @@ const std::vector<TerminalProfile>& TerminalProfiles();
 // The terminfo strings of a TERM for every key; false with a reason when the entry is missing or
 // lacks a key.
 bool TerminfoKeys(const std::string& term, std::array<std::string, KeyCount>& keys, std::string& error);
+
+// The colour pairs of a TERM's entry, pair 0 included; 0 when the entry is missing or has none.
+int TerminfoPairs(const std::string& term);

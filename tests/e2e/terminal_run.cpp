@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "common/cp866.h"
 #include "textui/console/console_device.h"
@@ -14,7 +13,6 @@ constexpr std::string_view SyncEnd = "\x1b\\";
 // The ways a program leaves the alternate screen.
 constexpr std::string_view LeaveAlternate[] = {"\x1b[?1049l", "\x1b[?1047l", "\x1b[?47l"};
 
-std::string ReadDebug(int pid) { std::ifstream f("/proc/" + std::to_string(pid) + "/syscall"); std::string l; std::getline(f, l); return l; }
 }  // namespace
 
 TerminalRun::TerminalRun(TerminalProfile profile, RunOptions options)
@@ -173,16 +171,20 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
       quietOutput = output_.size();
       quietSince = Clock::now();
     }
-    const bool byState = !options_.quietTimeOnly && wait.syscallReadable;
-    const bool idle = byState ? wait.waitsForInput
-                              : wait.asleep && wait.wchan.find("nanosleep") == std::string::npos &&
-                                    Clock::now() - quietSince >= options_.quietTime;
+    const bool byQuietTime = options_.quietTimeOnly || (wait.asleep && !wait.syscallReadable);
+    if (byQuietTime && !options_.quietTimeOnly) {
+      static bool said = false;
+      if (!said) std::fprintf(stderr, "e2e: /proc/%d/syscall cannot be read; a screen counts as settled after a quiet time\n", child_.Pid());
+      said = true;
+    }
+    const bool idle = byQuietTime ? wait.asleep && wait.wchan.find("nanosleep") == std::string::npos &&
+                                        Clock::now() - quietSince >= options_.quietTime
+                                  : wait.waitsForInput;
     if (steady && inputTaken && idle) {
       if (!SyncOutput(deadline)) return Failure("the program's output did not come through (" + lastState + ")");
-      if (child_.Counters() == after && (!byState || child_.Wait().waitsForInput)) {
-        if (getenv("E2E_DEBUG")) { std::fprintf(stderr, "settled: %s rchar %lld before %lld sent %zu unread %d syscall [%s]\n", wait.description.c_str(), after.rchar, rcharBeforeInput_, inputSinceSettle_, unread, ReadDebug(child_.Pid()).c_str()); }
+      if (child_.Counters() == after && (byQuietTime || child_.Wait().waitsForInput)) {
         inputSinceSettle_ = 0;
-        settledByQuietTime_ = !byState;
+        settledByQuietTime_ = byQuietTime;
         return ::testing::AssertionSuccess();
       }
     }
@@ -210,28 +212,41 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
   return ::testing::AssertionSuccess();
 }
 
+namespace {
+
+bool Invisible(char32_t glyph, std::uint8_t attribute) {
+  return glyph == U' ' || glyph == U'\u00A0' || (attribute & 0x0F) == ((attribute >> 4) & 0x07);
+}
+
+}  // namespace
+
+bool LookAlike(char32_t glyph, std::uint8_t attribute, char32_t otherGlyph, std::uint8_t otherAttribute) {
+  if (Invisible(glyph, attribute) && Invisible(otherGlyph, otherAttribute))
+    return (attribute & 0x70) == (otherAttribute & 0x70);
+  return glyph == otherGlyph && attribute == otherAttribute;
+}
+
 ::testing::AssertionResult MatchesGoldenOnTerminal(const std::string& name, const ScreenImage& actual, ScreenRegion region) {
   ScreenImage expected;
   std::string error;
   if (!LoadGolden(name, expected, error)) return ::testing::AssertionFailure() << error << "\nthe screen was:\n" << FormatScreen(actual);
+  // Cells that look alike take the golden file's glyph and attribute; the rest is compared there.
   ScreenImage folded = actual;
   for (int row = 0; row < ScreenRows; ++row)
     for (int column = 0; column < ScreenColumns; ++column)
-      if (expected.glyphs[row][column] == U' ' && actual.glyphs[row][column] == U' ') {
-        const std::uint8_t background = 0x70;
-        std::uint8_t& cell = folded.attributes[row][column];
-        cell = static_cast<std::uint8_t>((cell & background) | (expected.attributes[row][column] & ~background));
+      if (LookAlike(expected.glyphs[row][column], expected.attributes[row][column], actual.glyphs[row][column],
+                    actual.attributes[row][column])) {
+        folded.glyphs[row][column] = expected.glyphs[row][column];
+        folded.attributes[row][column] = expected.attributes[row][column];
       }
   return MatchesGolden(name, folded, region);
 }
 
 ::testing::AssertionResult ShowsGolden(const TerminalRun& run, const std::string& name, ScreenRegion region) {
   const std::vector<std::string> unmapped = run.Terminal().Unmapped();
-  if (!unmapped.empty()) {
-    auto failure = ::testing::AssertionFailure() << unmapped.size() << " cells have looks no PC attribute gives (TERM="
-                                                 << run.Profile().term << "), the first: " << unmapped.front();
-    return failure;
-  }
+  if (!unmapped.empty())
+    return ::testing::AssertionFailure() << unmapped.size() << " cells have looks no PC attribute gives (TERM="
+                                         << run.Profile().term << "), the first: " << unmapped.front();
   const ScreenImage screen = run.Screen();
   auto result = MatchesGoldenOnTerminal(name, screen, region);
   if (!result) return result << "(TERM=" << run.Profile().term << ")";
@@ -256,4 +271,15 @@ std::string ProfileTestName(const TerminalProfile& profile) {
   std::string name = profile.term;
   std::replace(name.begin(), name.end(), '-', '_');
   return name;
+}
+
+::testing::AssertionResult TerminalGivenBack(TerminalRun& run) {
+  EmulatedScreen& terminal = run.Terminal();
+  const std::string term = " (TERM=" + run.Profile().term + ")";
+  if (terminal.AlternateScreen()) return ::testing::AssertionFailure() << "the alternate screen is still shown" << term;
+  if (!terminal.CursorVisible()) return ::testing::AssertionFailure() << "the cursor is still hidden" << term;
+  if (terminal.EncodeKey(Key::Up) != "\x1b[A") return ::testing::AssertionFailure() << "the cursor keys are left in keypad mode" << term;
+  terminal.Feed("\x1b[HX");
+  if (terminal.Image().attributes[0][0] != 0x07) return ::testing::AssertionFailure() << "the colours are left set" << term;
+  return ::testing::AssertionSuccess();
 }

@@ -9,8 +9,9 @@
 //  - everything it wrote has reached the emulator: the harness writes a marker on its own copy of
 //    the terminal, which arrives after all the program wrote before, and reads up to it;
 //  - its read and write counters stayed the same over all of these checks.
-// Where /proc/PID/syscall cannot be read, the poll's time-out is unknown; the harness then takes
-// the screen as settled once the program has been asleep without a change for a quiet time.
+// Where /proc/PID/syscall cannot be read, the poll's time-out is unknown; the harness then says so
+// once and takes the screen as settled when the program has been asleep, other than in a
+// nanosleep, without a change for a quiet time longer than the programs' timed waits.
 // Every wait has a deadline, so a program that hangs fails the test instead of hanging it.
 
 #include <gtest/gtest.h>
@@ -33,12 +34,15 @@ struct RunOptions {
   std::chrono::milliseconds exitTimeout{10000};
   // Settle by the quiet time even where /proc/PID/syscall can be read.
   bool quietTimeOnly = false;
-  std::chrono::milliseconds quietTime{150};
+  // Longer than the one-second message of testsetup.
+  std::chrono::milliseconds quietTime{1500};
 };
 
 class TerminalRun {
  public:
   explicit TerminalRun(TerminalProfile profile, RunOptions options = {});
+  // For what follows, e.g. a short deadline once the first screen is there.
+  void SetOptions(RunOptions options) { options_ = options; }
 
   // Starts the program in directory and waits for its first screen to settle.
   ::testing::AssertionResult Start(const std::string& path, const std::string& directory,
@@ -99,11 +103,19 @@ std::string RowText(const ScreenImage& screen, int y, int x = 1);
 // A profile's TERM as a test name: xterm_256color.
 std::string ProfileTestName(const TerminalProfile& profile);
 
-// The screen of a run against the golden file of the headless suite. Cells whose foreground
-// cannot be seen (blanks) are compared by their background alone, since a terminal may erase
-// with a colour whose foreground differs; every other cell, and the cursor, must match exactly.
+// Whether two cells look the same to a person: the same glyph in the same colours, or both
+// without a visible character (a blank, or a foreground the same as the background) on the same
+// background. A terminal may erase with another foreground, or show such a character as a blank.
+bool LookAlike(char32_t glyph, std::uint8_t attribute, char32_t otherGlyph, std::uint8_t otherAttribute);
+
+// The screen of a run against the golden file of the headless suite, cell by cell as LookAlike
+// has it, and the cursor when the whole screen is compared.
 ::testing::AssertionResult MatchesGoldenOnTerminal(const std::string& name, const ScreenImage& actual,
                                                    ScreenRegion region = {});
 // The emulator's current screen: no cell may have looks without a PC attribute, then as above,
 // and the cursor as the golden file has it even when only a region is compared.
 ::testing::AssertionResult ShowsGolden(const TerminalRun& run, const std::string& name, ScreenRegion region = {});
+
+// After the program has ended: the terminal shows its main screen again, the cursor is visible,
+// the colours are reset and the cursor keys send their normal sequences.
+::testing::AssertionResult TerminalGivenBack(TerminalRun& run);

@@ -26,19 +26,23 @@ constexpr Stroke Text(const char* text) { return {Key::Enter, text}; }
 // What the screen shows once it has settled after a step's keys.
 struct Expect {
   enum Kind { Golden, MainMenu, TextAt, Leaves } kind;
-  const char* golden = nullptr;  // Golden: the file; TextAt: the text from (column, row)
+  const char* golden = nullptr;
   ScreenRegion region{};
-  int item = 0;  // MainMenu: the item under the bar
+  int item = 0;                // MainMenu: the item under the bar
+  const char* text = nullptr;  // TextAt: the text from (column, row)
   int column = 0, row = 0;
 };
 Expect Screen(const char* golden, ScreenRegion region = {}) { return {Expect::Golden, golden, region}; }
 Expect MainMenuOn(int item) { return {Expect::MainMenu, nullptr, {}, item}; }
-Expect Shows(int column, int row, const char* text) { return {Expect::TextAt, text, {}, 0, column, row}; }
+Expect Shows(int column, int row, const char* text) { return {Expect::TextAt, nullptr, {}, 0, text, column, row}; }
 const Expect Ends{Expect::Leaves};
 
 struct Step {
   std::vector<Stroke> keys;
   Expect expect;
+  // The keys go out in one piece, as from a fast typist or a paste, and the screen is awaited
+  // once; otherwise after each key.
+  bool together = false;
 };
 
 struct Scenario {
@@ -68,6 +72,10 @@ const Scenario Scenarios[] = {
       {{}, Shows(30, 1, "Программа testsetup")},
       {{Enter}, MainMenuOn(1)},
       {{Esc}, Ends}},
+     std::nullopt},
+    {"KeysTypedAheadAtTheTitleAreAllDiscarded",
+     {},
+     {{{Down, Down, Text("x"), Enter, F1}, MainMenuOn(1), true}, {{Esc}, Ends}},
      std::nullopt},
     {"AnExtendedKeyEndsTheTitleAndTheBarWraps",
      {{"test.ini", "5 1 2\r\n$1$3$20\r\n&&&&&&&&&&\r\nwhatever follows"}},
@@ -155,31 +163,24 @@ const Scenario Scenarios[] = {
 }
 
 ::testing::AssertionResult ShowsText(const TerminalRun& run, const Expect& expect) {
-  if (RowText(run.Screen(), expect.row, expect.column).starts_with(expect.golden)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "row " << expect.row << " does not show \"" << expect.golden << "\" from column "
+  if (RowText(run.Screen(), expect.row, expect.column).starts_with(expect.text)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "row " << expect.row << " does not show \"" << expect.text << "\" from column "
                                        << expect.column << " (TERM=" << run.Profile().term << ")\n"
                                        << FormatScreen(run.Screen());
 }
 
 // The program has ended with status 1, its last screen cleared to bright white on black, and
-// the terminal is as it was: main screen, cursor shown, colours reset, cursor keys normal.
+// the terminal is as it was.
 ::testing::AssertionResult LeftCleanly(TerminalRun& run) {
   if (!run.Status().exited || run.Status().code != 1)
     return ::testing::AssertionFailure() << "testsetup ended with " << Describe(run.Status());
   const ScreenImage last = run.ScreenBeforeLeaving().value_or(run.Screen());
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
-      if (last.glyphs[row - 1][column - 1] != U' ' || (last.attributes[row - 1][column - 1] & 0x70) != 0)
+      if (!LookAlike(U' ', 0x0F, last.glyphs[row - 1][column - 1], last.attributes[row - 1][column - 1]))
         return ::testing::AssertionFailure() << "the last screen is not cleared at (" << column << ", " << row << ")\n"
                                              << FormatScreen(last);
-  EmulatedScreen& terminal = run.Terminal();
-  if (terminal.AlternateScreen()) return ::testing::AssertionFailure() << "the alternate screen is still shown";
-  if (!terminal.CursorVisible()) return ::testing::AssertionFailure() << "the cursor is still hidden";
-  if (run.Profile().keys == KeySource::Emulator && terminal.EncodeKey(Key::Up) != "\x1b[A")
-    return ::testing::AssertionFailure() << "the terminal is left in keypad mode";
-  terminal.Feed("\x1b[HX");
-  if (terminal.Image().attributes[0][0] != 0x07) return ::testing::AssertionFailure() << "the colours are left set";
-  return ::testing::AssertionSuccess();
+  return TerminalGivenBack(run);
 }
 
 ::testing::AssertionResult Check(TerminalRun& run, const Expect& expect) {
@@ -196,10 +197,7 @@ const Scenario Scenarios[] = {
   return ::testing::AssertionFailure();
 }
 
-::testing::AssertionResult Type(TerminalRun& run, const Stroke& stroke, bool settle) {
-  if (stroke.text != nullptr) return settle ? run.Type(stroke.text) : run.SendText(stroke.text);
-  return settle ? run.Press(stroke.key) : run.Send(stroke.key);
-}
+std::string Bytes(TerminalRun& run, const Stroke& stroke) { return stroke.text != nullptr ? stroke.text : run.KeyBytes(stroke.key); }
 
 class TestsetupOnTerminal : public ::testing::TestWithParam<std::tuple<Scenario, TerminalProfile>> {};
 
@@ -216,10 +214,24 @@ TEST_P(TestsetupOnTerminal, Scenario) {
     const Step& step = scenario.steps[index];
     SCOPED_TRACE("step " + std::to_string(index + 1));
     const bool last = index + 1 == scenario.steps.size();
+    std::string together;
     for (std::size_t key = 0; key < step.keys.size(); ++key) {
-      // The key that ends the program is only sent: there is no screen to wait for.
-      const bool ending = last && key + 1 == step.keys.size();
-      ASSERT_TRUE(Type(run, step.keys[key], !ending));
+      const std::string bytes = Bytes(run, step.keys[key]);
+      if (step.together) {
+        together += bytes;
+        continue;
+      }
+      ASSERT_TRUE(run.SendText(bytes));
+      // The key that ends the program has no screen to wait for.
+      if (!last || key + 1 < step.keys.size()) {
+        ASSERT_TRUE(run.Settle());
+      }
+    }
+    if (step.together) {
+      ASSERT_TRUE(run.SendText(together));
+      if (!last) {
+        ASSERT_TRUE(run.Settle());
+      }
     }
     if (last) {
       ASSERT_TRUE(run.AwaitExit());

@@ -1,0 +1,203 @@
+// Figures of testsetup on real terminals, measured through a pseudo-terminal under the emulated
+// terminal of the end-to-end suite: the bytes written to the terminal for the main screens and
+// moves, against a lean encoding of the same cell changes, and the time from a key to the settled
+// screen. Run: build/release/bench/e2e_figures [keys] (keys: how many bar moves to time, 200).
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/cp866.h"
+#include "tests/e2e/scratch_directory.h"
+#include "tests/e2e/terminal_run.h"
+
+namespace {
+
+int Utf8Length(char32_t glyph) {
+  std::string bytes;
+  AppendUtf8(bytes, glyph);
+  return static_cast<int>(bytes.size());
+}
+
+int Digits(int number) { return number >= 10 ? 2 : 1; }
+
+constexpr int AnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The shortest SGR that turns the pen from one PC attribute into another: changed colours only,
+// bright foregrounds as 90-97 on 16 colours or as bold on 8, blink as 5.
+int SgrLength(int from, int to, bool sixteenColours) {
+  if (from == to) return 0;
+  std::vector<std::string> parameters;
+  const bool boldFrom = !sixteenColours && (from & 8), boldTo = !sixteenColours && (to & 8);
+  if (boldFrom != boldTo) parameters.push_back(boldTo ? "1" : "22");
+  if (((from ^ to) & 0x80) != 0) parameters.push_back(to & 0x80 ? "5" : "25");
+  const int foregroundFrom = sixteenColours ? from & 15 : from & 7, foregroundTo = sixteenColours ? to & 15 : to & 7;
+  if (foregroundFrom != foregroundTo)
+    parameters.push_back(std::to_string(((to & 8) && sixteenColours ? 90 : 30) + AnsiOrder[to & 7]));
+  if (((from ^ to) & 0x70) != 0) parameters.push_back(std::to_string(40 + AnsiOrder[(to >> 4) & 7]));
+  int length = 3;  // ESC [ ... m
+  for (const std::string& parameter : parameters) length += static_cast<int>(parameter.size()) + 1;
+  return length - 1;
+}
+
+struct Lean {
+  int cells = 0;       // cells that changed
+  int glyphBytes = 0;  // their visible characters in UTF-8, which any terminal must be sent
+  int bytes = 0;       // the changes as a careful encoder sends them
+};
+
+int CursorMove(int row, int column) { return 4 + Digits(row + 1) + Digits(column + 1); }  // ESC [ r ; c H
+
+bool Blank(char32_t glyph) { return glyph == U' '; }
+
+// The changed cells row by row in segments, each reached with one cursor move; a segment bridges
+// a gap of unchanged cells where rewriting them is cheaper than another move. Within a segment a
+// run of five or more blanks in one attribute is erased (ECH, or EL at the end of the row, then
+// a cursor step past it) instead of written. The pen is kept across segments.
+Lean LeanEncoding(const ScreenImage& before, const ScreenImage& after, bool sixteenColours) {
+  Lean lean;
+  int pen = 0x07;
+  for (int row = 0; row < 25; ++row) {
+    std::vector<int> changed;
+    for (int column = 0; column < 80; ++column)
+      if (before.glyphs[row][column] != after.glyphs[row][column] || before.attributes[row][column] != after.attributes[row][column]) {
+        changed.push_back(column);
+        ++lean.cells;
+        if (!Blank(after.glyphs[row][column])) lean.glyphBytes += Utf8Length(after.glyphs[row][column]);
+      }
+    for (std::size_t first = 0; first < changed.size();) {
+      std::size_t last = first;
+      while (last + 1 < changed.size()) {
+        int gapBytes = 0;
+        for (int gap = changed[last] + 1; gap < changed[last + 1]; ++gap) gapBytes += Utf8Length(after.glyphs[row][gap]);
+        if (gapBytes >= CursorMove(row, changed[last + 1])) break;
+        ++last;
+      }
+      lean.bytes += CursorMove(row, changed[first]);
+      for (int column = changed[first]; column <= changed[last];) {
+        const int attribute = after.attributes[row][column];
+        lean.bytes += SgrLength(pen, attribute, sixteenColours);
+        pen = attribute;
+        int blanks = 0;
+        while (column + blanks <= changed[last] && Blank(after.glyphs[row][column + blanks]) &&
+               after.attributes[row][column + blanks] == attribute)
+          ++blanks;
+        if (blanks >= 5) {
+          const bool toEnd = column + blanks == 80;
+          lean.bytes += toEnd ? 3 : 3 + Digits(blanks);                                  // EL, or ESC [ n X
+          if (!toEnd && column + blanks <= changed[last]) lean.bytes += 3 + Digits(blanks);  // ESC [ n C
+          column += blanks;
+        } else {
+          lean.bytes += Utf8Length(after.glyphs[row][column]);
+          ++column;
+        }
+      }
+      first = last + 1;
+    }
+  }
+  return lean;
+}
+
+ScreenImage BlankScreen() {
+  ScreenImage blank;
+  for (auto& row : blank.glyphs) row.assign(80, U' ');
+  for (auto& row : blank.attributes) row.fill(0x07);
+  return blank;
+}
+
+struct Change {
+  const char* what;
+  std::size_t bytes;
+  Lean lean;
+};
+
+bool Measure(TerminalRun& run, std::vector<Change>& changes, const char* what, const std::vector<Key>& keys) {
+  const ScreenImage before = run.Screen();
+  const std::size_t start = run.Output().size();
+  for (const Key key : keys) {
+    const auto settled = run.Press(key);
+    if (!settled) {
+      std::fprintf(stderr, "%s: %s\n", what, settled.message());
+      return false;
+    }
+  }
+  const bool sixteen = run.Profile().term.find("256") != std::string::npos;
+  changes.push_back({what, run.Output().size() - start, LeanEncoding(before, run.Screen(), sixteen)});
+  return true;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+// The milliseconds from sending key to its settled screen; empty when the screen did not settle.
+bool TimeKey(TerminalRun& run, Key key, std::vector<double>& times) {
+  const auto start = Clock::now();
+  if (!run.Press(key)) return false;
+  times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  return true;
+}
+
+void PrintTimes(const char* what, const std::vector<double>& times) {
+  if (times.empty()) return;
+  std::printf("  %-34s median %6.2f ms   90%% %6.2f ms   max %6.2f ms   (%zu keys)\n", what, Percentile(times, 0.5),
+              Percentile(times, 0.9), Percentile(times, 1.0), times.size());
+}
+
+bool Figures(const TerminalProfile& profile, int keys) {
+  ScratchDirectory directory;
+  directory.CopyFrom(std::string(EXAMPLES_DIR) + "/course");
+  TerminalRun run(profile);
+  const ScreenImage blank = BlankScreen();
+  if (const auto started = run.Start(TESTSETUP_PATH, directory.Path()); !started) {
+    std::fprintf(stderr, "%s\n", started.message());
+    return false;
+  }
+  const bool sixteen = profile.term.find("256") != std::string::npos;
+  std::vector<Change> changes{{"title screen (first full screen)", run.Output().size(), LeanEncoding(blank, run.Screen(), sixteen)}};
+  if (!Measure(run, changes, "main screen after the title", {Key::Enter}) ||
+      !Measure(run, changes, "bar move in the main menu", {Key::Down}) ||
+      !Measure(run, changes, "order dialog opening", {Key::Up, Key::Enter}) ||
+      !Measure(run, changes, "order dialog closing (Esc)", {Key::Esc}) ||
+      !Measure(run, changes, "topic list opening", {Key::Enter}) ||
+      !Measure(run, changes, "bar move in the topic list", {Key::Down}) ||
+      !Measure(run, changes, "page scroll in the topic list (PgDn)", {Key::PgDn}))
+    return false;
+
+  std::printf("TERM=%s\n  %-38s %8s %8s %8s %8s %6s\n", profile.term.c_str(), "", "bytes", "lean", "glyphs", "cells", "ratio");
+  for (const Change& change : changes)
+    std::printf("  %-38s %8zu %8d %8d %8d %6.2f\n", change.what, change.bytes, change.lean.bytes, change.lean.glyphBytes,
+                change.lean.cells, change.lean.bytes > 0 ? static_cast<double>(change.bytes) / change.lean.bytes : 0.0);
+
+  run.Press(Key::Esc);  // back to the main menu
+  std::vector<double> moves, openings, closings;
+  for (int i = 0; i < keys && TimeKey(run, Key::Down, moves); ++i) {
+  }
+  for (int i = 0; i < 20; ++i) {
+    // The bar back on the first item, where Enter opens the order dialog.
+    while (run.Screen().attributes[9][26] != 0x71 && run.Press(Key::Down)) {
+    }
+    if (!TimeKey(run, Key::Enter, openings) || !TimeKey(run, Key::Esc, closings)) break;
+  }
+  PrintTimes("key to settled screen (menu Down)", moves);
+  PrintTimes("Enter to order dialog shown", openings);
+  PrintTimes("Esc to order dialog closed", closings);
+  std::printf("  settled by: %s\n\n", run.SettleMethod());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int keys = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  std::printf("testsetup through a pseudo-terminal.\n"
+              "bytes: what the program wrote; lean: the same cell changes sent by a careful cell encoder (few\n"
+              "cursor moves, only the colours that change, runs of blanks erased, no scrolling); glyphs: the\n"
+              "changed visible characters alone in UTF-8; ratio: bytes / lean.\n\n");
+  bool ok = true;
+  for (const TerminalProfile& profile : TerminalProfiles()) ok = Figures(profile, keys) && ok;
+  return ok ? 0 : 1;
+}

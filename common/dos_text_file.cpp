@@ -1,8 +1,10 @@
 #include "common/dos_text_file.h"
 
+#include "common/input_file.h"
+
 bool OpenDosTextReader(DosTextReader& reader, const char* path) {
   reader = DosTextReader{};
-  reader.stream = std::fopen(path, "rb");
+  reader.stream = OpenInputFile(path);
   return reader.stream != nullptr;
 }
 

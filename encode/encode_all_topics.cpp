@@ -7,6 +7,7 @@
 #include "common/cp866.h"
 #include "common/dos_file_name.h"
 #include "common/file_replacement.h"
+#include "common/input_file.h"
 #include "common/topic_catalogue.h"
 #include "encode/file_encoding.h"
 
@@ -56,7 +57,7 @@ bool EncodeAllTopics(const EncoderOutput& output) {
     // A file from a DOS disk may be named 1.TXT; its encoded twin is then 1.TST.
     const std::string inputName = FindDosFileName(stem + ".txt");
     const std::string outputName = NameInCaseOf(inputName, stem + ".tst");
-    std::FILE* input = std::fopen(inputName.c_str(), "rb");
+    std::FILE* input = OpenInputFile(inputName.c_str());
     if (input == nullptr) {
       // A topic without a question file is no failure; one whose file is there but closed to
       // this program is.

@@ -190,16 +190,18 @@ TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTempo
   ASSERT_EQ(::mkfifo((directory / "1.txt").c_str(), 0600), 0);
   directory.Write("1.tst", "old");
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // Held open for writing before the encoder opens it, so that its reads wait for more bytes.
+    const int writer = ::open((directory / "1.txt").c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
     const pid_t child = ::fork();
     if (child == 0) {
       const int nowhere = ::open("/dev/null", O_RDWR);
       if (::chdir(directory.path.c_str()) != 0 || nowhere < 0) ::_exit(126);
       for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(nowhere, stream);
+      ::close(writer);
       ::execl(TESTENCODE_PATH, "testencode", static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    const int writer = ::open((directory / "1.txt").c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
     ASSERT_EQ(::write(writer, "$question\r\n", 11), 11);
     bool temporarySeen = false;
     for (int wait = 0; wait < 1000 && !temporarySeen; ++wait) {

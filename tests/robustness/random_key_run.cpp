@@ -1,10 +1,10 @@
 #include "tests/robustness/random_key_run.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <vector>
+#include <stdexcept>
 
 #include "common/cp866.h"
 #include "common/int16.h"
@@ -755,6 +755,11 @@ void RandomKeyRun::WriteTopicFile(int topic) {
 // binary bytes. What it sets is not known here, so the next start is not compared.
 void RandomKeyRun::WriteDamagedSettingsFile() {
   auto pick = [this](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); };
+  // An order or a mode: mostly near the values that mean something, now and then at the ends of 16 bits.
+  auto oddValue = [&pick] {
+    static const int ends[] = {-32768, -32767, 32766, 32767, 65535};
+    return std::to_string(pick(0, 4) == 0 ? ends[pick(0, 4)] : pick(-5, 7));
+  };
   std::string text;
   const int lines = pick(0, 30);
   for (int i = 0; i < lines; ++i) {
@@ -764,8 +769,7 @@ void RandomKeyRun::WriteDamagedSettingsFile() {
                 std::to_string(pick(-40000, 40000)) + "\r\n";
         break;
       case 1:
-        text += "$" + std::to_string(pick(-5, 7)) + "$" + std::to_string(pick(-5, 7)) + "$" +
-                std::to_string(pick(-2000, 70000)) + "\n";
+        text += "$" + oddValue() + "$" + oddValue() + "$" + std::to_string(pick(-2000, 70000)) + "\n";
         break;
       case 2:
         for (int b = pick(0, 200); b > 0; --b) text += static_cast<char>(pick(0, 255));
@@ -866,6 +870,7 @@ RandomKeyRunFigures RunRandomKeys(const RandomKeyRunOptions& options) {
   } catch (const std::runtime_error& error) {
     if (figures.failure.empty()) figures.failure = error.what();
   }
+  StopConsole();
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ::chmod(directory.c_str(), 0755);
   std::filesystem::current_path(previous);

@@ -1,0 +1,66 @@
+// Terminal bytes of any kind through the key decoder, with the escape delay running out after any
+// of them. The input is pairs of bytes: the byte the terminal sends, then a byte whose lowest bit
+// says that the delay ran out after it. Every key that comes out is one the console knows, no byte gives more than one key, a
+// printable byte outside a sequence is itself, and an unfinished sequence never grows past the
+// longest a key has.
+
+#include <set>
+#include <vector>
+
+#include "tests/fuzz/fuzz_support.h"
+#include "textui/console/console.h"
+#include "textui/terminal/key_decoder.h"
+
+namespace {
+
+// Sequences a terminal's description may give, some of them the common ones with other meanings.
+const std::vector<KeySequence> TerminalSequences = {
+    {"\x1bOA", {ScanUp, true}},   {"\x1bOB", {ScanDown, true}}, {"\x1b[A", {ScanDown, true}},
+    {"\x1b[2~", {ScanIns, true}}, {"\x1b[Z", {15, true}},       {"\x1b[1;5A", {ScanPgUp, true}},
+    {"\x1b", {ScanF1, true}},     {"q", {ScanDel, true}},
+};
+
+std::set<std::uint8_t> KnownScanCodes() {
+  std::set<std::uint8_t> codes;
+  for (const KeySequence& sequence : CommonKeySequences())
+    if (sequence.key.extended) codes.insert(sequence.key.code);
+  for (const KeySequence& sequence : TerminalSequences)
+    if (sequence.key.extended) codes.insert(sequence.key.code);
+  codes.insert(3);  // Ctrl-@, the byte 0
+  return codes;
+}
+
+const std::set<std::uint8_t> ScanCodes = KnownScanCodes();
+constexpr std::size_t LongestUnfinished = 32;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  KeyDecoder decoder = MakeKeyDecoder(TerminalSequences);
+  std::vector<DecodedKey> keys;
+  for (std::size_t at = 0; at < size; at += 2) {
+    const std::uint8_t byte = data[at];
+    const bool delayRunsOut = at + 1 < size && (data[at + 1] & 1) != 0;
+    const bool plain = !EscapeIncomplete(decoder) && decoder.utf8Missing == 0;
+    const std::size_t before = keys.size();
+    FeedKeyByte(decoder, byte, keys);
+    FUZZ_CHECK(keys.size() <= before + 1);
+    if (plain && byte >= 0x20 && byte <= 0x7E) {
+      FUZZ_CHECK(keys.size() == before + 1);
+      FUZZ_CHECK(keys.back() == (DecodedKey{byte, false}));
+    }
+    FUZZ_CHECK(decoder.escape.size() <= LongestUnfinished);
+    if (delayRunsOut) {
+      const std::size_t waiting = keys.size();
+      ExpireEscape(decoder, keys);
+      FUZZ_CHECK(keys.size() <= waiting + 1);
+      FUZZ_CHECK(!EscapeIncomplete(decoder));
+    }
+  }
+  for (const DecodedKey& key : keys) {
+    // A character key of 0 would read as the start of an extended key.
+    if (!key.extended) FUZZ_CHECK(key.code != 0);
+    if (key.extended) FUZZ_CHECK(ScanCodes.count(key.code) == 1);
+  }
+  return 0;
+}

@@ -1,0 +1,37 @@
+// A question file of any bytes is counted as a plain reading of the rules counts it: text mode
+// drops every CR and ends at Ctrl-Z, lines come in pieces of at most 79 characters through their
+// line end, and the pieces that begin with "$" before one that begins with "&" are the questions,
+// counted in 16 bits.
+
+#include <algorithm>
+#include <string>
+
+#include "setup/question_count.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+std::int16_t PlainCount(const std::uint8_t* data, std::size_t size) {
+  EnterScratchDirectory("question_count_fuzz");
+  std::string text;
+  for (std::size_t i = 0; i < size && data[i] != 26; ++i)
+    if (data[i] != 13) text += static_cast<char>(data[i]);
+  std::uint16_t count = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = std::min(start + 79, text.size());
+    const std::size_t lineEnd = text.find('\n', start);
+    if (lineEnd != std::string::npos && lineEnd < end) end = lineEnd + 1;
+    if (text[start] == '&') break;
+    if (text[start] == '$') ++count;
+    start = end;
+  }
+  return static_cast<std::int16_t>(count);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  WriteScratchFile("7.txt", data, size);
+  FUZZ_CHECK(CountQuestions(6) == PlainCount(data, size));
+  return 0;
+}

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -38,20 +39,35 @@ mode_t ModeFor(const std::string& target) {
   return 0666 & ~mask;
 }
 
+// Writing a name that is a symbolic link writes the file it names, and so does its replacement:
+// the link stays and the settings reach the file behind it.
+std::string FollowedLink(const std::string& target) {
+  struct stat status {};
+  if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return target;
+  char* resolved = ::realpath(target.c_str(), nullptr);
+  if (resolved == nullptr) return target;
+  std::string path = resolved;
+  std::free(resolved);
+  return path;
+}
+
 }  // namespace
 
 bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, Durability durability) {
   replacement = FileReplacement{};
-  replacement.target = target;
+  replacement.target = FollowedLink(target);
   replacement.durability = durability;
-  std::string pattern = TemporaryPattern(target);
+  // A file its owner made read-only is not replaced behind the owner's back.
+  if (::access(replacement.target.c_str(), F_OK) == 0 && ::faccessat(AT_FDCWD, replacement.target.c_str(), W_OK, AT_EACCESS) != 0)
+    return false;
+  std::string pattern = TemporaryPattern(replacement.target);
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int descriptor = ::mkstemp(name.data());
   if (descriptor < 0) return false;
   replacement.temporary = name.data();
   RememberPending(replacement.temporary);
-  ::fchmod(descriptor, ModeFor(target));
+  ::fchmod(descriptor, ModeFor(replacement.target));
   replacement.stream = ::fdopen(descriptor, "wb");
   if (replacement.stream == nullptr) {
     ::close(descriptor);

@@ -17,7 +17,8 @@ struct FileReplacement {
   std::FILE* stream = nullptr;  // open for writing raw bytes while the replacement is under way
 };
 
-// Creates the temporary file beside target. False, with nothing created, when that fails.
+// Creates the temporary file beside target, or beside the file target names when it is a symbolic
+// link. False, with nothing created, when that fails or target is a file that may not be written.
 bool BeginFileReplacement(FileReplacement& replacement, const std::string& target,
                           Durability durability = Durability::SyncedToDisk);
 

@@ -29,7 +29,10 @@ const char* const MainMenuItems[] = {
     nullptr,
 };
 
-void RunMenuAction(std::int16_t item) {
+// Runs the action of the item and gives the item the bar moves on to: the next one, except after a
+// save that failed, where the bar stays so that one more Enter tries again rather than leaves.
+std::int16_t RunMenuAction(std::int16_t item) {
+  const auto next = static_cast<std::int16_t>(item + 1);
   switch (item) {
     case ItemOrder:
       OrderDialog();
@@ -44,11 +47,11 @@ void RunMenuAction(std::int16_t item) {
       DurationDialog();
       break;
     case ItemSave:
-      SaveSettings();
-      break;
+      return SaveSettings() == 0 ? next : item;
     default:
       break;
   }
+  return next;
 }
 
 }  // namespace
@@ -95,11 +98,11 @@ int RunSetup() {
   ShowTitleScreen();
   LoadSettings();
   DrawMainScreen();
-  for (std::int16_t choice = ItemOrder;; ++choice) {
+  for (std::int16_t choice = ItemOrder;;) {
     StatusLine(cp866<"Выберите раздел и нажмите <Enter>">);
     RunMenu(MenuColumn, MenuRow, 0x1F, 0x71, MainMenuItems, choice);
     if (choice == ItemLeave || choice == 0) break;
-    RunMenuAction(choice);
+    choice = RunMenuAction(choice);
   }
   SetAttribute(0x0F);
   ClearWindow();

@@ -41,11 +41,9 @@ std::string SettingsText() {
   return text + line;
 }
 
-bool ReplaceSettingsFile(const std::string& text) {
+bool ReplaceSettingsFile(const std::string& name, const std::string& text) {
   FileReplacement replacement;
-  // A TEST.INI brought from a DOS disk is saved back under its own name, so there is never a
-  // second settings file beside it.
-  if (!BeginFileReplacement(replacement, FindDosFileName(SettingsFileName))) return false;
+  if (!BeginFileReplacement(replacement, name)) return false;
   if (!WriteDosText(replacement.stream, text)) {
     AbandonFileReplacement(replacement);
     return false;
@@ -68,7 +66,15 @@ std::int16_t LoadSettings() {
 }
 
 std::int16_t SaveSettings() {
-  if (ReplaceSettingsFile(SettingsText())) MessageBox(cp866<"Установки сохранены.">, 0);
-  else MessageBox(cp866<"Установки не сохранены: записать test.ini не удалось.">, 1);
-  return 0;
+  // A TEST.INI brought from a DOS disk is saved back under its own name, so there is never a
+  // second settings file beside it.
+  const std::string name = FindDosFileName(SettingsFileName);
+  if (ReplaceSettingsFile(name, SettingsText())) {
+    MessageBox(cp866<"Установки сохранены.">, 0);
+    return 0;
+  }
+  char message[80];
+  std::snprintf(message, sizeof message, cp866<"Установки не сохранены: записать %s не удалось.">, name.c_str());
+  MessageBox(message, 1);
+  return -1;
 }

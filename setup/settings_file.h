@@ -8,5 +8,6 @@
 // whose index lies outside the catalogue or that holds fewer than three numbers is passed over.
 std::int16_t LoadSettings();
 
-// Replaces test.ini with TestSettings, whole or not at all, and says which it was.
+// Replaces test.ini with TestSettings, whole or not at all, and says which it was: 0 when saved,
+// -1 when the old file stands.
 std::int16_t SaveSettings();

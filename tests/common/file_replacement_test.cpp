@@ -99,3 +99,17 @@ TEST_F(FileReplacementTest, TheOldFilesModeIsKept) {
   ASSERT_EQ(::stat(target.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
+
+TEST_F(FileReplacementTest, ALinkStaysAndTheFileItNamesIsReplaced) {
+  std::filesystem::create_directory(directory / "shared");
+  const std::string shared = (directory / "shared" / "test.ini").string();
+  std::ofstream(shared, std::ios::binary) << "old";
+  std::filesystem::create_symlink("shared/test.ini", target);
+  FileReplacement replacement;
+  ASSERT_TRUE(BeginFileReplacement(replacement, target));
+  std::fputs("new", replacement.stream);
+  ASSERT_TRUE(FinishFileReplacement(replacement));
+  EXPECT_TRUE(std::filesystem::is_symlink(target));
+  EXPECT_EQ(Content(), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory / "shared"), {}), 1);
+}

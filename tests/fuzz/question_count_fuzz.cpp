@@ -12,7 +12,6 @@
 namespace {
 
 std::int16_t PlainCount(const std::uint8_t* data, std::size_t size) {
-  EnterScratchDirectory("question_count_fuzz");
   std::string text;
   for (std::size_t i = 0; i < size && data[i] != 26; ++i)
     if (data[i] != 13) text += static_cast<char>(data[i]);
@@ -31,6 +30,7 @@ std::int16_t PlainCount(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  EnterScratchDirectory("question_count_fuzz");
   WriteScratchFile("7.txt", data, size);
   FUZZ_CHECK(CountQuestions(6) == PlainCount(data, size));
   return 0;

@@ -96,22 +96,23 @@ TEST_F(DamagedSettingsFileTest, ADirectoryNamedTestIniLeavesEverySettingAsItWas)
   EXPECT_TRUE(std::filesystem::is_directory("test.ini"));
 }
 
-// A save into a directory the program may not write: the old file, or its absence, must stand,
-// the failure must be said until a key is pressed, and nothing may be left behind.
+// A save into a directory the program may not write, or over a test.ini made read-only: the old
+// file, or its absence, must stand, the failure must be said until a key is pressed, and nothing
+// may be left behind.
 class ReadOnlyDirectoryTest : public SetupTest {
  protected:
-  void SaveAndExpectTheFailureSaid() {
+  void SaveAndExpectTheFailureSaid(const char* locked = ".", mode_t lockedMode = 0555, mode_t openMode = 0755) {
     TestSettings.selected[1] = 1;
     TestSettings.range[1] = {2, 3};
     const auto screen = TextMemorySnapshot();
     const int dismiss = device.Press("y");
     {
-      ASSERT_EQ(::chmod(".", 0555), 0);
+      ASSERT_EQ(::chmod(locked, lockedMode), 0);
       PermissionChecksEnforced enforced;
       ASSERT_TRUE(enforced.Enforced());
       SaveSettings();
     }
-    ASSERT_EQ(::chmod(".", 0755), 0);
+    ASSERT_EQ(::chmod(locked, openMode), 0);
     const ScreenImage shown = device.ScreenBefore(dismiss);
     const std::string message = Cp866ToUtf8(cp866<"Установки не сохранены: записать test.ini не удалось.">);
     EXPECT_NE(TextAt(shown, 1, 10, 80).find(message), std::string::npos) << FormatScreen(shown);
@@ -124,6 +125,14 @@ TEST_F(ReadOnlyDirectoryTest, TheOldFileStaysWhole) {
   const std::string old = "0 0 9\r\n$1$1$30\r\n" + Terminator;
   WriteFile("test.ini", old);
   SaveAndExpectTheFailureSaid();
+  EXPECT_EQ(ReadFile("test.ini"), old);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
+}
+
+TEST_F(ReadOnlyDirectoryTest, AReadOnlySettingsFileIsNotReplaced) {
+  const std::string old = "$1$1$30\r\n" + Terminator;
+  WriteFile("test.ini", old);
+  SaveAndExpectTheFailureSaid("test.ini", 0444, 0644);
   EXPECT_EQ(ReadFile("test.ini"), old);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
 }

@@ -266,6 +266,7 @@ class RandomKeyRun : public ConsoleDevice {
     int chosen = 0;          // the item under the order or mode bar at Enter
     std::string fieldText;   // the duration field at Enter
     bool saveSeen = false;
+    bool saveFailed = false;  // the bar then stays on the item, for another try
   };
 
   enum class ListAction { RangeDialog, Total, Mark };
@@ -531,7 +532,7 @@ void RandomKeyRun::FinishMainAction(int barItem) {
   const MainAction action = *mainAction_;
   mainAction_.reset();
   ++figures_.dialogsChecked;
-  if (barItem != action.item + 1)
+  if (barItem != action.item + (action.saveFailed ? 0 : 1))
     Fail("after item " + std::to_string(action.item) + " the bar stands on item " + std::to_string(barItem));
   TestSettingsRecord expected = action.before;
   const bool entered = action.closedWith == "\r";
@@ -599,6 +600,7 @@ void RandomKeyRun::InSaveFailedBox() {
   CheckOutside(*mainScreen_, Rect{37 - half, 9, 44 + half, 13}, "the box of a failed save");
   if (!mainAction_->saveSeen) ++figures_.refusedSaves;
   mainAction_->saveSeen = true;
+  mainAction_->saveFailed = true;
 }
 
 void RandomKeyRun::Sleep(int milliseconds) {

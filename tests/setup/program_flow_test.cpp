@@ -104,4 +104,18 @@ TEST_F(ProgramFlowTest, BarMovesOnAfterEachActionEvenWhenLeftWithEsc) {
   EXPECT_EQ(ReadFile("test.ini"), "$2$2$45\r\n&&&&&&&&&&");
 }
 
+TEST_F(ProgramFlowTest, AfterASaveThatFailedTheBarStaysOnSaveSoThatEnterTriesAgain) {
+  std::filesystem::create_directory("test.ini");  // the name is taken: the save cannot be completed
+  device.Press(" ");
+  for (int down = 0; down < 4; ++down) device.Press(Down);
+  const int failedSave = device.Press(Enter);
+  const int dismiss = device.Press(" ");
+  const int again = device.Press(Esc);
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(failedSave)), 5);
+  EXPECT_EQ(TextAt(device.ScreenBefore(dismiss), 14, 10, 22), "Установки не сохранены");
+  EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(again)), 5);
+  EXPECT_TRUE(std::filesystem::is_directory("test.ini"));
+}
+
 }  // namespace

@@ -237,3 +237,25 @@ TEST_F(ConsoleTest, APollingLoopWaitsForAKeyInsteadOfSpinning) {
   EXPECT_EQ(device.clockMilliseconds, 5000);
   EXPECT_EQ(ReadKey(), 'z');
 }
+
+TEST_F(ConsoleTest, APollingLoopThatChangesTheScreenKeepsPolling) {
+  for (int poll = 0; poll < 5; ++poll) {
+    TextMemory[0] = static_cast<std::uint8_t>('0' + poll);  // a clock drawn straight into text memory
+    EXPECT_EQ(KeyWaiting(), 0) << "poll " << poll;
+  }
+}
+
+TEST(ConsoleWithoutDevice, EveryWaitForAKeyEnds) {
+  HeadlessDevice device;
+  StartConsole(device);
+  StopConsole();
+  int polls = 0;
+  while (KeyWaiting() == 0) ASSERT_LT(++polls, 10);
+  int drained = 0;
+  while (KeyWaiting() != 0) {
+    EXPECT_EQ(ReadKey(), KeyEsc);
+    ASSERT_LT(++drained, 10);
+  }
+  EXPECT_EQ(drained, 1);
+  EXPECT_EQ(device.presents, 0);
+}

@@ -15,9 +15,13 @@ struct Console {
   std::uint8_t attribute = 0x07;
   int column = 1;  // absolute; may stand outside the window after VideoService
   int row = 1;
-  // Key polls in a row that found nothing: a program that only polls can be woken by nothing but
-  // a key, so the second such poll waits for one instead of spinning.
+  // Key polls in a row that found nothing, with nothing shown or done in between: a program that
+  // only polls can be woken by nothing but a key, so the second such poll waits for one instead of
+  // spinning.
   int idlePolls = 0;
+  std::uint8_t cellsAtLastPoll[TextMemoryBytes] = {};
+  // Without a device one Esc stands ready between reads, so that every wait for a key ends.
+  bool keyWithoutDevice = false;
 };
 
 Console console;
@@ -162,7 +166,10 @@ void WriteFormatted(const char* format, ...) {
 
 std::int16_t ReadKey() {
   console.idlePolls = 0;
-  if (console.device == nullptr) return KeyEsc;
+  if (console.device == nullptr) {
+    console.keyWithoutDevice = false;
+    return KeyEsc;
+  }
   if (!console.device->KeyReady()) {
     Present();
     console.device->AwaitKey();
@@ -171,12 +178,21 @@ std::int16_t ReadKey() {
 }
 
 std::int16_t KeyWaiting() {
-  if (console.device == nullptr) return 1;
+  if (console.device == nullptr) {
+    if (console.keyWithoutDevice) return 1;
+    console.keyWithoutDevice = true;
+    return 0;
+  }
   if (console.device->KeyReady()) {
     console.idlePolls = 0;
     return 1;
   }
   Present();
+  // Cells written straight into text memory since the last poll count as something done.
+  if (std::memcmp(console.cellsAtLastPoll, TextMemory, sizeof TextMemory) != 0) {
+    std::memcpy(console.cellsAtLastPoll, TextMemory, sizeof TextMemory);
+    console.idlePolls = 0;
+  }
   if (++console.idlePolls >= 2) {
     console.device->AwaitKey();
     console.idlePolls = 0;

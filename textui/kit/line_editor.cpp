@@ -20,7 +20,8 @@ void RemoveCell(char* row, int width, int cell) {
 std::int16_t EditLine(char* buffer, std::int16_t width) {
   const std::int16_t x = CursorColumn();
   const std::int16_t y = CursorRow();
-  // A field never reaches past column 80.
+  // A field lies on the screen: never left of column 1 nor past column 80.
+  if (x < 1) return KeyEsc;
   const int cells = std::min<int>(width, ScreenColumns - x + 1);
   if (cells < 1) return KeyEsc;
 

@@ -51,22 +51,30 @@ struct FramePieces {
 constexpr FramePieces DoubleFrame{0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC};
 constexpr FramePieces SingleFrame{0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9};
 
+// With lastCornerDirect the bottom-right corner goes straight into text memory: a frame cut to the
+// screen may end on its last cell, where writing through the console would scroll the screen.
 std::int16_t DrawFrame(const FramePieces& pieces, std::int16_t left, std::int16_t top, std::int16_t right,
-                       std::int16_t bottom) {
-  const auto horizontalLine = [&](std::int16_t row, std::uint8_t first, std::uint8_t last) {
+                       std::int16_t bottom, bool lastCornerDirect = false) {
+  const auto horizontalLine = [&](std::int16_t row, std::uint8_t first, std::uint8_t last, bool lastDirect) {
     MoveCursor(left, row);
     WriteChar(first);
     for (int i = 0; i < right - left - 1; ++i) WriteChar(pieces.horizontal);
-    WriteChar(last);
+    if (!lastDirect) {
+      WriteChar(last);
+      return;
+    }
+    std::uint8_t* cell = CellAddress(right, row);
+    cell[0] = last;
+    cell[1] = QueryConsole().attribute;
   };
-  horizontalLine(top, pieces.topLeft, pieces.topRight);
+  horizontalLine(top, pieces.topLeft, pieces.topRight, false);
   for (int row = top + 1; row <= bottom - 1; ++row) {
     MoveCursor(left, Narrow(row));
     WriteChar(pieces.vertical);
     MoveCursor(right, Narrow(row));
     WriteChar(pieces.vertical);
   }
-  horizontalLine(bottom, pieces.bottomLeft, pieces.bottomRight);
+  horizontalLine(bottom, pieces.bottomLeft, pieces.bottomRight, lastCornerDirect);
   return 1;
 }
 
@@ -89,7 +97,8 @@ std::int16_t FillRectangle(Rectangle r, std::int16_t attribute, const FramePiece
   SetAttribute(attribute);
   if (ClearOnScreen(r) && frame != nullptr) {
     SetWindow(1, 1, ScreenColumns, ScreenRows);
-    DrawFrame(*frame, Narrow(r.left), Narrow(r.top), Narrow(r.right), Narrow(r.bottom));
+    DrawFrame(*frame, Narrow(r.left), Narrow(r.top), Narrow(r.right), Narrow(r.bottom),
+              r.right == ScreenColumns && r.bottom == ScreenRows);
   }
   RestoreWindowAndAttribute(entry);
   return 1;

@@ -7,6 +7,8 @@
 
 #include "common/cp866.h"
 #include "tests/textui/kit/kit_fixture.h"
+#include "textui/console/console.h"
+#include "textui/kit/screen.h"
 
 namespace {
 
@@ -124,6 +126,15 @@ TEST_F(LineEditor, FieldStopsAtColumnEightyAndAFieldOfNoCellsEndsAtOnce) {
   device.AddKeys("q\r");
   EXPECT_EQ(EditLine(wide, 32767), 13);
   EXPECT_EQ(std::string(wide), "q" + std::string(79, ' '));
+
+  // A cursor parked left of the window stands on no cell of the screen: no field at all.
+  char parked[101] = "";
+  SetWindow(10, 1, 80, 25);
+  HideCursor();
+  device.AddKeys("\r");
+  EXPECT_EQ(EditLine(parked, 100), 27);
+  EXPECT_STREQ(parked, "");
+  SetWindow(1, 1, 80, 25);
 }
 
 }  // namespace

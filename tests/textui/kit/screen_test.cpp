@@ -194,6 +194,7 @@ const ClippedRectangle ClippedRectangles[] = {
     {"ShadowBox", 70, 20, 80, 25, {66, 70, 20, 80, 25}},
     {"ShadowBox", 32767, 32767, 32767, 32767, {}},
     {"FramedWindow", -5, 3, 10, 8, {60, 1, 3, 10, 8}},
+    {"FramedWindow", 70, 20, 100, 30, {66, 70, 20, 80, 25}},  // its last corner does not scroll the screen
 };
 
 TEST_F(ScreenPrimitives, RectanglesReachingPastTheScreenAreCutToIt) {

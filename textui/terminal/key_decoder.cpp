@@ -109,6 +109,14 @@ void FeedEscapeByte(KeyDecoder& decoder, std::uint8_t byte, std::vector<DecodedK
       keys.push_back(Character(KeyEsc));
       return;
     }
+    // Esc and then Enter, Tab or Backspace typed fast are two keys: no sequence has a control
+    // byte after its Esc.
+    if (byte < 0x20) {
+      keys.push_back(Character(KeyEsc));
+      decoder.escape.clear();
+      FeedKeyByte(decoder, byte, keys);
+      return;
+    }
     if (byte >= 0x80) {
       decoder.escape.clear();
       decoder.utf8Dropped = true;

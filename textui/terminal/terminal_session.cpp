@@ -94,7 +94,10 @@ bool InForeground() {
 void GiveBackFromSignal() {
   int expected = Running;
   if (!sessionState.compare_exchange_strong(expected, GivenBack)) return;
-  if (awayFromTerminal == 0) WriteAll(STDOUT_FILENO, leaveBytes, leaveLength);
+  // A program stopped or sent to the background gave the terminal back when it left it; the
+  // shell's modes now belong to the shell.
+  if (awayFromTerminal != 0 || !InForeground()) return;
+  WriteAll(STDOUT_FILENO, leaveBytes, leaveLength);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
 }
 
@@ -368,7 +371,6 @@ int RunOnTerminal(const char* programName, int (*program)()) {
   cbreak();
   noecho();
   nonl();
-  meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   typeahead(-1);

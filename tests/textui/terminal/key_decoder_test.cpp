@@ -188,6 +188,14 @@ TEST(KeyDecoder, ByteThatCannotBelongToASequenceEndsItAndCounts) {
   EXPECT_EQ(FeedAndWait(decoder, "\x1B[12\x1B[A"), Keys{Ext(ScanUp)});
 }
 
+TEST(KeyDecoder, EscTypedFastBeforeAControlKeyIsTwoKeys) {
+  KeyDecoder decoder = MakeKeyDecoder({});
+  EXPECT_EQ(FeedAndWait(decoder, "\x1B\r"), (Keys{Char(KeyEsc), Char(KeyEnter)}));
+  EXPECT_EQ(FeedAndWait(decoder, "\x1B\t"), (Keys{Char(KeyEsc), Char(KeyTab)}));
+  EXPECT_EQ(FeedAndWait(decoder, "\x1B\b"), (Keys{Char(KeyEsc), Char(KeyBackspace)}));
+  EXPECT_EQ(FeedAndWait(decoder, "\x1B\x1B"), (Keys{Char(KeyEsc), Char(KeyEsc)}));
+}
+
 TEST(KeyDecoder, TerminalsOwnSequencesWinOverTheCommonOnes) {
   // vt100 sends Esc O w for F9, which elsewhere is the keypad's 7.
   KeyDecoder decoder = MakeKeyDecoder({{"\x1BOw", Ext(ScanF1 + 8)}, {"not an escape", Char('q')}});

@@ -63,10 +63,17 @@ void Report(const char* format, int value) {
   std::fflush(stderr);
 }
 
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
 // What a shell does for a job in the foreground: the job gets a process group of its own and the
 // terminal; when it stops, the shell takes the terminal, reports whether its modes are the ones
-// the job found, and continues the job in the foreground again, as `fg` would.
-int RunAsJob(char* self) {
+// the job found, and continues the job in the foreground again, as `fg` would. With inBackground
+// the shell sets modes of its own (as a line editor does), continues the job in the background,
+// as `bg` would, ends it with SIGTERM and reports whether its own modes still stand.
+int RunAsJob(char* self, bool inBackground) {
   for (const int number : {SIGTSTP, SIGTTOU, SIGTTIN}) ::signal(number, SIG_IGN);
   termios before{};
   ::tcgetattr(STDIN_FILENO, &before);
@@ -88,10 +95,20 @@ int RunAsJob(char* self) {
       ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
       termios now{};
       ::tcgetattr(STDIN_FILENO, &now);
-      const bool same = now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag &&
-                        now.c_cflag == before.c_cflag && now.c_lflag == before.c_lflag &&
-                        std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc) == 0;
-      Report("stopped, modes as before: %d\n", same ? 1 : 0);
+      Report("stopped, modes as before: %d\n", SameModes(now, before) ? 1 : 0);
+      if (inBackground) {
+        termios shells = now;
+        shells.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &shells);
+        ::kill(-job, SIGCONT);
+        ::kill(-job, SIGTERM);
+        while (::waitpid(job, &status, 0) < 0) {
+        }
+        ::tcgetattr(STDIN_FILENO, &now);
+        Report("ended in the background, the shell's modes stand: %d\n", SameModes(now, shells) ? 1 : 0);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &before);
+        return 0;
+      }
       ::tcsetpgrp(STDIN_FILENO, job);
       ::kill(-job, SIGCONT);
       continue;
@@ -108,9 +125,9 @@ int RunAsJob(char* self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::string(argv[1]) == "job") {
+  if (argc >= 3 && (std::string(argv[1]) == "job" || std::string(argv[1]) == "bgjob")) {
     scenario = argv[2];
-    return RunAsJob(argv[0]);
+    return RunAsJob(argv[0], std::string(argv[1]) == "bgjob");
   }
   scenario = argc >= 2 ? argv[1] : "keys";
   std::setvbuf(stderr, nullptr, _IONBF, 0);

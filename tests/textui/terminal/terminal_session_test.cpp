@@ -21,6 +21,8 @@ constexpr char AlternateScreenOn[] = "\x1B[?1049h";
 constexpr char AlternateScreenOff[] = "\x1B[?1049l";
 constexpr char CursorHidden[] = "\x1B[?25l";
 constexpr char CursorShown[] = "\x1B[?25h";
+constexpr char MetaOn[] = "\x1B[?1034h";
+constexpr char MetaOff[] = "\x1B[?1034l";
 
 std::size_t LastOf(const std::string& text, const char* what) {
   const std::size_t at = text.rfind(what);
@@ -35,6 +37,8 @@ std::size_t LastOf(const std::string& text, const char* what) {
     return ::testing::AssertionFailure() << "the alternate screen is still on";
   if (LastOf(run.output, CursorShown) < LastOf(run.output, CursorHidden))
     return ::testing::AssertionFailure() << "the cursor is still hidden";
+  if (LastOf(run.output, MetaOff) < LastOf(run.output, MetaOn))
+    return ::testing::AssertionFailure() << "the terminal is left sending 8-bit Alt keys";
   return ::testing::AssertionSuccess();
 }
 
@@ -192,6 +196,16 @@ TEST(TerminalSession, CtrlZHandsTheTerminalToTheShellAndContinuingRepaints) {
   ASSERT_TRUE(WaitForEnd(run));
   EXPECT_EQ(Lines(run.errorText).back(), "job exited 1");
   EXPECT_TRUE(LeftAsFound(run));
+}
+
+TEST(TerminalSession, AJobEndedInTheBackgroundLeavesTheShellsModesAlone) {
+  PtyRun run;
+  StartReady(run, {"bgjob", "keys"});
+  SendKeys(run, "\x1A");
+  ASSERT_TRUE(WaitForText(run, "stopped, modes as before: 1\n", 0, true)) << run.errorText;
+  ASSERT_TRUE(WaitForText(run, "the shell's modes stand: ", 0, true)) << run.errorText;
+  ASSERT_TRUE(WaitForEnd(run));
+  EXPECT_NE(run.errorText.find("the shell's modes stand: 1\n"), std::string::npos) << run.errorText;
 }
 
 struct Refusal {

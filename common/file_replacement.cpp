@@ -1,6 +1,7 @@
 #include "common/file_replacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,10 +64,16 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
   std::string pattern = TemporaryPattern(replacement.target);
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
+  // No signal may end the program between the file's creation and its being remembered, or the
+  // temporary file would stay behind.
+  sigset_t everySignal, previousMask;
+  ::sigfillset(&everySignal);
+  ::sigprocmask(SIG_BLOCK, &everySignal, &previousMask);
   const int descriptor = ::mkstemp(name.data());
+  if (descriptor >= 0) RememberPending(name.data());
+  ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
   if (descriptor < 0) return false;
   replacement.temporary = name.data();
-  RememberPending(replacement.temporary);
   ::fchmod(descriptor, ModeFor(replacement.target));
   replacement.stream = ::fdopen(descriptor, "wb");
   if (replacement.stream == nullptr) {

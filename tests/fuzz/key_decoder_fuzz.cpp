@@ -1,6 +1,7 @@
 // Terminal bytes of any kind through the key decoder, with the escape delay running out after any
 // of them. The input is pairs of bytes: the byte the terminal sends, then a byte whose lowest bit
-// says that the delay ran out after it. Every key that comes out is one the console knows, no byte gives more than one key, a
+// says that the delay ran out after it. Every key that comes out is one the console knows, no byte
+// gives more than one key of its own (an Esc that waited for it may come out before it), a
 // printable byte outside a sequence is itself, and an unfinished sequence never grows past the
 // longest a key has.
 
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool plain = !EscapeIncomplete(decoder) && decoder.utf8Missing == 0;
     const std::size_t before = keys.size();
     FeedKeyByte(decoder, byte, keys);
-    FUZZ_CHECK(keys.size() <= before + 1);
+    FUZZ_CHECK(keys.size() <= before + 1 ||
+               (keys.size() == before + 2 && keys[before] == (DecodedKey{static_cast<std::uint8_t>(KeyEsc), false})));
     if (plain && byte >= 0x20 && byte <= 0x7E) {
       FUZZ_CHECK(keys.size() == before + 1);
       FUZZ_CHECK(keys.back() == (DecodedKey{byte, false}));

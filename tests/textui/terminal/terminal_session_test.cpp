@@ -58,17 +58,6 @@ void StartReady(PtyRun& run, const std::vector<std::string>& arguments,
   ASSERT_TRUE(WaitForText(run, "READY")) << run.errorText;
 }
 
-TEST(TerminalSession, NormalEndGivesTheTerminalBackAndTheProgramsResult) {
-  PtyRun run;
-  StartReady(run, {"keys"});
-  SendKeys(run, "\x1B");
-  ASSERT_TRUE(WaitForEnd(run));
-  ASSERT_TRUE(WIFEXITED(run.status));
-  EXPECT_EQ(WEXITSTATUS(run.status), 1);
-  EXPECT_TRUE(LeftAsFound(run));
-  EXPECT_EQ(run.errorText, "27\n");
-}
-
 TEST(TerminalSession, KeysArriveDecodedFromTheTerminal) {
   PtyRun run;
   StartReady(run, {"keys"});
@@ -109,48 +98,47 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                                            SignalCase{"Abort", SIGABRT, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TerminalSession, CrashGivesTheTerminalBackAndEndsBySegmentationFault) {
+// The ways a program may end after Esc: each gives the terminal back and ends as it should.
+struct EndingCase {
+  const char* name;
+  const char* scenario;
+  const char* addressSanitizerOptions;
+  bool bySignal;
+  int status;          // the exit status, or the signal number with bySignal
+  const char* errors;  // what standard error must hold; nullptr when it does not matter
+};
+
+class EndingAfterEsc : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(EndingAfterEsc, GivesTheTerminalBackAndEndsAsItShould) {
+  const EndingCase& c = GetParam();
   PtyRun run;
-  // Without the address sanitizer's own handler, where there is one, the fault meets the default action.
-  StartReady(run, {"crash"}, ChildEnvironment("xterm-256color", "handle_segv=0"));
+  StartReady(run, {c.scenario}, ChildEnvironment("xterm-256color", c.addressSanitizerOptions));
   SendKeys(run, "\x1B");
   ASSERT_TRUE(WaitForEnd(run));
-  ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status << ", " << run.errorText;
-  EXPECT_EQ(WTERMSIG(run.status), SIGSEGV);
+  if (c.bySignal) {
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status << ", " << run.errorText;
+    EXPECT_EQ(WTERMSIG(run.status), c.status);
+  } else {
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << ", " << run.errorText;
+    EXPECT_EQ(WEXITSTATUS(run.status), c.status);
+  }
+  if (c.errors != nullptr) {
+    EXPECT_EQ(run.errorText, c.errors);
+  }
   EXPECT_TRUE(LeftAsFound(run));
 }
 
-TEST(TerminalSession, CrashIsPassedOnToAHandlerTheProgramHadAfterTheGiveBack) {
-  PtyRun run;
-  StartReady(run, {"own-segv"});
-  SendKeys(run, "\x1B");
-  ASSERT_TRUE(WaitForEnd(run));
-  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
-  EXPECT_EQ(WEXITSTATUS(run.status), 42);
-  EXPECT_EQ(run.errorText, "27\nown handler\n");
-  EXPECT_TRUE(LeftAsFound(run));
-}
-
-TEST(TerminalSession, UncaughtExceptionIsReportedOnOneLineAfterTheGiveBack) {
-  PtyRun run;
-  StartReady(run, {"throw"});
-  SendKeys(run, "\x1B");
-  ASSERT_TRUE(WaitForEnd(run));
-  ASSERT_TRUE(WIFEXITED(run.status));
-  EXPECT_EQ(WEXITSTATUS(run.status), 70);
-  EXPECT_EQ(run.errorText, "27\nsession_child: broken console\n");
-  EXPECT_TRUE(LeftAsFound(run));
-}
-
-TEST(TerminalSession, ExitFromInsideTheProgramGivesTheTerminalBack) {
-  PtyRun run;
-  StartReady(run, {"exit"});
-  SendKeys(run, "\x1B");
-  ASSERT_TRUE(WaitForEnd(run));
-  ASSERT_TRUE(WIFEXITED(run.status));
-  EXPECT_EQ(WEXITSTATUS(run.status), 3);
-  EXPECT_TRUE(LeftAsFound(run));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EndingAfterEsc,
+    ::testing::Values(
+        EndingCase{"NormalEndWithTheProgramsResult", "keys", "", false, 1, "27\n"},
+        // Without the address sanitizer's own handler, where there is one, the fault meets the default action.
+        EndingCase{"CrashEndsBySegmentationFault", "crash", "handle_segv=0", true, SIGSEGV, nullptr},
+        EndingCase{"CrashIsPassedOnToAHandlerTheProgramHad", "own-segv", "", false, 42, "27\nown handler\n"},
+        EndingCase{"UncaughtExceptionIsReportedOnOneLine", "throw", "", false, 70, "27\nsession_child: broken console\n"},
+        EndingCase{"ExitFromInsideTheProgram", "exit", "", false, 3, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalSession, TerminalThatGoesAwayEndsTheProgramEvenWithHangupsIgnored) {
   PtyRun run;

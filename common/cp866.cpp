@@ -18,22 +18,24 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-std::string Cp866ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const char byte : bytes) AppendUtf8(out, Cp866Glyphs[static_cast<unsigned char>(byte)]);
-  return out;
-}
+namespace {
 
-std::string Cp866TextToUtf8(std::string_view bytes) {
+std::string ToUtf8(std::string_view bytes, bool controlsStay) {
   std::string out;
   out.reserve(bytes.size() * 2);
   for (const char byte : bytes) {
     const auto value = static_cast<unsigned char>(byte);
-    AppendUtf8(out, value < 0x20 || value == 0x7F ? char32_t{value} : Cp866Glyphs[value]);
+    const bool control = value < 0x20 || value == 0x7F;
+    AppendUtf8(out, controlsStay && control ? char32_t{value} : Cp866Glyphs[value]);
   }
   return out;
 }
+
+}  // namespace
+
+std::string Cp866ToUtf8(std::string_view bytes) { return ToUtf8(bytes, false); }
+
+std::string Cp866TextToUtf8(std::string_view bytes) { return ToUtf8(bytes, true); }
 
 std::string Utf8ToCp866(std::string_view text) {
   std::string out;

@@ -5,6 +5,8 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 struct KeyEntry {
@@ -33,42 +35,50 @@ const std::vector<TerminalProfile>& TerminalProfiles() {
   return profiles;
 }
 
-bool TerminfoKeys(const std::string& term, std::array<std::string, KeyCount>& keys, std::string& error) {
+namespace {
+
+// Loads the terminfo entry of term for read, then puts back the one that was loaded before; false
+// when there is no such entry.
+template <typename Read>
+bool ReadTerminfo(const std::string& term, Read read) {
   const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
   int status = 0;
   TERMINAL* const previous = cur_term;
   const bool loaded = setupterm(term.c_str(), null, &status) == OK;
   if (null >= 0) close(null);
-  if (!loaded) return error = "no terminfo entry for TERM=" + term, false;
-  bool complete = true;
-  for (int index = 0; index < KeyCount; ++index) {
-    const KeyEntry& entry = Keys[index];
-    if (entry.capability == nullptr) {
-      keys[index] = entry.fixed;
-      continue;
-    }
-    const char* value = tigetstr(entry.capability);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
-      if (complete) error = "TERM=" + term + " has no " + entry.capability;
-      complete = false;
-      continue;
-    }
-    keys[index] = value;
-  }
+  if (!loaded) return false;
+  read();
   del_curterm(cur_term);
   set_curterm(previous);
+  return true;
+}
+
+}  // namespace
+
+bool TerminfoKeys(const std::string& term, std::array<std::string, KeyCount>& keys, std::string& error) {
+  bool complete = true;
+  const bool loaded = ReadTerminfo(term, [&] {
+    for (int index = 0; index < KeyCount; ++index) {
+      const KeyEntry& entry = Keys[index];
+      if (entry.capability == nullptr) {
+        keys[index] = entry.fixed;
+        continue;
+      }
+      const char* value = tigetstr(entry.capability);
+      if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
+        if (complete) error = "TERM=" + term + " has no " + entry.capability;
+        complete = false;
+        continue;
+      }
+      keys[index] = value;
+    }
+  });
+  if (!loaded) return error = "no terminfo entry for TERM=" + term, false;
   return complete;
 }
 
 int TerminfoPairs(const std::string& term) {
-  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-  int status = 0;
-  TERMINAL* const previous = cur_term;
-  const bool loaded = setupterm(term.c_str(), null, &status) == OK;
-  if (null >= 0) close(null);
-  if (!loaded) return 0;
-  const int pairs = tigetnum("pairs");
-  del_curterm(cur_term);
-  set_curterm(previous);
-  return pairs > 0 ? pairs : 0;
+  int pairs = 0;
+  ReadTerminfo(term, [&] { pairs = std::max(tigetnum("pairs"), 0); });
+  return pairs;
 }

@@ -99,15 +99,15 @@ TEST_F(ChoiceDialogTest, OrderDialogMarksTheStoredOrderAndStoresTheChoice) {
   RunChoiceCases(*this, OrderDialog, &TestSettingsRecord::order,
                  {
                      {2, {Enter}, 13, 13, 2},
-                     {2, {Up + Enter}, 13, 13, 1},
-                     {1, {Down + Down + Down + Enter}, 12, 12, 2},
-                     {1, {Down + Esc}, 12, 12, 1},
-                     {2, {"x" + F1 + ExtendedKey(ScanLeft) + Enter}, 13, 13, 2},
+                     {2, {KeyUp + Enter}, 13, 13, 1},
+                     {1, {KeyDown + KeyDown + KeyDown + Enter}, 12, 12, 2},
+                     {1, {KeyDown + Esc}, 12, 12, 1},
+                     {2, {"x" + KeyF1 + ExtendedKey(ScanLeft) + Enter}, 13, 13, 2},
                      // a hand-edited test.ini: below 1 shows as sequential, above 2 as nothing
                      {0, {Esc}, 12, 12, 0},
                      {-7, {Enter}, 12, 12, 1},
                      {3, {Esc}, 0, 12, 3},
-                     {32767, {Down + Enter}, 0, 12, 2},
+                     {32767, {KeyDown + Enter}, 0, 12, 2},
                  },
                  ScreenRect{30, 10, 58, 15}, ScreenRect{30, 10, 60, 16});
 }
@@ -116,13 +116,13 @@ TEST_F(ChoiceDialogTest, ModeDialogMarksTheStoredModeAndStoresTheChoice) {
   RunChoiceCases(*this, ModeDialog, &TestSettingsRecord::mode,
                  {
                      {2, {Enter}, 12, 12, 2},
-                     {2, {Down + Enter}, 12, 12, 3},
-                     {3, {Down + Enter}, 13, 13, 1},
-                     {1, {Up + Esc}, 11, 11, 1},
+                     {2, {KeyDown + Enter}, 12, 12, 3},
+                     {3, {KeyDown + Enter}, 13, 13, 1},
+                     {1, {KeyUp + Esc}, 11, 11, 1},
                      // a hand-edited test.ini: a mode that names no item
                      {0, {Esc}, 0, 11, 0},
                      {4, {Esc}, 0, 11, 4},
-                     {-1, {Down + Enter}, 0, 11, 2},
+                     {-1, {KeyDown + Enter}, 0, 11, 2},
                  },
                  ScreenRect{30, 9, 64, 15}, ScreenRect{30, 9, 66, 16});
 }
@@ -136,11 +136,11 @@ struct DurationCase {
 };
 
 TEST_F(ChoiceDialogTest, DurationDialogShowsTheMinutesAndReadsWhatIsTyped) {
-  const std::string clear = Del + Del + Del;
+  const std::string clear = KeyDel + KeyDel + KeyDel;
   const std::vector<DurationCase> cases = {
       {"Enter keeps the value", 45, {Enter}, " 45", 45},
       {"typing in insert mode pushes the last digit out", 45, {"1", Enter}, " 45", 1},
-      {"typed over", 45, {Ins + "90" + Del, Enter}, " 45", 90},
+      {"typed over", 45, {KeyIns + "90" + KeyDel, Enter}, " 45", 90},
       {"one digit", 5, {Enter}, "  5", 5},
       {"an emptied field stores 0", 45, {clear + Enter}, " 45", 0},
       {"a minus sign", 45, {clear + "-3", Enter}, " 45", -3},

@@ -67,7 +67,7 @@ TEST_F(DialogMemoryTest, WithoutItsBufferADialogSaysSoAndChangesNothing) {
 TEST_F(DialogMemoryTest, WhenNoBufferAtAllIsToBeHadNothingIsShown) {
   const auto screen = TextMemorySnapshot();
   const TestSettingsRecord settings = TestSettings;
-  device.AddKeys(Enter + Down + Enter);
+  device.AddKeys(Enter + KeyDown + Enter);
   FailScreenSavesAfter(0);
   for (const DialogCase& dialog : Dialogs) {
     SCOPED_TRACE(dialog.name);

@@ -62,8 +62,8 @@ TEST_F(ProgramFlowTest, LeavingKeepsAnExistingFileAsItWas) {
   const std::string old = "5 1 2\r\n$1$3$20\r\n&&&&&&&&&&\r\nwhatever follows";
   WriteFile("test.ini", old);
   device.Press(" ");
-  device.Press(Enter + Up + Enter);  // the order changed...
-  const int leave = device.Press(Up + Up + Enter);  // ...then up past the first item to ВЫХОД
+  device.Press(Enter + KeyUp + Enter);  // the order changed...
+  const int leave = device.Press(KeyUp + KeyUp + Enter);  // ...then up past the first item to ВЫХОД
   EXPECT_EQ(RunSetup(), 1);
   EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(leave)), 2);
   ExpectScreenCleared();
@@ -71,7 +71,7 @@ TEST_F(ProgramFlowTest, LeavingKeepsAnExistingFileAsItWas) {
 }
 
 TEST_F(ProgramFlowTest, TitleSwallowsEveryKeyTypedAtIt) {
-  device.Press(Down + Down + "x" + Enter + F1);
+  device.Press(KeyDown + KeyDown + "x" + Enter + KeyF1);
   const int menu = device.Press(Esc);
   EXPECT_EQ(RunSetup(), 1);  // an Enter that reached the menu would have opened a dialog
   EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(menu)), 1);
@@ -107,7 +107,7 @@ TEST_F(ProgramFlowTest, BarMovesOnAfterEachActionEvenWhenLeftWithEsc) {
 TEST_F(ProgramFlowTest, AfterASaveThatFailedTheBarStaysOnSaveSoThatEnterTriesAgain) {
   std::filesystem::create_directory("test.ini");  // the name is taken: the save cannot be completed
   device.Press(" ");
-  for (int down = 0; down < 4; ++down) device.Press(Down);
+  for (int down = 0; down < 4; ++down) device.Press(KeyDown);
   const int failedSave = device.Press(Enter);
   const int dismiss = device.Press(" ");
   const int again = device.Press(Esc);

@@ -50,7 +50,7 @@ TEST_F(QuestionRangeTest, ScreensOverTheTopicList) {
   EXPECT_TRUE(MatchesGolden("setup_range_dialog_sequential", device.ScreenBefore(sequential)));
 
   TestSettings.order = 2;
-  device.Press(Down + Enter);  // 2.txt is missing
+  device.Press(KeyDown + Enter);  // 2.txt is missing
   const int random = device.Press(Esc);
   device.Press(Esc);
   TopicListScreen();
@@ -93,7 +93,7 @@ struct RangeCase {
 };
 
 TEST_F(QuestionRangeTest, FieldsShowFromOneAndStoreFromZero) {
-  const std::string clear = Del + Del + Del;
+  const std::string clear = KeyDel + KeyDel + KeyDel;
   const std::vector<RangeCase> cases = {
       {"sequential, both fields confirmed", 1, {0, 0}, {"5" + Enter, "12" + Enter}, "  1", "  1", {4, 11}},
       {"sequential, the values typed before show again", 1, {4, 11}, {Enter, Enter}, "  5", " 12", {4, 11}},

@@ -13,17 +13,12 @@
 #include <vector>
 
 #include "tests/support/golden_screen.h"
+#include "tests/support/scripted_keys.h"
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 
 inline const std::string Enter = "\r";
 inline const std::string Esc = "\x1b";
-inline const std::string Up = ExtendedKey(ScanUp);
-inline const std::string Down = ExtendedKey(ScanDown);
-inline const std::string PgDn = ExtendedKey(ScanPgDn);
-inline const std::string Ins = ExtendedKey(ScanIns);
-inline const std::string Del = ExtendedKey(ScanDel);
-inline const std::string F1 = ExtendedKey(ScanF1);
 
 class RecordingDevice : public HeadlessDevice {
  public:

@@ -63,14 +63,14 @@ int TopicUnderBar(const ScreenImage& screen) {
 
 TEST_F(TopicListTest, FirstAndLastPagesWithTheirMarks) {
   for (int topic : {0, 2, 25, 41}) TestSettings.selected[topic] = 1;
-  const auto moments = RunList({PgDn + PgDn, Esc});
+  const auto moments = RunList({KeyPgDn + KeyPgDn, Esc});
   EXPECT_TRUE(MatchesGolden("setup_topic_list_first", device.ScreenBefore(moments[0])));
   EXPECT_TRUE(MatchesGolden("setup_topic_list_last", device.ScreenBefore(moments[1])));
   ExpectMainScreenBackWithRow25Blank();
 }
 
 TEST_F(TopicListTest, InsMarksAndUnmarksTheTopicAtOnce) {
-  const auto moments = RunList({Down + Down + Ins, Ins, Down + Ins, Esc});
+  const auto moments = RunList({KeyDown + KeyDown + KeyIns, KeyIns, KeyDown + KeyIns, Esc});
   EXPECT_EQ(device.ScreenBefore(moments[0]).glyphs[3][4], U' ');
   EXPECT_EQ(device.ScreenBefore(moments[1]).glyphs[3][4], U'•');  // topic 2 on row 4
   EXPECT_EQ(device.ScreenBefore(moments[2]).glyphs[3][4], U' ');
@@ -81,13 +81,13 @@ TEST_F(TopicListTest, InsMarksAndUnmarksTheTopicAtOnce) {
 }
 
 TEST_F(TopicListTest, ComesBackWhereItWasLeft) {
-  RunList({Down + Down + Down + PgDn + Down, Esc});  // topic 25 on row 4 of the page from 21
+  RunList({KeyDown + KeyDown + KeyDown + KeyPgDn + KeyDown, Esc});  // topic 25 on row 4 of the page from 21
   const auto again = RunList({Esc});
   EXPECT_EQ(TopicUnderBar(device.ScreenBefore(again[0])), 25);
   EXPECT_EQ(TextAt(device.ScreenBefore(again[0]), 6, 2, 3), "22.");
 
   // the range dialog opened with Enter comes back to the same place, with the bar on its topic
-  const auto range = RunList({Up + Enter, Esc, Esc});
+  const auto range = RunList({KeyUp + Enter, Esc, Esc});
   EXPECT_EQ(TopicUnderBar(device.ScreenBefore(range[2])), 24);
   EXPECT_EQ(TextAt(device.ScreenBefore(range[2]), 6, 2, 3), "22.");
   ExpectMainScreenBackWithRow25Blank();
@@ -105,7 +105,7 @@ TEST_F(TopicListTest, F1ShowsTheTotalOfTheMarkedTopicsUnderEitherOrder) {
     SCOPED_TRACE("order " + std::to_string(c.order) + ", total " + c.total);
     TestSettings.order = static_cast<std::int16_t>(c.order);
     if (c.total != "0") TestSettings.selected[0] = TestSettings.selected[3] = 1;
-    const auto moments = RunList({F1, "x", Esc});
+    const auto moments = RunList({KeyF1, "x", Esc});
     const ScreenImage box = device.ScreenBefore(moments[1]);
     EXPECT_NE(TextAt(box, 1, 10, 80).find(" Выбрано вопросов : " + c.total + " "), std::string::npos) << FormatScreen(box);
     EXPECT_EQ(TopicUnderBar(device.ScreenBefore(moments[2])), 0);

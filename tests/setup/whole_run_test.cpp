@@ -17,17 +17,17 @@ TEST_F(WholeRunTest, EveryDialogThenSaveThenLeave) {
   WriteFile("test.ini", "7 0 4\r\n$2$1$30\r\n&&&&&&&&&&");
 
   device.Press(" ");
-  device.Press(Enter + Up + Enter);                    // order: sequential
+  device.Press(Enter + KeyUp + Enter);                    // order: sequential
   device.Press(Enter);                                 // topics
-  device.Press(Ins + Enter);                           // mark topic 0, open its range
+  device.Press(KeyIns + Enter);                           // mark topic 0, open its range
   const int firstField = device.Press("2" + Enter);    // first question 2
-  device.Press(Del + Del + Del + "10" + Enter);        // last question 10
-  device.Press(Down + Down + Down + Ins + Enter);       // mark topic 3 (no 4.txt), open its range
+  device.Press(KeyDel + KeyDel + KeyDel + "10" + Enter);        // last question 10
+  device.Press(KeyDown + KeyDown + KeyDown + KeyIns + Enter);       // mark topic 3 (no 4.txt), open its range
   const int noCount = device.Press(Esc);
-  const int total = device.Press(F1);                  // topics 0, 3 and 7: 9 + 1 + 5
+  const int total = device.Press(KeyF1);                  // topics 0, 3 and 7: 9 + 1 + 5
   device.Press(Enter);                                 // takes the total away
-  device.Press(Down + Down + Down + Down + Ins + Esc); // unmark topic 7, back to the menu
-  device.Press(Enter + Down + Down + Enter);           // mode: training without comments
+  device.Press(KeyDown + KeyDown + KeyDown + KeyDown + KeyIns + Esc); // unmark topic 7, back to the menu
+  device.Press(Enter + KeyDown + KeyDown + Enter);           // mode: training without comments
   device.Press(Enter + "9" + "0" + Enter);             // duration: 90 minutes
   const int save = device.Press(Enter);
   const int leave = device.Press(Enter);               // the bar already stands on ВЫХОД

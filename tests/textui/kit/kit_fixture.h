@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/golden_screen.h"
+#include "tests/support/scripted_keys.h"
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 
@@ -37,18 +38,6 @@ class KitTest : public ::testing::Test {
 
   RecordingDevice device;
 };
-
-inline const std::string KeyUp = ExtendedKey(ScanUp);
-inline const std::string KeyDown = ExtendedKey(ScanDown);
-inline const std::string KeyLeft = ExtendedKey(ScanLeft);
-inline const std::string KeyRight = ExtendedKey(ScanRight);
-inline const std::string KeyPgUp = ExtendedKey(ScanPgUp);
-inline const std::string KeyPgDn = ExtendedKey(ScanPgDn);
-inline const std::string KeyHome = ExtendedKey(ScanHome);
-inline const std::string KeyEnd = ExtendedKey(ScanEnd);
-inline const std::string KeyIns = ExtendedKey(ScanIns);
-inline const std::string KeyDel = ExtendedKey(ScanDel);
-inline const std::string KeyF1 = ExtendedKey(ScanF1);
 
 // Every cell a '.' in 0x75, so that what a test draws stands out in both layers.
 void FillBackdrop();

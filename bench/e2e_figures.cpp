@@ -13,6 +13,8 @@
 #include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_run.h"
 
+using namespace common;
+
 namespace {
 
 int Utf8Length(char32_t glyph) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+
 namespace {
 
 enum class Request { Run, Help, Version, Refuse };
@@ -112,3 +114,5 @@ int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& abo
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about) {
   return HandleCommandLine(argc, argv, about, stdout, stderr);
 }
+
+}  // namespace common

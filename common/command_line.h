@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace common {
+
 struct ProgramAbout {
   const char* name;     // "testsetup"
   const char* package;  // "physiotest"
@@ -17,3 +19,5 @@ struct ProgramAbout {
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about);
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::FILE* out,
                       std::FILE* errors);
+
+}  // namespace common

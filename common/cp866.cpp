@@ -1,5 +1,7 @@
 #include "common/cp866.h"
 
+namespace common {
+
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
@@ -45,3 +47,5 @@ std::string Utf8ToCp866(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace common

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+
 inline constexpr std::array<char32_t, 256> Cp866Glyphs = {
     U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -108,3 +110,5 @@ struct Converted {
 // at compile time: cp866<"Режим">.
 template <cp866_detail::Utf8Literal Literal>
 inline constexpr const char* cp866 = cp866_detail::Converted<Literal>::bytes.data();
+
+}  // namespace common

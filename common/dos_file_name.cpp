@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace common {
+
 namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -49,3 +51,5 @@ std::string NameInCaseOf(const std::string& model, const std::string& wanted) {
   }
   return name;
 }
+
+}  // namespace common

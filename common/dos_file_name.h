@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace common {
+
 // The name to open for wanted, a plain name in the current directory: wanted itself whenever the
 // directory has an entry of that name; else the regular file (or link to one) whose name equals
 // wanted but for ASCII case, the first in byte order when there are several; else wanted.
@@ -13,3 +15,5 @@ std::string FindDosFileName(const std::string& wanted);
 // wanted with each ASCII letter in the case of the letter at the same place of model, where model
 // has a letter there: beside 1.TXT the encoded twin is 1.TST, beside 1.Txt it is 1.Tst.
 std::string NameInCaseOf(const std::string& model, const std::string& wanted);
+
+}  // namespace common

@@ -2,6 +2,8 @@
 
 #include "common/input_file.h"
 
+namespace common {
+
 bool OpenDosTextReader(DosTextReader& reader, const char* path) {
   reader = DosTextReader{};
   reader.stream = OpenInputFile(path);
@@ -43,3 +45,5 @@ bool WriteDosText(std::FILE* stream, std::string_view text) {
   }
   return std::ferror(stream) == 0;
 }
+
+}  // namespace common

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace common {
+
 struct DosTextReader {
   std::FILE* stream = nullptr;
   bool ended = false;   // end of file or a byte 26 reached
@@ -23,3 +25,5 @@ void CloseDosTextReader(DosTextReader& reader);
 
 // Writes text with every "\n" as 13, 10. False when the stream reports an error.
 bool WriteDosText(std::FILE* stream, std::string_view text);
+
+}  // namespace common

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace common {
+
 namespace {
 
 // The temporary file of the replacement under way, for RemovePendingReplacement.
@@ -112,3 +114,5 @@ void AbandonFileReplacement(FileReplacement& replacement) {
 void RemovePendingReplacement() {
   if (pendingKnown != 0) ::unlink(pendingTemporary);
 }
+
+}  // namespace common

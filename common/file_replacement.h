@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace common {
+
 // A settings file is the only copy of what the user chose and waits for the disk before it
 // replaces the old one; a file made from another that stays on disk may skip that wait, since a
 // crash can lose it but never leave it half written while the program runs.
@@ -32,3 +34,5 @@ void AbandonFileReplacement(FileReplacement& replacement);
 // Removes the temporary file of a replacement under way, if there is one. Safe to call from a
 // signal handler, so that an interrupted program leaves no temporary file behind.
 void RemovePendingReplacement();
+
+}  // namespace common

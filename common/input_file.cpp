@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace common {
+
 std::FILE* OpenInputFile(const char* path) {
   const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
@@ -18,3 +20,5 @@ std::FILE* OpenInputFile(const char* path) {
   }
   return stream;
 }
+
+}  // namespace common

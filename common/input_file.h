@@ -4,5 +4,9 @@
 
 #include <cstdio>
 
+namespace common {
+
 // The file for reading raw bytes, or nullptr with errno set when it cannot be opened.
 std::FILE* OpenInputFile(const char* path);
+
+}  // namespace common

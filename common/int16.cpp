@@ -1,5 +1,7 @@
 #include "common/int16.h"
 
+namespace common {
+
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -50,3 +52,5 @@ int ScanInt16(const char* text, const char* format, std::int16_t* const* values)
   }
   return stored;
 }
+
+}  // namespace common

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace common {
+
 // Text-to-integer conversion: leading white space, an optional sign, then decimal digits up to
 // the first other character; no digits give 0. 70000 gives 4464.
 std::int16_t DecimalToInt16(const char* text);
@@ -12,3 +14,5 @@ std::int16_t DecimalToInt16(const char* text);
 // space of the text) and literal characters (which must match). Stops at the first mismatch; the
 // values converted before it are stored through values, in order. Returns how many were stored.
 int ScanInt16(const char* text, const char* format, std::int16_t* const* values);
+
+}  // namespace common

@@ -2,6 +2,8 @@
 
 #include "common/cp866.h"
 
+namespace common {
+
 const TopicCatalogueRecord TopicCatalogue = {
     {
         cp866<"1.Введение в физиологию.Физиология клетки.">,
@@ -55,3 +57,5 @@ const TopicCatalogueRecord TopicCatalogue = {
         nullptr,
     },
 };
+
+}  // namespace common

@@ -2,6 +2,8 @@
 // The 42 topics of the course: the title the topic list shows and the stem its question files are
 // named from ("%s.txt", "%s.tst"), both by 0-based topic index and each list ended by nullptr.
 
+namespace common {
+
 constexpr int TopicCount = 42;
 
 struct TopicCatalogueRecord {
@@ -10,3 +12,5 @@ struct TopicCatalogueRecord {
 };
 
 extern const TopicCatalogueRecord TopicCatalogue;
+
+}  // namespace common

@@ -11,6 +11,10 @@
 #include "common/topic_catalogue.h"
 #include "encode/file_encoding.h"
 
+namespace encode {
+
+using namespace common;
+
 namespace {
 
 // Stream buffers of a megabyte: the copy then reads and writes the disk in a few large calls. One
@@ -73,3 +77,5 @@ bool EncodeAllTopics(const EncoderOutput& output) {
   ClearProgressLine(output);
   return allEncoded;
 }
+
+}  // namespace encode

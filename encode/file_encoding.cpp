@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace encode {
+
 namespace {
 
 // Chunks are taken from and negated into blocks of 100 chunks, about 8 KB, which stay in the
@@ -75,3 +77,5 @@ EncodeOutcome EncodeFile(std::FILE* output, std::FILE* input) {
   if (std::ferror(input)) return EncodeOutcome::ReadFailed;
   return FlushChunks(sink) ? EncodeOutcome::Complete : EncodeOutcome::WriteFailed;
 }
+
+}  // namespace encode

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
+namespace encode {
+
 constexpr std::size_t ChunkBytes = 80;
 
 enum class EncodeOutcome {
@@ -18,3 +20,5 @@ void NegateChunk(unsigned char* output, const unsigned char* chunk, std::size_t 
 
 // Copies the rest of input to output negated, ChunkBytes at a time. Closes nothing.
 EncodeOutcome EncodeFile(std::FILE* output, std::FILE* input);
+
+}  // namespace encode

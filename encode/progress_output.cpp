@@ -10,6 +10,11 @@
 #include "encode/terminal_charset.h"
 #include "textui/console/console.h"
 
+namespace encode {
+
+using namespace common;
+using namespace console;
+
 namespace {
 
 bool SameTerminal(int first, int second) {
@@ -80,3 +85,5 @@ void ReportFailure(const EncoderOutput& output, const char* name, const char* fa
   }
   std::fflush(output.errors);
 }
+
+}  // namespace encode

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+namespace encode {
+
 struct EncoderOutput {
   std::FILE* progress = nullptr;          // the banner and the names
   std::FILE* errors = nullptr;            // one line for each topic that failed
@@ -28,3 +30,5 @@ void ShowFileName(const EncoderOutput& output, const char* name);
 void ClearProgressLine(const EncoderOutput& output);
 // "testencode: NAME: FAILURE: reason", failure in code page 866, reason that of error (an errno).
 void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error);
+
+}  // namespace encode

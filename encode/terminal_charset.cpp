@@ -8,6 +8,10 @@
 
 #include "common/cp866.h"
 
+namespace encode {
+
+using namespace common;
+
 namespace {
 
 bool IsUtf8(const std::string& codeset) {
@@ -42,3 +46,5 @@ std::string ToTerminalCharset(std::string_view cp866Text, const std::string& cod
   if (!IsUtf8(codeset) && Convert(cp866Text, codeset, converted)) return converted;
   return Cp866TextToUtf8(cp866Text);
 }
+
+}  // namespace encode

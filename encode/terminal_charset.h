@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace encode {
+
 // The locale's character set as the C library names it ("UTF-8", "KOI8-R", "ANSI_X3.4-1968").
 std::string LocaleCodeset();
 
@@ -11,3 +13,5 @@ std::string LocaleCodeset();
 // the C library cannot convert into it, or when it lacks a character of the text (plain ASCII
 // has no Cyrillic): a Russian text in UTF-8 is still readable where raw code page 866 is not.
 std::string ToTerminalCharset(std::string_view cp866Text, const std::string& codeset);
+
+}  // namespace encode

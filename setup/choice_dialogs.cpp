@@ -8,6 +8,12 @@
 #include "textui/kit/menu.h"
 #include "textui/kit/screen.h"
 
+namespace setup {
+
+using namespace common;
+using namespace console;
+using namespace kit;
+
 namespace {
 
 constexpr std::int16_t WindowAttribute = 0x5E;
@@ -82,3 +88,5 @@ std::int16_t DurationDialog() {
   CloseDialogArea(area);
   return 0;
 }
+
+}  // namespace setup

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace setup {
+
 std::int16_t OrderDialog();
 std::int16_t ModeDialog();
 std::int16_t DurationDialog();
+
+}  // namespace setup

@@ -7,6 +7,12 @@
 #include "textui/kit/message_box.h"
 #include "textui/kit/screen_save.h"
 
+namespace setup {
+
+using namespace common;
+using namespace console;
+using namespace kit;
+
 bool OpenDialogArea(DialogArea& area, ScreenRect rect) {
   area = DialogArea{rect};
   const auto cells = static_cast<std::size_t>(rect.right - rect.left + 1) * static_cast<std::size_t>(rect.bottom - rect.top + 1);
@@ -26,3 +32,5 @@ void CloseDialogArea(DialogArea& area) {
   area.saved = nullptr;
   SetAttribute(area.attributeOnEntry);
 }
+
+}  // namespace setup

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace setup {
+
 struct ScreenRect {
   std::int16_t left, top, right, bottom;  // absolute, inclusive
 };
@@ -25,3 +27,5 @@ bool OpenDialogArea(DialogArea& area, ScreenRect rect);
 
 // Puts the saved cells and the attribute back and gives the buffer up.
 void CloseDialogArea(DialogArea& area);
+
+}  // namespace setup

@@ -7,6 +7,12 @@
 #include "textui/kit/line_editor.h"
 #include "textui/kit/screen.h"
 
+namespace setup {
+
+using namespace common;
+using namespace console;
+using namespace kit;
+
 namespace {
 
 constexpr std::int16_t FieldAttribute = 0x70;
@@ -30,3 +36,5 @@ bool EditNumberField(std::int16_t column, std::int16_t row, NumberFieldText& fie
   value = DecimalToInt16(field.text);
   return true;
 }
+
+}  // namespace setup

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace setup {
+
 constexpr std::int16_t NumberFieldWidth = 3;
 
 // Room for "%3d" of any 16-bit value, sign included, and more.
@@ -21,3 +23,5 @@ NumberFieldText FormatNumberField(std::int16_t value);
 // Edits the field at (column, row). On Enter stores the number typed in value and returns true;
 // on Esc returns false with value untouched.
 bool EditNumberField(std::int16_t column, std::int16_t row, NumberFieldText& field, std::int16_t& value);
+
+}  // namespace setup

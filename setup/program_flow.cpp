@@ -9,6 +9,12 @@
 #include "textui/kit/menu.h"
 #include "textui/kit/screen.h"
 
+namespace setup {
+
+using namespace common;
+using namespace console;
+using namespace kit;
+
 namespace {
 
 constexpr std::int16_t MenuColumn = 27;
@@ -113,3 +119,5 @@ void ResetSetupState() {
   ResetTestSettings();
   ResetBarState();
 }
+
+}  // namespace setup

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace setup {
+
 // The whole program; its result is the exit status, 1 on every way out.
 int RunSetup();
 
@@ -15,3 +17,5 @@ void DrawMainScreen();
 
 // The program-wide state as at the start of the program: the settings record and the bar state.
 void ResetSetupState();
+
+}  // namespace setup

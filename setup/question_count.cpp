@@ -6,6 +6,10 @@
 #include "common/dos_text_file.h"
 #include "common/topic_catalogue.h"
 
+namespace setup {
+
+using namespace common;
+
 namespace {
 
 // A longer line comes in pieces of at most 79 characters, and the first character of each piece
@@ -26,3 +30,5 @@ std::int16_t CountQuestions(std::int16_t topic) {
   CloseDosTextReader(reader);
   return static_cast<std::int16_t>(count);
 }
+
+}  // namespace setup

@@ -4,5 +4,9 @@
 
 #include <cstdint>
 
+namespace setup {
+
 // Topic index 0 to 41. -1 when the file cannot be opened; a read error ends the count.
 std::int16_t CountQuestions(std::int16_t topic);
+
+}  // namespace setup

@@ -10,6 +10,12 @@
 #include "textui/console/console.h"
 #include "textui/kit/screen.h"
 
+namespace setup {
+
+using namespace common;
+using namespace console;
+using namespace kit;
+
 namespace {
 
 constexpr ScreenRect RangeBox{22, 12, 70, 20};
@@ -74,3 +80,5 @@ std::int16_t QuestionRangeDialog(std::int16_t order, std::int16_t topic) {
   CloseDialogArea(area);
   return 0;
 }
+
+}  // namespace setup

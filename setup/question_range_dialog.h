@@ -6,4 +6,8 @@
 
 #include <cstdint>
 
+namespace setup {
+
 std::int16_t QuestionRangeDialog(std::int16_t order, std::int16_t topic);
+
+}  // namespace setup

@@ -11,6 +11,11 @@
 #include "setup/record/test_settings.h"
 #include "textui/kit/message_box.h"
 
+namespace setup {
+
+using namespace common;
+using namespace kit;
+
 namespace {
 
 constexpr const char* SettingsFileName = "test.ini";
@@ -78,3 +83,5 @@ std::int16_t SaveSettings() {
   MessageBox(message, 1);
   return -1;
 }
+
+}  // namespace setup

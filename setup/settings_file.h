@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace setup {
+
 // Reads test.ini into TestSettings. Without the file every field keeps its value; a topic line
 // whose index lies outside the catalogue or that holds fewer than three numbers is passed over.
 std::int16_t LoadSettings();
@@ -11,3 +13,5 @@ std::int16_t LoadSettings();
 // Replaces test.ini with TestSettings, whole or not at all, and says which it was: 0 when saved,
 // -1 when the old file stands.
 std::int16_t SaveSettings();
+
+}  // namespace setup

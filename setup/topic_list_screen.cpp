@@ -9,6 +9,12 @@
 #include "textui/kit/screen.h"
 #include "textui/kit/scroll_list.h"
 
+namespace setup {
+
+using namespace common;
+using namespace console;
+using namespace kit;
+
 namespace {
 
 constexpr ScreenRect ListWindow{1, 1, 80, 24};
@@ -40,3 +46,5 @@ std::int16_t TopicListScreen() {
   CloseDialogArea(area);
   return 0;
 }
+
+}  // namespace setup

@@ -5,4 +5,8 @@
 
 #include <cstdint>
 
+namespace setup {
+
 std::int16_t TopicListScreen();
+
+}  // namespace setup

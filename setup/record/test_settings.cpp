@@ -1,5 +1,9 @@
 #include "setup/record/test_settings.h"
 
+namespace setup {
+
+using namespace common;
+
 namespace {
 
 constexpr TestSettingsRecord InitialSettings{OrderRandom, ModeTrainingWithComments, 45, {}, {}};
@@ -26,3 +30,5 @@ std::int16_t ToggleTopicMark(std::int16_t topic) {
   TestSettings.selected[topic] = TestSettings.selected[topic] == 0 ? 1 : 0;
   return TestSettings.selected[topic];
 }
+
+}  // namespace setup

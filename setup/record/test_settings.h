@@ -6,6 +6,8 @@
 
 #include "common/topic_catalogue.h"
 
+namespace setup {
+
 using QuestionOrder = std::int16_t;
 constexpr QuestionOrder OrderSequential = 1;
 constexpr QuestionOrder OrderRandom = 2;
@@ -25,8 +27,8 @@ struct TestSettingsRecord {
   QuestionOrder order;
   TestMode mode;
   std::int16_t duration;  // minutes
-  std::int16_t selected[TopicCount];  // 0 or 1, by topic index
-  TopicRange range[TopicCount];
+  std::int16_t selected[common::TopicCount];  // 0 or 1, by topic index
+  TopicRange range[common::TopicCount];
 };
 
 extern TestSettingsRecord TestSettings;
@@ -39,3 +41,5 @@ std::int16_t CountSelectedQuestions();
 
 // Flips the topic's selection flag between 0 and 1 and returns the new flag.
 std::int16_t ToggleTopicMark(std::int16_t topic);
+
+}  // namespace setup

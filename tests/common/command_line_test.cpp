@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace common;
+
 namespace {
 
 const ProgramAbout About{"testsetup", "physiotest", "1.0.0", "Sets up the test.\n"};

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+using namespace common;
+
 TEST(Cp866, ControlRowShowsThePcGlyphs) {
   EXPECT_EQ(Cp866Glyphs[0x07], U'•');
   EXPECT_EQ(Cp866Glyphs[0x01], U'☺');

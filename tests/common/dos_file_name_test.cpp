@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace common;
+
 namespace {
 
 // Each test runs in a directory of its own, which is the current directory meanwhile.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace common;
+
 namespace {
 
 class DosTextFileTest : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+using namespace common;
+
 namespace {
 
 class FileReplacementTest : public ::testing::Test {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace common;
+
 struct DecimalCase {
   const char* text;
   std::int16_t value;

@@ -7,6 +7,8 @@
 
 #include "common/cp866.h"
 
+using namespace common;
+
 TEST(TopicCatalogue, FortyTwoTitlesAndStemsEachEndedByNull) {
   for (int i = 0; i < TopicCount; ++i) {
     ASSERT_NE(TopicCatalogue.titles[i], nullptr);

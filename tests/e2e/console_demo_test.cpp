@@ -11,6 +11,8 @@
 #include "tests/e2e/terminal_keys.h"
 #include "tests/e2e/terminal_run.h"
 
+using namespace common;
+
 namespace {
 
 const std::string ConsoleDemo = CONSOLE_DEMO_PATH;

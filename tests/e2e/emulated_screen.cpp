@@ -6,6 +6,8 @@
 
 #include "textui/console/console_device.h"
 
+using namespace console;
+
 struct EmulatedScreenCallbacks {
   static int Property(VTermProp property, VTermValue* value, void* user) {
     auto* screen = static_cast<EmulatedScreen*>(user);

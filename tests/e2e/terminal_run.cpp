@@ -6,6 +6,9 @@
 #include "common/cp866.h"
 #include "textui/console/console_device.h"
 
+using namespace common;
+using namespace console;
+
 namespace {
 
 constexpr std::string_view SyncMarker = "\x1b_e2e-sync-";

@@ -14,6 +14,10 @@
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 
+using namespace common;
+using namespace console;
+using namespace encode;
+
 namespace {
 
 const std::string Banner = "\nКодирование файлов для программы \"ТЕСТ\"\n";

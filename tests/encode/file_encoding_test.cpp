@@ -9,6 +9,8 @@
 
 #include "tests/encode/test_files.h"
 
+using namespace encode;
+
 namespace {
 
 std::string NegateChunkOf(const std::string& bytes) {

@@ -6,6 +6,9 @@
 
 #include "common/cp866.h"
 
+using namespace common;
+using namespace encode;
+
 TEST(ToTerminalCharset, ShowsCodePage866InTheLocalesCharacterSetOrElseInUtf8) {
   const std::string text = cp866<"Кодирование \"ТЕСТ\"\n">;
   const std::string utf8 = "Кодирование \"ТЕСТ\"\n";

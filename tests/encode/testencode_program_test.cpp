@@ -20,6 +20,8 @@
 #include "common/cp866.h"
 #include "tests/encode/test_files.h"
 
+using namespace common;
+
 namespace {
 
 const std::string Banner = "\nКодирование файлов для программы \"ТЕСТ\"\n";

@@ -12,6 +12,9 @@
 #include "textui/console/console.h"
 #include "textui/terminal/key_decoder.h"
 
+using namespace console;
+using namespace terminal;
+
 namespace {
 
 // Sequences a terminal's description may give, some of them the common ones with other meanings.

@@ -12,6 +12,9 @@
 #include "textui/console/headless_device.h"
 #include "textui/kit/line_editor.h"
 
+using namespace console;
+using namespace kit;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
   const int width = static_cast<int>(data[0]) - 2;  // -2 to 253: below 1 and past the screen as well

@@ -9,6 +9,8 @@
 #include "setup/question_count.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace setup;
+
 namespace {
 
 std::int16_t PlainCount(const std::uint8_t* data, std::size_t size) {

@@ -10,6 +10,9 @@
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 
+using namespace console;
+using namespace setup;
+
 namespace {
 
 HeadlessDevice device;  // the save's message stands for a second of its clock

@@ -10,6 +10,8 @@
 
 #include "common/cp866.h"
 
+using namespace common;
+
 namespace {
 
 // Coordinates are in quarter pixels, so that every one of them is a whole number and the same

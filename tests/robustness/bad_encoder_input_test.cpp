@@ -14,6 +14,8 @@
 #include "tests/robustness/permission_checks.h"
 #include "tests/setup/setup_test_support.h"
 
+using namespace encode;
+
 namespace {
 
 std::string Negated(const std::string& bytes) {

@@ -11,6 +11,8 @@
 #include "tests/robustness/permission_checks.h"
 #include "tests/setup/setup_test_support.h"
 
+using namespace setup;
+
 namespace {
 
 using namespace std::string_literals;

@@ -13,6 +13,9 @@
 #include "tests/robustness/settings_description.h"
 #include "tests/setup/setup_test_support.h"
 
+using namespace common;
+using namespace setup;
+
 namespace {
 
 using namespace std::string_literals;

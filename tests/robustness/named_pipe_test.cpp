@@ -12,6 +12,9 @@
 #include "setup/settings_file.h"
 #include "tests/setup/setup_test_support.h"
 
+using namespace setup;
+using namespace encode;
+
 namespace {
 
 // Runs work in a child process that the alarm ends after three seconds; true when it returned

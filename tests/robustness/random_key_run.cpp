@@ -27,6 +27,11 @@
 #include "textui/kit/menu.h"
 #include "textui/kit/screen_save.h"
 
+using namespace common;
+using namespace console;
+using namespace kit;
+using namespace setup;
+
 namespace {
 
 using Cells = std::array<std::uint8_t, TextMemoryBytes>;

@@ -1,5 +1,8 @@
 #include "tests/robustness/settings_description.h"
 
+using namespace common;
+using namespace setup;
+
 TestSettingsRecord ExpectedSettings(const SettingsOutcome& outcome) {
   TestSettingsRecord record{};
   record.order = static_cast<QuestionOrder>(outcome.order);

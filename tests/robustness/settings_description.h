@@ -13,11 +13,11 @@ struct SelectedTopic {
 
 // Every topic not listed is unselected with the range 0, 0.
 struct SettingsOutcome {
-  int order = OrderRandom, mode = ModeTrainingWithComments, duration = 45;
+  int order = setup::OrderRandom, mode = setup::ModeTrainingWithComments, duration = 45;
   std::vector<SelectedTopic> topics;
 };
 
-TestSettingsRecord ExpectedSettings(const SettingsOutcome& outcome);
+setup::TestSettingsRecord ExpectedSettings(const SettingsOutcome& outcome);
 
 // "order 2, mode 2, 45 minutes; topics 3 (1..2) 7 (0..0); unselected ranges 5 (2..4)"
-std::string DescribeSettings(const TestSettingsRecord& settings);
+std::string DescribeSettings(const setup::TestSettingsRecord& settings);

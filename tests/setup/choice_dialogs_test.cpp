@@ -9,6 +9,9 @@
 #include "setup/record/test_settings.h"
 #include "tests/setup/setup_test_support.h"
 
+using namespace console;
+using namespace setup;
+
 namespace {
 
 // Each dialog runs over the main screen, as the main menu opens it.

@@ -10,6 +10,9 @@
 #include "tests/setup/setup_test_support.h"
 #include "textui/kit/screen_save.h"
 
+using namespace kit;
+using namespace setup;
+
 namespace {
 
 class DialogMemoryTest : public SetupTest {

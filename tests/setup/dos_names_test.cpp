@@ -6,6 +6,8 @@
 #include "setup/settings_file.h"
 #include "tests/setup/setup_test_support.h"
 
+using namespace setup;
+
 namespace {
 
 class DosNamesTest : public SetupTest {};

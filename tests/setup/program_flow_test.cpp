@@ -4,6 +4,9 @@
 
 #include "tests/setup/setup_test_support.h"
 
+using namespace console;
+using namespace setup;
+
 namespace {
 
 class ProgramFlowTest : public SetupTest {};

@@ -5,6 +5,8 @@
 
 #include "tests/setup/setup_test_support.h"
 
+using namespace setup;
+
 namespace {
 
 class QuestionCountTest : public SetupTest {};

@@ -10,6 +10,10 @@
 #include "setup/topic_list_screen.h"
 #include "tests/setup/setup_test_support.h"
 
+using namespace common;
+using namespace console;
+using namespace setup;
+
 namespace {
 
 std::string QuestionFile(int questions) {

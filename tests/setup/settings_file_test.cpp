@@ -11,6 +11,9 @@
 #include "setup/record/test_settings.h"
 #include "tests/setup/setup_test_support.h"
 
+using namespace common;
+using namespace setup;
+
 namespace {
 
 struct TopicLine {

@@ -11,6 +11,11 @@
 #include "setup/program_flow.h"
 #include "textui/kit/screen_save.h"
 
+using namespace common;
+using namespace console;
+using namespace kit;
+using namespace setup;
+
 void RecordingDevice::Present(const std::uint8_t* cells, int column, int row) {
   HeadlessDevice::Present(cells, column, row);
   Frame frame{clockMilliseconds, {}, column, row};

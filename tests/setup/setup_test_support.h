@@ -20,11 +20,11 @@
 inline const std::string Enter = "\r";
 inline const std::string Esc = "\x1b";
 
-class RecordingDevice : public HeadlessDevice {
+class RecordingDevice : public console::HeadlessDevice {
  public:
   struct Frame {
     long long clock;
-    std::array<std::uint8_t, TextMemoryBytes> cells;
+    std::array<std::uint8_t, console::TextMemoryBytes> cells;
     int cursorColumn, cursorRow;
   };
 
@@ -67,7 +67,7 @@ class SetupTest : public ::testing::Test {
 };
 
 // Text memory as it is now, for an exact comparison later.
-std::array<std::uint8_t, TextMemoryBytes> TextMemorySnapshot();
+std::array<std::uint8_t, console::TextMemoryBytes> TextMemorySnapshot();
 
 // The text of row y from column x on, count cells, as UTF-8.
 std::string TextAt(const ScreenImage& screen, int x, int y, int count);

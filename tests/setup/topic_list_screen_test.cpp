@@ -11,6 +11,11 @@
 #include "tests/setup/setup_test_support.h"
 #include "textui/kit/screen.h"
 
+using namespace common;
+using namespace console;
+using namespace kit;
+using namespace setup;
+
 namespace {
 
 // The list opens over the main screen with its status line, as the main menu opens it.

@@ -5,6 +5,9 @@
 #include "setup/record/test_settings.h"
 #include "tests/setup/setup_test_support.h"
 
+using namespace console;
+using namespace setup;
+
 namespace {
 
 class WholeRunTest : public SetupTest {};

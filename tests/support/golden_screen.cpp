@@ -8,6 +8,9 @@
 #include "common/cp866.h"
 #include "textui/console/console.h"
 
+using namespace common;
+using namespace console;
+
 namespace {
 
 bool Updating() {

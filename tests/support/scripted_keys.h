@@ -6,14 +6,14 @@
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 
-inline const std::string KeyUp = ExtendedKey(ScanUp);
-inline const std::string KeyDown = ExtendedKey(ScanDown);
-inline const std::string KeyLeft = ExtendedKey(ScanLeft);
-inline const std::string KeyRight = ExtendedKey(ScanRight);
-inline const std::string KeyPgUp = ExtendedKey(ScanPgUp);
-inline const std::string KeyPgDn = ExtendedKey(ScanPgDn);
-inline const std::string KeyHome = ExtendedKey(ScanHome);
-inline const std::string KeyEnd = ExtendedKey(ScanEnd);
-inline const std::string KeyIns = ExtendedKey(ScanIns);
-inline const std::string KeyDel = ExtendedKey(ScanDel);
-inline const std::string KeyF1 = ExtendedKey(ScanF1);
+inline const std::string KeyUp = console::ExtendedKey(console::ScanUp);
+inline const std::string KeyDown = console::ExtendedKey(console::ScanDown);
+inline const std::string KeyLeft = console::ExtendedKey(console::ScanLeft);
+inline const std::string KeyRight = console::ExtendedKey(console::ScanRight);
+inline const std::string KeyPgUp = console::ExtendedKey(console::ScanPgUp);
+inline const std::string KeyPgDn = console::ExtendedKey(console::ScanPgDn);
+inline const std::string KeyHome = console::ExtendedKey(console::ScanHome);
+inline const std::string KeyEnd = console::ExtendedKey(console::ScanEnd);
+inline const std::string KeyIns = console::ExtendedKey(console::ScanIns);
+inline const std::string KeyDel = console::ExtendedKey(console::ScanDel);
+inline const std::string KeyF1 = console::ExtendedKey(console::ScanF1);

@@ -8,6 +8,8 @@
 
 #include "textui/console/headless_device.h"
 
+using namespace console;
+
 namespace {
 
 class ConsoleTest : public ::testing::Test {

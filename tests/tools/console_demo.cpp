@@ -8,6 +8,10 @@
 #include "textui/console/console.h"
 #include "textui/terminal/terminal_session.h"
 
+using namespace common;
+using namespace console;
+using namespace terminal;
+
 namespace {
 
 // Straight into text memory: the console would take bytes 7, 8, 10 and 13 as controls.

@@ -15,6 +15,12 @@
 #include "textui/kit/scroll_list.h"
 #include "textui/terminal/terminal_session.h"
 
+using namespace common;
+using namespace console;
+using namespace terminal;
+using namespace kit;
+using namespace setup;
+
 namespace {
 
 const char* const MenuItems[] = {cp866<"Сообщение на секунду">, cp866<"Сообщение до клавиши">,

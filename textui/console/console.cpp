@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace console {
+
 std::uint8_t TextMemory[TextMemoryBytes];
 
 namespace {
@@ -235,3 +237,5 @@ void VideoService(VideoRegisters& registers) {
   console.column = registers.dl + 1;
   console.row = registers.dh + 1;
 }
+
+}  // namespace console

@@ -8,6 +8,8 @@
 
 #include "textui/console/console_device.h"
 
+namespace console {
+
 // Key codes as ReadKey gives them: an ordinary key is its code page 866 byte, an extended key a 0
 // followed by its scan code.
 constexpr std::int16_t KeyBackspace = 8;
@@ -69,3 +71,5 @@ std::int16_t RestoreRect(std::int16_t left, std::int16_t top, std::int16_t right
 void WaitMilliseconds(std::uint16_t milliseconds);
 void WaitSeconds(std::uint16_t seconds);
 void VideoService(VideoRegisters& registers);
+
+}  // namespace console

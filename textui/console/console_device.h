@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace console {
+
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
 constexpr int TextMemoryBytes = ScreenColumns * ScreenRows * 2;
@@ -23,3 +25,5 @@ class ConsoleDevice {
   virtual void Sleep(int milliseconds) = 0;
   virtual void Bell() = 0;
 };
+
+}  // namespace console

@@ -3,6 +3,10 @@
 #include "common/cp866.h"
 #include "textui/console/console.h"
 
+namespace console {
+
+using namespace common;
+
 void HeadlessDevice::AddKeys(std::string_view bytes, long long atMilliseconds) {
   for (const char byte : bytes) script_.push_back({static_cast<std::uint8_t>(byte), atMilliseconds});
 }
@@ -45,3 +49,5 @@ std::string ScreenDump(const std::uint8_t* cells) {
   }
   return out;
 }
+
+}  // namespace console

@@ -10,6 +10,8 @@
 
 #include "textui/console/console_device.h"
 
+namespace console {
+
 class KeyScriptExhausted : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -47,3 +49,5 @@ std::string ExtendedKey(std::int16_t scanCode);
 
 // The screen in text memory as 25 lines of 80 glyphs, for messages.
 std::string ScreenDump(const std::uint8_t* cells);
+
+}  // namespace console

@@ -6,6 +6,10 @@
 #include "textui/console/console.h"
 #include "textui/kit/screen.h"
 
+namespace kit {
+
+using namespace console;
+
 namespace {
 
 // Takes the character out of the cell; the cells after it move one to the left and a blank comes
@@ -70,3 +74,5 @@ std::int16_t EditLine(char* buffer, std::int16_t width) {
     }
   }
 }
+
+}  // namespace kit

@@ -7,6 +7,10 @@
 #include "textui/console/console.h"
 #include "textui/kit/screen.h"
 
+namespace kit {
+
+using namespace console;
+
 BarStateRecord BarState{};
 
 namespace {
@@ -86,3 +90,5 @@ void RunMenu(std::int16_t x, std::int16_t y, std::int16_t normalAttribute, std::
   choice = code == KeyEnter ? static_cast<std::int16_t>(current + 1) : 0;
   SetAttribute(entryAttribute);
 }
+
+}  // namespace kit

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kit {
+
 struct BarStateRecord {
   std::int16_t normalAttribute;
   std::int16_t highlightAttribute;
@@ -28,3 +30,5 @@ void DrawMenuItems(std::int16_t x, std::int16_t y, const char* const* items);
 // return the item picked with Enter, or 0 on Esc. An empty menu gives 0 at once.
 void RunMenu(std::int16_t x, std::int16_t y, std::int16_t normalAttribute, std::int16_t highlightAttribute,
              const char* const* items, std::int16_t& choice);
+
+}  // namespace kit

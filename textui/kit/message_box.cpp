@@ -7,6 +7,10 @@
 #include "textui/kit/screen.h"
 #include "textui/kit/screen_save.h"
 
+namespace kit {
+
+using namespace console;
+
 namespace {
 
 constexpr std::int16_t BoxAttribute = 0x4F;
@@ -85,3 +89,5 @@ std::int16_t AskYesNo(const char* text) {
   TakeBoxAway(box);
   return answer;
 }
+
+}  // namespace kit

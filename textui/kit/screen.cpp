@@ -5,6 +5,10 @@
 
 #include "textui/console/console.h"
 
+namespace kit {
+
+using namespace console;
+
 std::uint8_t* const ScreenBase = TextMemory;
 std::uint8_t* const MenuScreenBase = TextMemory;
 
@@ -199,3 +203,5 @@ void StatusLine(const char* text) {
   PutString(Narrow(StatusColumn(text)), StatusRow, text);
   SetAttribute(entry.attribute);
 }
+
+}  // namespace kit

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace kit {
+
 // Both point at the first cell of text memory and never change. ScreenBase serves PutString,
 // PutField and CellAddress; MenuScreenBase serves the vertical menu and the scrolling list.
 extern std::uint8_t* const ScreenBase;
@@ -28,3 +30,5 @@ std::int16_t FillBar(std::int16_t left, std::int16_t top, std::int16_t right, st
 void ShadeRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t attribute);
 std::int16_t ShadowBox(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t attribute);
 void StatusLine(const char* text);
+
+}  // namespace kit

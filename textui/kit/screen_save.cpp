@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace kit {
+
 namespace {
 
 int allocationsBeforeFailure = -1;
@@ -35,3 +37,5 @@ void FailOneScreenSaveAfter(int successes) { allocationsBeforeOneFailure = succe
 int ScreenSavesInUse() { return buffersInUse; }
 
 std::size_t LastScreenSaveRequest() { return lastRequest; }
+
+}  // namespace kit

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace kit {
+
 // nullptr when the buffer cannot be had.
 void* AllocateScreenSave(std::size_t bytes);
 void FreeScreenSave(void* buffer);
@@ -18,3 +20,5 @@ void FailOneScreenSaveAfter(int successes);
 int ScreenSavesInUse();
 // The size of the last buffer asked for, whether it was had or not.
 std::size_t LastScreenSaveRequest();
+
+}  // namespace kit

@@ -10,6 +10,12 @@
 #include "textui/kit/message_box.h"
 #include "textui/kit/screen.h"
 
+namespace kit {
+
+using namespace common;
+using namespace console;
+using namespace setup;
+
 namespace {
 
 // Written straight into text memory, the byte 7 shows as the font's small bullet.
@@ -179,3 +185,5 @@ void RunScrollList(std::int16_t x, std::int16_t y, std::int16_t width, std::int1
   if (key == KeyEnter) chosen = static_cast<std::int16_t>(BarState.listTop + BarState.listCursorRow);
   lastKey = key;
 }
+
+}  // namespace kit

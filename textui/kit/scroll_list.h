@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kit {
+
 using InsFunction = std::int16_t (*)(std::int16_t index);
 
 constexpr int MaxListPage = 24;
@@ -20,3 +22,5 @@ void RunListPage(std::int16_t x, std::int16_t y, std::int16_t normalAttribute, s
 void RunScrollList(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height, std::int16_t normalAttribute,
                    std::int16_t highlightAttribute, const char* const* items, std::int16_t& chosen,
                    std::int16_t& lastKey, InsFunction ins);
+
+}  // namespace kit

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace terminal {
+
 namespace {
 
 // The terminal's colour number of each PC colour 0 to 7.
@@ -90,3 +92,5 @@ void ReleasePair(ColourPairs& pairs, int pair) {
   ColourPairs::Pair& released = pairs.pairs[static_cast<std::size_t>(pair - 1)];
   if (released.cells > 0) --released.cells;
 }
+
+}  // namespace terminal

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace terminal {
+
 struct CellLook {
   int foreground;  // terminal colour numbers; -1 on a terminal without colours
   int background;
@@ -50,3 +52,5 @@ struct PairChoice {
 PairChoice TakePair(ColourPairs& pairs, int foreground, int background);
 // A cell drawn with pair no longer is.
 void ReleasePair(ColourPairs& pairs, int pair);
+
+}  // namespace terminal

@@ -3,6 +3,11 @@
 #include "common/cp866.h"
 #include "textui/console/console.h"
 
+namespace terminal {
+
+using namespace common;
+using namespace console;
+
 namespace {
 
 constexpr std::uint8_t EscByte = 0x1B;
@@ -225,3 +230,5 @@ void ExpireEscape(KeyDecoder& decoder, std::vector<DecodedKey>& keys) {
   }
   decoder.escape.clear();
 }
+
+}  // namespace terminal

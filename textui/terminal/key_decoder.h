@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace terminal {
+
 struct DecodedKey {
   std::uint8_t code;  // the character byte, or the scan code when extended
   bool extended;
@@ -50,3 +52,5 @@ bool EscapeIncomplete(const KeyDecoder& decoder);
 // No byte came within the escape delay: a lone Esc is the Esc key, a known sequence that a longer
 // one could have continued is its key, and the rest of an unfinished sequence is dropped.
 void ExpireEscape(KeyDecoder& decoder, std::vector<DecodedKey>& keys);
+
+}  // namespace terminal

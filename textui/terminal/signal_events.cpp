@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 
+namespace terminal {
+
 namespace {
 
 int eventPipe[2] = {-1, -1};
@@ -53,3 +55,5 @@ unsigned TakeSignalEvents() {
   }
   return postedEvents.exchange(0);
 }
+
+}  // namespace terminal

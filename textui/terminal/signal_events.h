@@ -3,6 +3,8 @@
 // set a flag and write a byte to a pipe, and the device, which waits on that pipe beside the
 // keyboard, repaints between keys.
 
+namespace terminal {
+
 enum SignalEvent : unsigned {
   WindowResized = 1,  // SIGWINCH
   ProgramResumed = 2, // SIGCONT: back from a stop, the screen must be drawn anew
@@ -17,3 +19,5 @@ int SignalEventsFd();
 void PostSignalEvent(SignalEvent event);
 // The events posted since the last call, as a mask; empties the pipe.
 unsigned TakeSignalEvents();
+
+}  // namespace terminal

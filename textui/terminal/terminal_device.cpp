@@ -17,6 +17,11 @@
 #include "textui/terminal/signal_events.h"
 #include "textui/terminal/terminfo_keys.h"
 
+namespace terminal {
+
+using namespace common;
+using namespace console;
+
 namespace {
 
 int MillisecondsLeft(std::chrono::steady_clock::duration left) {
@@ -253,3 +258,5 @@ void TerminalDevice::PlaceCursor() {
     wmove(stdscr, ScreenRows - 1, ScreenColumns - 1);
   }
 }
+
+}  // namespace terminal

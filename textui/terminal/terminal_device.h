@@ -15,13 +15,15 @@
 #include "textui/terminal/cell_colours.h"
 #include "textui/terminal/key_decoder.h"
 
+namespace terminal {
+
 // The terminal is gone: its input ended or failed, so no key can ever come.
 class TerminalLost : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-class TerminalDevice : public ConsoleDevice {
+class TerminalDevice : public console::ConsoleDevice {
  public:
   // Draws on the screen ncurses has started; reads keys from inputFd and the window size from
   // sizeFd. An Esc with nothing after it within escapeDelay milliseconds is the Esc key.
@@ -65,12 +67,14 @@ class TerminalDevice : public ConsoleDevice {
   int colourCount_ = 0;
   ColourPairs pairs_;
   std::array<wchar_t, 256> glyphs_{};
-  std::array<std::uint8_t, TextMemoryBytes> shown_{};  // the cells as last presented
-  std::array<DrawnCell, ScreenColumns * ScreenRows> drawn_{};
-  std::array<bool, ScreenRows> rowChanged_{};
+  std::array<std::uint8_t, console::TextMemoryBytes> shown_{};  // the cells as last presented
+  std::array<DrawnCell, console::ScreenColumns * console::ScreenRows> drawn_{};
+  std::array<bool, console::ScreenRows> rowChanged_{};
   bool cellsKnown_ = false;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   int cursorShown_ = -1;  // as ncurses last set it; -1 unknown
   bool tooSmall_ = false;
 };
+
+}  // namespace terminal

@@ -23,6 +23,10 @@
 #include "textui/terminal/signal_events.h"
 #include "textui/terminal/terminal_device.h"
 
+namespace terminal {
+
+using namespace console;
+
 namespace {
 
 constexpr int RefusedStatus = 2;
@@ -122,7 +126,11 @@ bool IsFault(const HandledSignal& handled, const siginfo_t* info) {
   return handled.kind == Kind::Crash && handled.number != SIGABRT && info != nullptr && info->si_code > 0;
 }
 
-extern "C" void OnEndingSignal(int number, siginfo_t* info, void*) {
+// The handlers have C linkage, as sigaction expects; static keeps their C names, which no
+// namespace can hold, out of the program's global names.
+extern "C" {
+
+static void OnEndingSignal(int number, siginfo_t* info, void*) {
   GiveBackFromSignal();
   const HandledSignal* handled = Handled(number);
   if (handled != nullptr) ::sigaction(number, &handled->entry, nullptr);
@@ -131,7 +139,7 @@ extern "C" void OnEndingSignal(int number, siginfo_t* info, void*) {
   if (handled == nullptr || !IsFault(*handled, info)) ::raise(number);
 }
 
-extern "C" void OnStopSignal(int, siginfo_t*, void*) {
+static void OnStopSignal(int, siginfo_t*, void*) {
   const int savedErrno = errno;
   if (sessionState.load() == Running && awayFromTerminal == 0) {
     WriteAll(STDOUT_FILENO, leaveBytes, leaveLength);
@@ -155,7 +163,7 @@ extern "C" void OnStopSignal(int, siginfo_t*, void*) {
   errno = savedErrno;
 }
 
-extern "C" void OnNoticeSignal(int number, siginfo_t*, void*) {
+static void OnNoticeSignal(int number, siginfo_t*, void*) {
   const int savedErrno = errno;
   if (number == SIGCONT) {
     ComeBack();
@@ -165,6 +173,8 @@ extern "C" void OnNoticeSignal(int number, siginfo_t*, void*) {
   }
   errno = savedErrno;
 }
+
+}  // extern "C"
 
 void GiveBackAtExit() { GiveBackFromSignal(); }
 
@@ -398,3 +408,5 @@ int RunOnTerminal(const char* programName, int (*program)()) {
   if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", programName, OneLine(failure).c_str());
   return status;
 }
+
+}  // namespace terminal

@@ -4,6 +4,8 @@
 // exception, std::exit, a signal that ends the process, a crash). Ctrl-Z hands the terminal to the
 // shell and the screen is drawn anew when the program is continued.
 
+namespace terminal {
+
 // Returns the program's result. When there is no usable terminal (standard input or output not a
 // terminal, TERM unset or unknown or unable to place the cursor, a locale that is not UTF-8),
 // prints one line to standard error and returns 2 without writing to the terminal. An exception
@@ -11,3 +13,5 @@
 // input ends or fails (it was closed) gives 74. A signal that ends the process still does so,
 // after the give-back, so that the exit status tells which.
 int RunOnTerminal(const char* programName, int (*program)());
+
+}  // namespace terminal

@@ -5,6 +5,10 @@
 
 #include "textui/console/console.h"
 
+namespace terminal {
+
+using namespace console;
+
 std::vector<KeySequence> TerminfoKeySequences() {
   struct Capability {
     const char* name;
@@ -28,3 +32,5 @@ std::vector<KeySequence> TerminfoKeySequences() {
   }
   return sequences;
 }
+
+}  // namespace terminal

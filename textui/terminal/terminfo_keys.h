@@ -6,4 +6,8 @@
 
 #include "textui/terminal/key_decoder.h"
 
+namespace terminal {
+
 std::vector<KeySequence> TerminfoKeySequences();
+
+}  // namespace terminal

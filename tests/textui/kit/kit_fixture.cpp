@@ -7,6 +7,11 @@
 #include "textui/kit/menu.h"
 #include "textui/kit/screen_save.h"
 
+using namespace common;
+using namespace console;
+using namespace kit;
+using namespace setup;
+
 void RecordingDevice::Present(const std::uint8_t* cells, int column, int row) {
   HeadlessDevice::Present(cells, column, row);
   shown.push_back(CaptureScreen(cells, column, row));

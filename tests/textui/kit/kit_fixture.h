@@ -18,7 +18,7 @@
 #include "textui/console/headless_device.h"
 
 // Keeps every screen shown while the program waits, and can act when it first waits.
-class RecordingDevice : public HeadlessDevice {
+class RecordingDevice : public console::HeadlessDevice {
  public:
   void Present(const std::uint8_t* cells, int column, int row) override;
 
@@ -50,7 +50,7 @@ std::string TextAt(const ScreenImage& image, int row, int from, int to);
 // True when every cell from..to of the row has the attribute.
 bool RowHasAttribute(const ScreenImage& image, int row, int from, int to, int attribute);
 
-using Snapshot = std::array<std::uint8_t, TextMemoryBytes>;
+using Snapshot = std::array<std::uint8_t, console::TextMemoryBytes>;
 Snapshot TakeSnapshot();
 
 // The cells whose character or attribute differ from a snapshot: how many, and the smallest

@@ -10,6 +10,10 @@
 #include "textui/console/console.h"
 #include "textui/kit/screen.h"
 
+using namespace common;
+using namespace console;
+using namespace kit;
+
 namespace {
 
 using LineEditor = KitTest;

@@ -10,6 +10,10 @@
 #include "textui/kit/screen.h"
 #include "textui/kit/scroll_list.h"
 
+using namespace common;
+using namespace console;
+using namespace kit;
+
 namespace {
 
 const char* const MainItems[] = {cp866<"Порядок вопросов">,    cp866<"Тематика">, cp866<"Режим">,

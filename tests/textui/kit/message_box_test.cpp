@@ -8,6 +8,10 @@
 #include "tests/textui/kit/kit_fixture.h"
 #include "textui/kit/screen_save.h"
 
+using namespace common;
+using namespace console;
+using namespace kit;
+
 namespace {
 
 using MessageBoxes = KitTest;

@@ -8,6 +8,10 @@
 #include "common/cp866.h"
 #include "tests/textui/kit/kit_fixture.h"
 
+using namespace common;
+using namespace console;
+using namespace kit;
+
 namespace {
 
 using ScreenPrimitives = KitTest;

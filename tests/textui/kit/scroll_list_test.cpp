@@ -13,6 +13,11 @@
 #include "textui/kit/screen.h"
 #include "textui/kit/screen_save.h"
 
+using namespace common;
+using namespace console;
+using namespace kit;
+using namespace setup;
+
 namespace {
 
 // The topic list as the program shows it: a page of 22 rows at column 6, row 2, 74 cells wide,

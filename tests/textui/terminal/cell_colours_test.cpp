@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+using namespace terminal;
+
 namespace {
 
 struct LookCase {

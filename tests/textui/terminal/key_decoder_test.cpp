@@ -15,6 +15,9 @@
 #include "textui/console/console.h"
 #include "textui/terminal/terminfo_keys.h"
 
+using namespace console;
+using namespace terminal;
+
 void PrintTo(const DecodedKey& key, std::ostream* out) {
   *out << (key.extended ? "0 " : "") << static_cast<int>(key.code);
 }

@@ -25,6 +25,9 @@
 #include "textui/console/console.h"
 #include "textui/terminal/terminal_session.h"
 
+using namespace console;
+using namespace terminal;
+
 namespace {
 
 std::string scenario;

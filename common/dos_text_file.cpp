@@ -2,6 +2,8 @@
 
 #include "common/input_file.h"
 
+#include <cstring>
+
 namespace common {
 
 bool OpenDosTextReader(DosTextReader& reader, const char* path) {
@@ -31,6 +33,20 @@ bool ReadDosLine(DosTextReader& reader, char* buffer, int limit) {
   if (length == 0) return false;
   buffer[length] = '\0';
   return true;
+}
+
+std::size_t ReadDosBlock(DosTextReader& reader, char* block, std::size_t size) {
+  if (reader.stream == nullptr || reader.ended || reader.failed) return 0;
+  std::size_t filled = std::fread(block, 1, size, reader.stream);
+  if (filled < size) {
+    if (std::ferror(reader.stream)) reader.failed = true;
+    else reader.ended = true;
+  }
+  if (const void* endOfText = std::memchr(block, 26, filled)) {
+    filled = static_cast<std::size_t>(static_cast<const char*>(endOfText) - block);
+    reader.ended = true;
+  }
+  return filled;
 }
 
 void CloseDosTextReader(DosTextReader& reader) {

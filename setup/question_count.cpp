@@ -16,6 +16,11 @@ namespace {
 // is tested as though it began a line.
 constexpr int LineLimit = 80;
 
+// The file is scanned in blocks as large as a disk read likes them, each piece tested where it
+// lies in the block: the count costs about what reading the file costs.
+constexpr std::size_t BlockBytes = 128 * 1024;
+char Block[BlockBytes];
+
 }  // namespace
 
 std::int16_t CountQuestions(std::int16_t topic) {
@@ -24,9 +29,14 @@ std::int16_t CountQuestions(std::int16_t topic) {
   DosTextReader reader;
   if (!OpenDosTextReader(reader, FindDosFileName(name).c_str())) return -1;
   std::uint16_t count = 0;
-  char line[LineLimit];
-  while (ReadDosLine(reader, line, LineLimit) && line[0] != '&')
-    if (line[0] == '$') ++count;
+  DosPieceCursor cursor;
+  const auto countQuestion = [&count](char first) {
+    if (first == '&') return false;
+    if (first == '$') ++count;
+    return true;
+  };
+  while (const std::size_t size = ReadDosBlock(reader, Block, sizeof Block))
+    if (!ScanDosPieces(cursor, Block, size, LineLimit, countQuestion)) break;
   CloseDosTextReader(reader);
   return static_cast<std::int16_t>(count);
 }

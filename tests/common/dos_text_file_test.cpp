@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,22 @@ class DosTextFileTest : public ::testing::Test {
     while (ReadDosLine(reader, buffer.data(), limit)) pieces.emplace_back(buffer.data());
     CloseDosTextReader(reader);
     return pieces;
+  }
+
+  // The first character of every piece, as the block scan finds them in blocks of blockBytes.
+  std::string ScanPieceStarts(std::size_t blockBytes) {
+    DosTextReader reader;
+    EXPECT_TRUE(OpenDosTextReader(reader, path.c_str()));
+    std::string starts;
+    DosPieceCursor cursor;
+    std::vector<char> block(blockBytes);
+    while (const std::size_t size = ReadDosBlock(reader, block.data(), block.size()))
+      ScanDosPieces(cursor, block.data(), size, 80, [&starts](char first) {
+        starts += first;
+        return true;
+      });
+    CloseDosTextReader(reader);
+    return starts;
   }
 
   std::filesystem::path directory;
@@ -70,6 +87,28 @@ TEST_F(DosTextFileTest, LongLinesComeInPiecesOf79) {
 TEST_F(DosTextFileTest, CarriageReturnsDoNotCountTowardsThePieceLength) {
   Write(std::string(78, 'a') + "\r\r\r\nb\n");
   EXPECT_EQ(ReadPieces(80), (Pieces{std::string(78, 'a') + "\n", "b\n"}));
+}
+
+// The scan in blocks must cut every file exactly where the line reads cut it, whatever the block
+// size: lines about as long as a piece, runs of bytes 13, a byte 26 somewhere or nowhere.
+TEST_F(DosTextFileTest, BlockScanFindsThePiecesTheLineReadsGive) {
+  std::mt19937 random(20261224);
+  const std::string alphabet = "xxxxxxxxxxxxxxxx$$&\r\r\n\n\n";
+  for (int file = 0; file < 300; ++file) {
+    std::string bytes;
+    const std::size_t size = random() % 600;
+    for (std::size_t i = 0; i < size; ++i) bytes += alphabet[random() % alphabet.size()];
+    for (std::size_t line = 0; line < bytes.size(); line += 70 + random() % 20) bytes[line] = '\n';
+    if (file % 3 == 0 && !bytes.empty()) bytes[random() % bytes.size()] = 26;
+    if (file % 5 == 0) bytes.append(std::string(79 + random() % 3, '\r') + std::string(160, 'y'));
+    Write(bytes);
+    std::string expected;
+    for (const std::string& piece : ReadPieces(80)) expected += piece.empty() ? '\0' : piece[0];
+    for (const std::size_t blockBytes : {1u, 2u, 79u, 80u, 81u, 4096u}) {
+      SCOPED_TRACE("file " + std::to_string(file) + ", blocks of " + std::to_string(blockBytes));
+      EXPECT_EQ(ScanPieceStarts(blockBytes), expected);
+    }
+  }
 }
 
 TEST_F(DosTextFileTest, EmptyFileGivesNothingAndMissingFileDoesNotOpen) {

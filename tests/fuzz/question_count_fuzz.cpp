@@ -1,14 +1,17 @@
 // A question file of any bytes is counted as a plain reading of the rules counts it: text mode
 // drops every CR and ends at Ctrl-Z, lines come in pieces of at most 79 characters through their
 // line end, and the pieces that begin with "$" before one that begins with "&" are the questions,
-// counted in 16 bits.
+// counted in 16 bits. The count scans the file in blocks, so it is also held against the pieces
+// the line reads of the settings file give.
 
 #include <algorithm>
 #include <string>
 
+#include "common/dos_text_file.h"
 #include "setup/question_count.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace common;
 using namespace setup;
 
 namespace {
@@ -29,11 +32,24 @@ std::int16_t PlainCount(const std::uint8_t* data, std::size_t size) {
   return static_cast<std::int16_t>(count);
 }
 
+std::int16_t PiecewiseCount(const char* name) {
+  DosTextReader reader;
+  if (!OpenDosTextReader(reader, name)) return -1;
+  std::uint16_t count = 0;
+  char line[80];
+  while (ReadDosLine(reader, line, sizeof line) && line[0] != '&')
+    if (line[0] == '$') ++count;
+  CloseDosTextReader(reader);
+  return static_cast<std::int16_t>(count);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   EnterScratchDirectory("question_count_fuzz");
   WriteScratchFile("7.txt", data, size);
-  FUZZ_CHECK(CountQuestions(6) == PlainCount(data, size));
+  const std::int16_t count = CountQuestions(6);
+  FUZZ_CHECK(count == PlainCount(data, size));
+  FUZZ_CHECK(count == PiecewiseCount("7.txt"));
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "tests/e2e/terminal_run.h"
 
 using namespace common;
+using test_support::Clock;
 
 namespace {
 
@@ -154,7 +155,7 @@ bool Figures(const TerminalProfile& profile, int keys) {
   directory.CopyFrom(std::string(EXAMPLES_DIR) + "/course");
   TerminalRun run(profile);
   const ScreenImage blank = BlankScreen();
-  if (const auto started = run.Start(TESTSETUP_PATH, directory.Path()); !started) {
+  if (const auto started = run.Start({TESTSETUP_PATH}, directory.Path()); !started) {
     std::fprintf(stderr, "%s\n", started.message());
     return false;
   }

@@ -35,7 +35,7 @@ class ConsoleDemoOnTerminal : public ::testing::TestWithParam<TerminalProfile> {
 TEST_P(ConsoleDemoOnTerminal, EveryGlyphAndEveryAttributeReachesTheScreen) {
   ScratchDirectory directory;
   TerminalRun run(GetParam());
-  ASSERT_TRUE(run.Start(ConsoleDemo, directory.Path()));
+  ASSERT_TRUE(run.Start({ConsoleDemo}, directory.Path()));
   EXPECT_TRUE(run.Terminal().Unmapped().empty());
   const ScreenImage screen = run.Screen();
   for (int byte = 0; byte < 256; ++byte)
@@ -84,7 +84,7 @@ std::string KeyLog(const ScreenImage& screen) {
 TEST_P(ConsoleDemoOnTerminal, KeysComeBackAsTheConsoleCodes) {
   ScratchDirectory directory;
   TerminalRun run(GetParam());
-  ASSERT_TRUE(run.Start(ConsoleDemo, directory.Path()));
+  ASSERT_TRUE(run.Start({ConsoleDemo}, directory.Path()));
   for (const KeyCase& c : KeyCases) {
     ASSERT_TRUE(run.Press(c.key)) << KeyName(c.key);
     EXPECT_TRUE(KeyLog(run.Screen()).ends_with(c.shown)) << KeyName(c.key) << ": " << KeyLog(run.Screen());

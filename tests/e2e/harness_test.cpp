@@ -6,6 +6,8 @@
 #include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_run.h"
 
+using test_support::Clock;
+
 namespace {
 
 const std::string Probe = TERMINAL_PROBE_PATH;
@@ -17,7 +19,7 @@ std::string ProfileName(const ::testing::TestParamInfo<TerminalProfile>& info) {
 TEST_P(ProbeOnTerminal, ShowsEveryAttributeGlyphAndTheCursor) {
   ScratchDirectory directory;
   TerminalRun run(GetParam());
-  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   const ScreenImage screen = run.Screen();
   EXPECT_EQ(RowText(screen, 1), "terminal probe");
   EXPECT_EQ(RowText(screen, 2), "Тест ╔═╗ • ▓ ё");
@@ -48,7 +50,7 @@ const KeyCase KeyCases[] = {
 TEST_P(ProbeOnTerminal, EveryKeyArrivesAsThatKey) {
   ScratchDirectory directory;
   TerminalRun run(GetParam());
-  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   int count = 0;
   for (const KeyCase& c : KeyCases) {
     ASSERT_TRUE(run.Press(c.key)) << KeyName(c.key);
@@ -61,7 +63,7 @@ TEST_P(ProbeOnTerminal, EveryKeyArrivesAsThatKey) {
 TEST_P(ProbeOnTerminal, LeavingGivesTheTerminalBack) {
   ScratchDirectory directory;
   TerminalRun run(GetParam());
-  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   ASSERT_TRUE(run.Press(Key::Down));
   ASSERT_TRUE(run.Send(Key::Enter));
   ASSERT_TRUE(run.SendText("q"));
@@ -83,7 +85,7 @@ TerminalProfile Xterm() { return TerminalProfiles().front(); }
 TEST(Settling, WaitsOutSleepsPollsWithTimeOutsAndTheEscDelay) {
   ScratchDirectory directory;
   TerminalRun run(Xterm());
-  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   ASSERT_TRUE(run.Type("s"));
   EXPECT_EQ(RowText(run.Screen(), 3), "key 1: slept");
   ASSERT_TRUE(run.Type("p"));
@@ -96,7 +98,7 @@ TEST(Settling, WaitsOutSleepsPollsWithTimeOutsAndTheEscDelay) {
 TEST(Settling, TakesAllOfALongBurstOfOutput) {
   ScratchDirectory directory;
   TerminalRun run(Xterm());
-  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   const ScreenImage first = run.Screen();
   const std::size_t before = run.Output().size();
   ASSERT_TRUE(run.Type("b"));
@@ -113,7 +115,7 @@ TEST(Settling, TakesAllOfALongBurstOfOutput) {
 TEST(Settling, AcceptsFileWritesInTheWorkingDirectory) {
   ScratchDirectory directory;
   TerminalRun run(Xterm());
-  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   ASSERT_TRUE(run.Type("w"));
   EXPECT_EQ(RowText(run.Screen(), 3), "key 1: file written");
   EXPECT_EQ(directory.Read("probe.out"), std::string(100000, 'w'));
@@ -124,7 +126,7 @@ TEST(Settling, AcceptsFileWritesInTheWorkingDirectory) {
 TEST(Settling, AHangingProgramFailsAtTheDeadline) {
   ScratchDirectory directory;
   TerminalRun run(Xterm());
-  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   run.SetOptions(RunOptions{.settleTimeout = std::chrono::milliseconds(500)});
   const Clock::time_point start = Clock::now();
   const ::testing::AssertionResult settled = run.Type("h");
@@ -139,7 +141,7 @@ TEST(Settling, ByQuietTimeWhereTheSystemCallCannotBeRead) {
   ScratchDirectory directory;
   // The probe's timed poll is shorter than this quiet time; its sleep is seen as a sleep.
   TerminalRun run(Xterm(), RunOptions{.quietTimeOnly = true, .quietTime = std::chrono::milliseconds(400)});
-  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   EXPECT_STREQ(run.SettleMethod(), "quiet time");
   EXPECT_EQ(RowText(run.Screen(), 3), "ready");
   ASSERT_TRUE(run.Type("s"));
@@ -157,7 +159,7 @@ TEST(Ending, ExitStatusesAndSignalsAreReported) {
   for (const Case c : {Case{"q", true, 3}, Case{"e", true, 5}, Case{"k", false, 6}}) {
     ScratchDirectory directory;
     TerminalRun run(Xterm());
-    ASSERT_TRUE(run.Start(Probe, directory.Path()));
+    ASSERT_TRUE(run.Start({Probe}, directory.Path()));
     ASSERT_TRUE(run.SendText(c.key));
     ASSERT_TRUE(run.AwaitExit()) << c.key;
     EXPECT_EQ(run.Status().exited, c.exited) << c.key;
@@ -168,7 +170,7 @@ TEST(Ending, ExitStatusesAndSignalsAreReported) {
 TEST(Ending, ATerminalLeftInTheProgramsModesIsSeen) {
   ScratchDirectory directory;
   TerminalRun run(Xterm());
-  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   ASSERT_TRUE(run.SendText("e"));
   ASSERT_TRUE(run.AwaitExit());
   const ::testing::AssertionResult givenBack = TerminalGivenBack(run);
@@ -179,7 +181,7 @@ TEST(Ending, ATerminalLeftInTheProgramsModesIsSeen) {
 TEST(Ending, AnEndAwaitedAsAScreenIsAFailure) {
   ScratchDirectory directory;
   TerminalRun run(Xterm());
-  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   const ::testing::AssertionResult settled = run.Type("e");
   EXPECT_FALSE(settled);
   EXPECT_NE(std::string(settled.message()).find("ended with exit status 5"), std::string::npos) << settled.message();
@@ -189,7 +191,7 @@ TEST(Ending, AnEndAwaitedAsAScreenIsAFailure) {
 TEST(Ending, AProgramThatDoesNotEndFailsAtTheDeadline) {
   ScratchDirectory directory;
   TerminalRun run(Xterm(), RunOptions{.exitTimeout = std::chrono::milliseconds(200)});
-  ASSERT_TRUE(run.Start(Probe, directory.Path()));
+  ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   const ::testing::AssertionResult ended = run.AwaitExit();
   EXPECT_FALSE(ended);
   EXPECT_NE(std::string(ended.message()).find("did not end within 200 ms"), std::string::npos) << ended.message();
@@ -198,16 +200,16 @@ TEST(Ending, AProgramThatDoesNotEndFailsAtTheDeadline) {
 TEST(Starting, FailuresSayWhatCouldNotBeDone) {
   ScratchDirectory directory;
   TerminalRun missingProgram(Xterm());
-  const auto noProgram = missingProgram.Start(directory.Path() + "/no-such-program", directory.Path());
+  const auto noProgram = missingProgram.Start({directory.Path() + "/no-such-program"}, directory.Path());
   EXPECT_FALSE(noProgram);
   EXPECT_NE(std::string(noProgram.message()).find("could not execute the program"), std::string::npos) << noProgram.message();
   TerminalRun missingDirectory(Xterm());
-  const auto noDirectory = missingDirectory.Start(Probe, directory.Path() + "/no-such-directory");
+  const auto noDirectory = missingDirectory.Start({Probe}, directory.Path() + "/no-such-directory");
   EXPECT_FALSE(noDirectory);
   EXPECT_NE(std::string(noDirectory.message()).find("could not enter the working directory"), std::string::npos)
       << noDirectory.message();
   TerminalRun unknownTerminal({"no-such-terminal", KeySource::Terminfo});
-  const auto noTerminal = unknownTerminal.Start(Probe, directory.Path());
+  const auto noTerminal = unknownTerminal.Start({Probe}, directory.Path());
   EXPECT_FALSE(noTerminal);
   EXPECT_NE(std::string(noTerminal.message()).find("no terminfo entry"), std::string::npos) << noTerminal.message();
 }

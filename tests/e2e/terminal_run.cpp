@@ -8,6 +8,7 @@
 
 using namespace common;
 using namespace console;
+using namespace test_support;
 
 namespace {
 
@@ -28,10 +29,14 @@ TerminalRun::TerminalRun(TerminalProfile profile, RunOptions options)
                                        << FormatScreen(terminal_.Image());
 }
 
-::testing::AssertionResult TerminalRun::Launch(const std::string& path, const std::string& directory,
-                                               std::vector<std::pair<std::string, std::string>> environment) {
+::testing::AssertionResult TerminalRun::Launch(const std::vector<std::string>& command, const std::string& directory,
+                                               const std::vector<std::string>& settings) {
   if (!keyError_.empty()) return ::testing::AssertionFailure() << keyError_;
-  ProgramLaunch launch{path, profile_.term, directory, ScreenRows, ScreenColumns, std::move(environment)};
+  const ProgramLaunch launch{.command = command,
+                             .environment = TerminalEnvironment(profile_.term, settings),
+                             .directory = directory,
+                             .rows = ScreenRows,
+                             .columns = ScreenColumns};
   std::string error;
   if (!child_.Start(launch, error)) return ::testing::AssertionFailure() << error;
   rcharBeforeInput_ = 0;
@@ -39,9 +44,9 @@ TerminalRun::TerminalRun(TerminalProfile profile, RunOptions options)
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult TerminalRun::Start(const std::string& path, const std::string& directory,
-                                              std::vector<std::pair<std::string, std::string>> environment) {
-  auto launched = Launch(path, directory, std::move(environment));
+::testing::AssertionResult TerminalRun::Start(const std::vector<std::string>& command, const std::string& directory,
+                                              const std::vector<std::string>& settings) {
+  auto launched = Launch(command, directory, settings);
   if (!launched) return launched;
   return Settle();
 }
@@ -74,9 +79,8 @@ std::string TerminalRun::KeyBytes(Key key) {
 }
 
 void TerminalRun::Pump() {
-  std::string bytes;
-  child_.ReadOutput(bytes);
-  if (!bytes.empty()) Deliver(bytes, false);
+  child_.Collect(std::chrono::milliseconds(0));
+  if (const std::string bytes = child_.TakeOutput(); !bytes.empty()) Deliver(bytes, false);
 }
 
 // Takes the sync markers out of the program's output and notes the screen just before the
@@ -143,7 +147,7 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
     Pump();
     if (syncSeen_ == number) break;
     if (Clock::now() > deadline) return false;
-    child_.AwaitOutput(std::chrono::milliseconds(1));
+    child_.Collect(std::chrono::milliseconds(1));
   }
   return true;
 }
@@ -157,9 +161,8 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
   for (int pass = 0;; ++pass) {
     Pump();
     if (child_.PollExit()) {
-      std::string rest;
-      child_.AwaitExit(rest, deadline);
-      Deliver(rest, true);
+      child_.AwaitExit(deadline);
+      Deliver(child_.TakeOutput(), true);
       return Failure("the program ended with " + Describe(Status()) + " while its screen was awaited");
     }
     const IoCounters before = child_.Counters();
@@ -199,14 +202,13 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
                      " ms: the program is " + lastState + counts);
     }
     // Spin briefly first: most screens settle within a fraction of a millisecond.
-    child_.AwaitOutput(std::chrono::milliseconds(pass < 200 ? 0 : 1));
+    child_.Collect(std::chrono::milliseconds(pass < 200 ? 0 : 1));
   }
 }
 
 ::testing::AssertionResult TerminalRun::AwaitExit() {
-  std::string rest;
-  const bool ended = child_.AwaitExit(rest, Clock::now() + options_.exitTimeout);
-  Deliver(rest, ended);
+  const bool ended = child_.AwaitExit(Clock::now() + options_.exitTimeout);
+  Deliver(child_.TakeOutput(), ended);
   if (!ended) {
     const WaitState wait = child_.Wait();
     return Failure("the program did not end within " + std::to_string(options_.exitTimeout.count()) + " ms: it is " +

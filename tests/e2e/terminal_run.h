@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "tests/e2e/emulated_screen.h"
-#include "tests/e2e/pty_child.h"
 #include "tests/e2e/terminal_keys.h"
 #include "tests/support/golden_screen.h"
+#include "tests/support/launched_program.h"
 
 struct RunOptions {
   std::chrono::milliseconds settleTimeout{10000};
@@ -44,12 +44,14 @@ class TerminalRun {
   // For what follows, e.g. a short deadline once the first screen is there.
   void SetOptions(RunOptions options) { options_ = options; }
 
-  // Starts the program in directory and waits for its first screen to settle.
-  ::testing::AssertionResult Start(const std::string& path, const std::string& directory,
-                                   std::vector<std::pair<std::string, std::string>> environment = {});
-  // Starts the program and waits for nothing.
-  ::testing::AssertionResult Launch(const std::string& path, const std::string& directory,
-                                    std::vector<std::pair<std::string, std::string>> environment = {});
+  // Starts the command (a program and its arguments, such as {"wine", "testsetup.exe"}) in
+  // directory, with the settings (NAME=value) added to the environment of the terminal, and waits
+  // for its first screen to settle.
+  ::testing::AssertionResult Start(const std::vector<std::string>& command, const std::string& directory,
+                                   const std::vector<std::string>& settings = {});
+  // Starts the command and waits for nothing.
+  ::testing::AssertionResult Launch(const std::vector<std::string>& command, const std::string& directory,
+                                    const std::vector<std::string>& settings = {});
 
   // Types a key, or UTF-8 text, and waits for the screen to settle.
   ::testing::AssertionResult Press(Key key);
@@ -69,10 +71,12 @@ class TerminalRun {
   const std::optional<ScreenImage>& ScreenBeforeLeaving() const { return screenBeforeLeaving_; }
   const EmulatedScreen& Terminal() const { return terminal_; }
   EmulatedScreen& Terminal() { return terminal_; }
-  const ExitStatus& Status() const { return child_.Status(); }
+  const test_support::ExitStatus& Status() const { return child_.Status(); }
   // Everything the program has written to the terminal so far.
   const std::string& Output() const { return output_; }
   const TerminalProfile& Profile() const { return profile_; }
+  // What the program is doing now.
+  test_support::WaitState Wait() const { return child_.Wait(); }
   // How the last settle was decided: "program state" or "quiet time".
   const char* SettleMethod() const { return settledByQuietTime_ ? "quiet time" : "program state"; }
 
@@ -80,13 +84,13 @@ class TerminalRun {
   ::testing::AssertionResult Failure(const std::string& what) const;
   void Pump();
   void Deliver(std::string_view bytes, bool final);
-  bool SyncOutput(Clock::time_point deadline);
+  bool SyncOutput(test_support::Clock::time_point deadline);
 
   TerminalProfile profile_;
   RunOptions options_;
   std::array<std::string, KeyCount> terminfoKeys_;
   std::string keyError_;
-  PtyChild child_;
+  test_support::LaunchedProgram child_;
   EmulatedScreen terminal_;
   std::string output_;
   std::string undelivered_;

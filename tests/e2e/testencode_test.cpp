@@ -42,7 +42,7 @@ TEST_P(TestencodeOnTerminal, EncodesTheCourseShowingEachNameOnOneLine) {
   directory.CopyFrom(Course);
   std::vector<std::string> names = directory.Names();
   TerminalRun run(GetParam());
-  ASSERT_TRUE(run.Launch(Testencode, directory.Path()));
+  ASSERT_TRUE(run.Launch({Testencode}, directory.Path()));
   ASSERT_TRUE(run.AwaitExit());
   EXPECT_EQ(Describe(run.Status()), "exit status 0");
 
@@ -68,7 +68,7 @@ TEST_P(TestencodeOnTerminal, EncodesTheCourseShowingEachNameOnOneLine) {
 TEST_P(TestencodeOnTerminal, WithoutQuestionFilesShowsOnlyTheBanner) {
   ScratchDirectory directory;
   TerminalRun run(GetParam());
-  ASSERT_TRUE(run.Launch(Testencode, directory.Path()));
+  ASSERT_TRUE(run.Launch({Testencode}, directory.Path()));
   ASSERT_TRUE(run.AwaitExit());
   EXPECT_EQ(Describe(run.Status()), "exit status 0");
   EXPECT_EQ(RowText(run.Screen(), 2), Banner);
@@ -84,7 +84,7 @@ TEST_P(TestencodeOnTerminal, AFailedTopicKeepsItsLineAndTheRestGoOn) {
   directory.CopyFrom(Course);
   std::filesystem::create_directory(directory.Path() + "/4.tst");
   TerminalRun run(GetParam());
-  ASSERT_TRUE(run.Launch(Testencode, directory.Path()));
+  ASSERT_TRUE(run.Launch({Testencode}, directory.Path()));
   ASSERT_TRUE(run.AwaitExit());
   EXPECT_EQ(Describe(run.Status()), "exit status 1");
   const ScreenImage screen = run.Screen();

@@ -209,7 +209,7 @@ TEST_P(TestsetupOnTerminal, Scenario) {
   const std::string settingsBefore = directory.Read("test.ini");
 
   TerminalRun run(profile);
-  ASSERT_TRUE(run.Start(Testsetup, directory.Path()));
+  ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
   for (std::size_t index = 0; index < scenario.steps.size(); ++index) {
     const Step& step = scenario.steps[index];
     SCOPED_TRACE("step " + std::to_string(index + 1));

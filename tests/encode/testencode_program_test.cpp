@@ -3,22 +3,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/cp866.h"
 #include "tests/encode/test_files.h"
+#include "tests/support/launched_program.h"
+
+using namespace test_support;
 
 using namespace common;
 
@@ -31,7 +29,7 @@ struct Launch {
   bool onTerminal = false;      // standard output a pseudo-terminal, else a pipe
   bool errorsOnOutput = false;  // standard error where standard output goes, else a pipe of its own
   std::string locale = "C";
-  rlim_t fileSizeLimit = RLIM_INFINITY;
+  long long fileSizeLimit = -1;
   bool outputGone = false;  // nobody reads standard output: every write to it fails
 };
 
@@ -41,74 +39,29 @@ struct Outcome {
   std::string errors;
 };
 
-// Reads every descriptor until its writers are gone (a pseudo-terminal's master then reports EIO).
-void Drain(std::vector<std::pair<int, std::string*>> sources) {
-  while (!sources.empty()) {
-    std::vector<pollfd> polls;
-    for (const auto& source : sources) polls.push_back({source.first, POLLIN, 0});
-    if (::poll(polls.data(), polls.size(), 10'000) <= 0) return;
-    for (std::size_t i = polls.size(); i-- > 0;) {
-      if (polls[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t count = ::read(sources[i].first, buffer, sizeof buffer);
-      if (count > 0) {
-        sources[i].second->append(buffer, static_cast<std::size_t>(count));
-      } else if (count == 0 || errno != EINTR) {
-        ::close(sources[i].first);
-        sources.erase(sources.begin() + static_cast<long>(i));
-      }
-    }
-  }
+ProgramLaunch Testencode(const std::filesystem::path& directory) {
+  return {.command = {TESTENCODE_PATH}, .environment = {"LC_ALL=C"}, .directory = directory.string(),
+          .input = Stream::Null};
 }
 
 Outcome RunTestencode(const std::filesystem::path& directory, const Launch& launch) {
-  int outputRead = -1, outputWrite = -1;
-  if (launch.onTerminal) {
-    termios raw{};
-    ::cfmakeraw(&raw);  // the bytes as the program wrote them, with no new-line translation
-    if (::openpty(&outputRead, &outputWrite, nullptr, &raw, nullptr) != 0) return {};
-  } else {
-    int ends[2];
-    if (::pipe(ends) != 0) return {};
-    outputRead = ends[0];
-    outputWrite = ends[1];
-  }
-  int errorEnds[2] = {-1, -1};
-  if (!launch.errorsOnOutput && ::pipe(errorEnds) != 0) return {};
-  if (launch.outputGone) {
-    ::close(outputRead);
-    outputRead = -1;
-  }
-
-  const std::string localeSetting = "LC_ALL=" + launch.locale;
-  std::vector<char*> environment{const_cast<char*>(localeSetting.c_str()), nullptr};
-  const std::string where = directory.string();
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int input = ::open("/dev/null", O_RDONLY);
-    if (::chdir(where.c_str()) != 0 || input < 0) ::_exit(126);
-    ::dup2(input, STDIN_FILENO);
-    ::dup2(outputWrite, STDOUT_FILENO);
-    ::dup2(launch.errorsOnOutput ? outputWrite : errorEnds[1], STDERR_FILENO);
-    for (const int descriptor : {input, outputRead, outputWrite, errorEnds[0], errorEnds[1]})
-      if (descriptor > STDERR_FILENO) ::close(descriptor);
-    // A write past the limit then fails with EFBIG instead of killing the program.
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::execle(TESTENCODE_PATH, "testencode", static_cast<char*>(nullptr), environment.data());
-    ::_exit(127);
-  }
-  ::close(outputWrite);
-  if (errorEnds[1] >= 0) ::close(errorEnds[1]);
+  ProgramLaunch program = Testencode(directory);
+  program.environment = {"LC_ALL=" + launch.locale};
+  program.output = launch.outputGone ? Stream::Closed : launch.onTerminal ? Stream::Terminal : Stream::Pipe;
+  program.errors = launch.errorsOnOutput ? Stream::SameAsOutput : Stream::Pipe;
+  program.rawTerminal = true;
+  program.fileSizeLimit = launch.fileSizeLimit;
+  LaunchedProgram run;
+  std::string error;
   Outcome outcome;
-  std::vector<std::pair<int, std::string*>> sources;
-  if (outputRead >= 0) sources.push_back({outputRead, &outcome.output});
-  if (errorEnds[0] >= 0) sources.push_back({errorEnds[0], &outcome.errors});
-  Drain(sources);
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  if (!run.Start(program, error)) {
+    ADD_FAILURE() << error;
+    return outcome;
+  }
+  if (run.AwaitExitOrKill(Clock::now() + std::chrono::seconds(10)) && run.Status().exited)
+    outcome.status = run.Status().code;
+  outcome.output = run.Output();
+  outcome.errors = run.Errors();
   return outcome;
 }
 
@@ -191,19 +144,15 @@ TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTempo
   // A question file that is a pipe keeps the encoder inside the copy for as long as the test likes.
   ASSERT_EQ(::mkfifo((directory / "1.txt").c_str(), 0600), 0);
   directory.Write("1.tst", "old");
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     // Held open for writing before the encoder opens it, so that its reads wait for more bytes.
-    const int writer = ::open((directory / "1.txt").c_str(), O_RDWR);
+    const int writer = ::open((directory / "1.txt").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int nowhere = ::open("/dev/null", O_RDWR);
-      if (::chdir(directory.path.c_str()) != 0 || nowhere < 0) ::_exit(126);
-      for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(nowhere, stream);
-      ::close(writer);
-      ::execl(TESTENCODE_PATH, "testencode", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    LaunchedProgram run;
+    ProgramLaunch program = Testencode(directory.path);
+    program.output = program.errors = Stream::Null;
+    std::string error;
+    ASSERT_TRUE(run.Start(program, error)) << error;
     ASSERT_EQ(::write(writer, "$question\r\n", 11), 11);
     bool temporarySeen = false;
     for (int wait = 0; wait < 1000 && !temporarySeen; ++wait) {
@@ -211,11 +160,10 @@ TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTempo
       if (!temporarySeen) ::usleep(10'000);
     }
     EXPECT_TRUE(temporarySeen);
-    ::kill(child, signal);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::kill(run.Pid(), signal);
+    ASSERT_TRUE(run.AwaitExitOrKill(Clock::now() + std::chrono::seconds(10)));
     ::close(writer);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
+    EXPECT_EQ(Describe(run.Status()), Describe({.exited = false, .code = signal}));
     EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.tst", "1.txt"}));
     EXPECT_EQ(directory.Read("1.tst"), "old");
   }

@@ -2,14 +2,16 @@
 // standard output and touch nothing; any other argument is refused in one line on standard error.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/launched_program.h"
 
 namespace {
 
@@ -18,31 +20,26 @@ struct ProgramRun {
   std::string out, errors;
 };
 
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the program in directory with its output in files, so that neither stream is a terminal.
+// Runs the program in directory with its output on pipes, so that neither stream is a terminal.
 ProgramRun RunIn(const std::filesystem::path& directory, const char* program, const std::vector<std::string>& arguments) {
-  const std::filesystem::path out = directory.parent_path() / "out", errors = directory.parent_path() / "errors";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    if (::chdir(directory.c_str()) != 0 || !std::freopen(out.c_str(), "w", stdout) ||
-        !std::freopen(errors.c_str(), "w", stderr))
-      ::_exit(120);
-    ::execv(program, argv.data());
-    ::_exit(121);
-  }
+  test_support::ProgramLaunch launch{.command = {program},
+                                     .environment = test_support::TerminalEnvironment("xterm-256color"),
+                                     .directory = directory.string(),
+                                     .input = test_support::Stream::Null,
+                                     .output = test_support::Stream::Pipe,
+                                     .errors = test_support::Stream::Pipe};
+  launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+  test_support::LaunchedProgram child;
+  std::string error;
   ProgramRun run;
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = Slurp(out);
-  run.errors = Slurp(errors);
+  if (!child.Start(launch, error)) {
+    ADD_FAILURE() << error;
+    return run;
+  }
+  if (child.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(10)))
+    run.status = child.Status().exited ? child.Status().code : 128 + child.Status().code;
+  run.out = child.Output();
+  run.errors = child.Errors();
   return run;
 }
 

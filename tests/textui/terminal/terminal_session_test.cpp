@@ -2,21 +2,22 @@
 // out, the program's keys arrive decoded, a window too small is said and survived, and a stop with
 // Ctrl-Z hands the terminal to the shell and comes back repainted.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
-#include "tests/textui/terminal/pty_run.h"
+#include "tests/support/launched_program.h"
+
+using namespace test_support;
 
 namespace {
 
 const std::string Child = SESSION_CHILD;
+constexpr auto Patience = std::chrono::seconds(10);
 constexpr char AlternateScreenOn[] = "\x1B[?1049h";
 constexpr char AlternateScreenOff[] = "\x1B[?1049l";
 constexpr char CursorHidden[] = "\x1B[?25l";
@@ -30,14 +31,15 @@ std::size_t LastOf(const std::string& text, const char* what) {
 }
 
 // The terminal as xterm-256color leaves it: back on the primary screen with the cursor shown.
-::testing::AssertionResult LeftAsFound(const PtyRun& run) {
-  if (!ModesAsBefore(run)) return ::testing::AssertionFailure() << "the terminal's modes were not given back";
-  if (LastOf(run.output, AlternateScreenOn) == 0) return ::testing::AssertionFailure() << "no alternate screen was used";
-  if (LastOf(run.output, AlternateScreenOff) < LastOf(run.output, AlternateScreenOn))
+::testing::AssertionResult LeftAsFound(const LaunchedProgram& run) {
+  const std::string& output = run.Output();
+  if (!run.ModesAsBefore()) return ::testing::AssertionFailure() << "the terminal's modes were not given back";
+  if (LastOf(output, AlternateScreenOn) == 0) return ::testing::AssertionFailure() << "no alternate screen was used";
+  if (LastOf(output, AlternateScreenOff) < LastOf(output, AlternateScreenOn))
     return ::testing::AssertionFailure() << "the alternate screen is still on";
-  if (LastOf(run.output, CursorShown) < LastOf(run.output, CursorHidden))
+  if (LastOf(output, CursorShown) < LastOf(output, CursorHidden))
     return ::testing::AssertionFailure() << "the cursor is still hidden";
-  if (LastOf(run.output, MetaOff) < LastOf(run.output, MetaOn))
+  if (LastOf(output, MetaOff) < LastOf(output, MetaOn))
     return ::testing::AssertionFailure() << "the terminal is left sending 8-bit Alt keys";
   return ::testing::AssertionSuccess();
 }
@@ -51,23 +53,55 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The child on a terminal of its own, its standard error on a pipe apart.
+::testing::AssertionResult Start(LaunchedProgram& run, const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& environment = TerminalEnvironment("xterm-256color"),
+                                 unsigned short columns = 80, unsigned short rows = 25) {
+  ProgramLaunch launch{.command = {Child}, .environment = environment, .rows = rows, .columns = columns,
+                       .errors = Stream::Pipe};
+  launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+  std::string error;
+  if (!run.Start(launch, error)) return ::testing::AssertionFailure() << error;
+  return ::testing::AssertionSuccess();
+}
+
+bool WaitForText(LaunchedProgram& run, const std::string& text, std::size_t from = 0,
+                 LaunchedProgram::Source source = LaunchedProgram::Source::Output) {
+  return run.AwaitText(text, from, source, Clock::now() + Patience);
+}
+
+bool WaitForErrors(LaunchedProgram& run, const std::string& text) {
+  return WaitForText(run, text, 0, LaunchedProgram::Source::Errors);
+}
+
+bool WaitForEnd(LaunchedProgram& run) { return run.AwaitExitOrKill(Clock::now() + Patience); }
+
+void SendKeys(LaunchedProgram& run, const std::string& bytes) {
+  EXPECT_TRUE(run.SendInput(bytes, Clock::now() + Patience)) << "the terminal did not take the keys";
+}
+
 // A started child that has drawn its screen and waits for keys.
-void StartReady(PtyRun& run, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment = ChildEnvironment("xterm-256color")) {
-  ASSERT_TRUE(StartOnPty(run, Child, arguments, environment));
-  ASSERT_TRUE(WaitForText(run, "READY")) << run.errorText;
+void StartReady(LaunchedProgram& run, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment = TerminalEnvironment("xterm-256color")) {
+  ASSERT_TRUE(Start(run, arguments, environment));
+  ASSERT_TRUE(WaitForText(run, "READY")) << run.Errors();
+}
+
+// How the child ended, as a test would write it: "exit 1" or "signal 11".
+std::string Ending(const LaunchedProgram& run) {
+  return (run.Status().exited ? "exit " : "signal ") + std::to_string(run.Status().code);
 }
 
 TEST(TerminalSession, KeysArriveDecodedFromTheTerminal) {
-  PtyRun run;
+  LaunchedProgram run;
   StartReady(run, {"keys"});
   // An arrow in application mode, F1 as xterm sends it, a Russian letter, Backspace as DEL, an
   // unknown sequence (Ctrl-Up), Enter; then Esc alone.
   SendKeys(run, "\x1BOA\x1BOP\xD1\x8F\x7F\x1B[1;5A\r");
-  ASSERT_TRUE(WaitForText(run, "13\n", 0, true));
+  ASSERT_TRUE(WaitForErrors(run, "13\n"));
   SendKeys(run, "\x1B");
   ASSERT_TRUE(WaitForEnd(run));
-  EXPECT_EQ(run.errorText, "0 72\n0 59\n239\n8\n13\n27\n");
+  EXPECT_EQ(run.Errors(), "0 72\n0 59\n239\n8\n13\n27\n");
 }
 
 struct SignalCase {
@@ -79,16 +113,15 @@ struct SignalCase {
 class EndingSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(EndingSignal, GivesTheTerminalBackAndEndsByThatSignal) {
-  PtyRun run;
+  LaunchedProgram run;
   StartReady(run, {"keys"});
   if (*GetParam().keys != '\0') {
     SendKeys(run, GetParam().keys);
   } else {
-    ::kill(run.pid, GetParam().number);
+    ::kill(run.Pid(), GetParam().number);
   }
   ASSERT_TRUE(WaitForEnd(run));
-  ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status;
-  EXPECT_EQ(WTERMSIG(run.status), GetParam().number);
+  EXPECT_EQ(Ending(run), "signal " + std::to_string(GetParam().number));
   EXPECT_TRUE(LeftAsFound(run));
 }
 
@@ -112,19 +145,14 @@ class EndingAfterEsc : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(EndingAfterEsc, GivesTheTerminalBackAndEndsAsItShould) {
   const EndingCase& c = GetParam();
-  PtyRun run;
-  StartReady(run, {c.scenario}, ChildEnvironment("xterm-256color", c.addressSanitizerOptions));
+  LaunchedProgram run;
+  StartReady(run, {c.scenario},
+             TerminalEnvironment("xterm-256color", {AddressSanitizerOptions(c.addressSanitizerOptions)}));
   SendKeys(run, "\x1B");
   ASSERT_TRUE(WaitForEnd(run));
-  if (c.bySignal) {
-    ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status << ", " << run.errorText;
-    EXPECT_EQ(WTERMSIG(run.status), c.status);
-  } else {
-    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << ", " << run.errorText;
-    EXPECT_EQ(WEXITSTATUS(run.status), c.status);
-  }
+  EXPECT_EQ(Ending(run), (c.bySignal ? "signal " : "exit ") + std::to_string(c.status)) << run.Errors();
   if (c.errors != nullptr) {
-    EXPECT_EQ(run.errorText, c.errors);
+    EXPECT_EQ(run.Errors(), c.errors);
   }
   EXPECT_TRUE(LeftAsFound(run));
 }
@@ -141,59 +169,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalSession, TerminalThatGoesAwayEndsTheProgramEvenWithHangupsIgnored) {
-  PtyRun run;
+  LaunchedProgram run;
   StartReady(run, {"nohup"});
-  HangUp(run);
+  run.HangUp();
   ASSERT_TRUE(WaitForEnd(run)) << "the program went on waiting for a terminal that is gone";
-  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
-  EXPECT_EQ(WEXITSTATUS(run.status), 74);
-  const std::vector<std::string> lines = Lines(run.errorText);
-  ASSERT_EQ(lines.size(), 1u) << run.errorText;
+  EXPECT_EQ(Ending(run), "exit 74");
+  const std::vector<std::string> lines = Lines(run.Errors());
+  ASSERT_EQ(lines.size(), 1u) << run.Errors();
   EXPECT_EQ(lines[0].rfind("session_child: ", 0), 0u) << lines[0];
 }
 
 TEST(TerminalSession, SmallWindowIsSaidLetsOnlyEscThroughAndIsLeftOnceLargeEnough) {
-  PtyRun run;
-  ASSERT_TRUE(StartOnPty(run, Child, {"keys"}, ChildEnvironment("xterm-256color"), 80, 24));
+  LaunchedProgram run;
+  ASSERT_TRUE(Start(run, {"keys"}, TerminalEnvironment("xterm-256color"), 80, 24));
   ASSERT_TRUE(WaitForText(run, "Нужно окно 80×25, сейчас 80×24"));
-  EXPECT_EQ(run.output.find("READY"), std::string::npos);
+  EXPECT_EQ(run.Output().find("READY"), std::string::npos);
   SendKeys(run, "x\x1BOA");
-  ASSERT_TRUE(WaitUntilKeysRead(run));
-  Resize(run, 100, 30);
+  ASSERT_TRUE(run.AwaitInputRead(Clock::now() + Patience));
+  run.Resize(100, 30);
   ASSERT_TRUE(WaitForText(run, "READY"));
-  Resize(run, 60, 25);
-  ASSERT_TRUE(WaitForText(run, "сейчас 60×25", run.output.size()));
+  run.Resize(60, 25);
+  ASSERT_TRUE(WaitForText(run, "сейчас 60×25", run.Output().size()));
   SendKeys(run, "\x1B");
   ASSERT_TRUE(WaitForEnd(run));
-  EXPECT_EQ(run.errorText, "27\n");
+  EXPECT_EQ(run.Errors(), "27\n");
   EXPECT_TRUE(LeftAsFound(run));
 }
 
 TEST(TerminalSession, CtrlZHandsTheTerminalToTheShellAndContinuingRepaints) {
-  PtyRun run;
+  LaunchedProgram run;
   StartReady(run, {"job", "keys"});
-  const std::size_t beforeStop = run.output.size();
+  const std::size_t beforeStop = run.Output().size();
   SendKeys(run, "\x1A");
-  ASSERT_TRUE(WaitForText(run, "stopped, modes as before: 1\n", 0, true)) << run.errorText;
-  const std::size_t left = run.output.find(AlternateScreenOff, beforeStop);
+  ASSERT_TRUE(WaitForErrors(run, "stopped, modes as before: 1\n")) << run.Errors();
+  const std::size_t left = run.Output().find(AlternateScreenOff, beforeStop);
   ASSERT_NE(left, std::string::npos);
   // The shell continues the job at once; the screen comes back without a key.
   ASSERT_TRUE(WaitForText(run, "READY", left));
-  EXPECT_NE(run.output.find(AlternateScreenOn, left), std::string::npos);
+  EXPECT_NE(run.Output().find(AlternateScreenOn, left), std::string::npos);
   SendKeys(run, "\x1B");
   ASSERT_TRUE(WaitForEnd(run));
-  EXPECT_EQ(Lines(run.errorText).back(), "job exited 1");
+  EXPECT_EQ(Lines(run.Errors()).back(), "job exited 1");
   EXPECT_TRUE(LeftAsFound(run));
 }
 
 TEST(TerminalSession, AJobEndedInTheBackgroundLeavesTheShellsModesAlone) {
-  PtyRun run;
+  LaunchedProgram run;
   StartReady(run, {"bgjob", "keys"});
   SendKeys(run, "\x1A");
-  ASSERT_TRUE(WaitForText(run, "stopped, modes as before: 1\n", 0, true)) << run.errorText;
-  ASSERT_TRUE(WaitForText(run, "the shell's modes stand: ", 0, true)) << run.errorText;
+  ASSERT_TRUE(WaitForErrors(run, "stopped, modes as before: 1\n")) << run.Errors();
+  ASSERT_TRUE(WaitForErrors(run, "the shell's modes stand: ")) << run.Errors();
   ASSERT_TRUE(WaitForEnd(run));
-  EXPECT_NE(run.errorText.find("the shell's modes stand: 1\n"), std::string::npos) << run.errorText;
+  EXPECT_NE(run.Errors().find("the shell's modes stand: 1\n"), std::string::npos) << run.Errors();
 }
 
 struct Refusal {
@@ -204,16 +231,15 @@ struct Refusal {
 class RefusedTerminal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedTerminal, SaysWhyOnOneLineAndWritesNothingToTheTerminal) {
-  PtyRun run;
-  ASSERT_TRUE(StartOnPty(run, Child, {"keys"}, GetParam().environment));
+  LaunchedProgram run;
+  ASSERT_TRUE(Start(run, {"keys"}, GetParam().environment));
   ASSERT_TRUE(WaitForEnd(run));
-  ASSERT_TRUE(WIFEXITED(run.status));
-  EXPECT_EQ(WEXITSTATUS(run.status), 2);
-  EXPECT_EQ(run.output, "");
-  const std::vector<std::string> lines = Lines(run.errorText);
-  ASSERT_EQ(lines.size(), 1u) << run.errorText;
+  EXPECT_EQ(Ending(run), "exit 2");
+  EXPECT_EQ(run.Output(), "");
+  const std::vector<std::string> lines = Lines(run.Errors());
+  ASSERT_EQ(lines.size(), 1u) << run.Errors();
   EXPECT_EQ(lines[0].rfind("session_child: ", 0), 0u) << lines[0];
-  EXPECT_TRUE(ModesAsBefore(run));
+  EXPECT_TRUE(run.ModesAsBefore());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,43 +251,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalSession, RefusesWithoutATerminal) {
-  int output[2];
-  int errors[2];
-  ASSERT_EQ(::pipe(output), 0);
-  ASSERT_EQ(::pipe(errors), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int nothing = ::open("/dev/null", O_RDONLY);
-    ::dup2(nothing, STDIN_FILENO);
-    ::dup2(output[1], STDOUT_FILENO);
-    ::dup2(errors[1], STDERR_FILENO);
-    ::execl(Child.c_str(), Child.c_str(), "keys", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(output[1]);
-  ::close(errors[1]);
-  int status = 0;
-  for (int waited = 0; ::waitpid(pid, &status, WNOHANG) != pid; ++waited) {
-    if (waited == 500) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      FAIL() << "the program did not refuse at once";
-    }
-    ::usleep(20'000);
-  }
-  std::string written;
-  std::string said;
-  char buffer[512];
-  for (ssize_t count; (count = ::read(output[0], buffer, sizeof buffer)) > 0;) written.append(buffer, static_cast<std::size_t>(count));
-  for (ssize_t count; (count = ::read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(count));
-  ::close(output[0]);
-  ::close(errors[0]);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_EQ(written, "");
-  EXPECT_EQ(Lines(said).size(), 1u) << said;
-  EXPECT_NE(said.find("terminal"), std::string::npos) << said;
+  LaunchedProgram run;
+  std::string error;
+  ASSERT_TRUE(run.Start({.command = {Child, "keys"}, .environment = TerminalEnvironment("xterm-256color"),
+                         .input = Stream::Null, .output = Stream::Pipe, .errors = Stream::Pipe},
+                        error))
+      << error;
+  ASSERT_TRUE(WaitForEnd(run)) << "the program did not refuse at once";
+  EXPECT_EQ(Ending(run), "exit 2");
+  EXPECT_EQ(run.Output(), "");
+  EXPECT_EQ(Lines(run.Errors()).size(), 1u) << run.Errors();
+  EXPECT_NE(run.Errors().find("terminal"), std::string::npos) << run.Errors();
 }
 
 }  // namespace

@@ -11,29 +11,31 @@
 
 #include "common/cp866.h"
 #include "tests/encode/test_files.h"
+#include "tests/support/program_state.h"
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 
 using namespace common;
 using namespace console;
 using namespace encode;
+using namespace test_support;
 
 namespace {
 
 const std::string Banner = "\nКодирование файлов для программы \"ТЕСТ\"\n";
 const std::string Blanks(18, ' ');
 
-class EncodeAllTopicsTest : public ::testing::Test {
+class EncodeAllTopicsTest : public ConsoleFixture {
  protected:
   void SetUp() override {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(directory.path);
-    std::memset(TextMemory, 0, sizeof TextMemory);
-    StartConsole(device);
+    ConsoleFixture::SetUp();
     output.progress = std::tmpfile();
     output.errors = std::tmpfile();
   }
   void TearDown() override {
+    ConsoleFixture::TearDown();
     std::fclose(output.progress);
     std::fclose(output.errors);
     std::filesystem::current_path(previous);
@@ -54,7 +56,6 @@ class EncodeAllTopicsTest : public ::testing::Test {
 
   ScratchDirectory directory;
   std::filesystem::path previous;
-  HeadlessDevice device;
   EncoderOutput output;
 };
 

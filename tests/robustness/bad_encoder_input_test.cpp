@@ -12,9 +12,12 @@
 
 #include "encode/encode_all_topics.h"
 #include "tests/robustness/permission_checks.h"
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace encode;
+using namespace test_support;
 
 namespace {
 
@@ -32,17 +35,17 @@ std::string Varied(std::size_t count) {
   return bytes;
 }
 
-class EncoderPlacesTest : public SetupTest {
+class EncoderPlacesTest : public CourseFolderFixture {
  protected:
   void SetUp() override {
-    SetupTest::SetUp();
+    CourseFolderFixture::SetUp();
     output.progress = std::tmpfile();
     output.errors = std::tmpfile();
   }
   void TearDown() override {
     std::fclose(output.progress);
     std::fclose(output.errors);
-    SetupTest::TearDown();
+    CourseFolderFixture::TearDown();
   }
   std::string Errors() {
     std::fflush(output.errors);

@@ -9,15 +9,18 @@
 
 #include "setup/question_count.h"
 #include "tests/robustness/permission_checks.h"
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace setup;
+using namespace test_support;
 
 namespace {
 
 using namespace std::string_literals;
 
-class DamagedQuestionFileTest : public SetupTest {};
+class DamagedQuestionFileTest : public CourseFolderFixture {};
 
 struct DamagedFile {
   const char* what;

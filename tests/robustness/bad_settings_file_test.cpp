@@ -11,10 +11,13 @@
 #include "setup/settings_file.h"
 #include "tests/robustness/permission_checks.h"
 #include "tests/robustness/settings_description.h"
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace common;
 using namespace setup;
+using namespace test_support;
 
 namespace {
 
@@ -30,7 +33,7 @@ std::string EveryByteButCtrlZ() {
   return bytes;
 }
 
-class DamagedSettingsFileTest : public SetupTest {};
+class DamagedSettingsFileTest : public CourseFolderFixture {};
 
 struct DamagedFile {
   const char* what;
@@ -102,12 +105,12 @@ TEST_F(DamagedSettingsFileTest, ADirectoryNamedTestIniLeavesEverySettingAsItWas)
 // A save into a directory the program may not write, or over a test.ini made read-only: the old
 // file, or its absence, must stand, the failure must be said until a key is pressed, and nothing
 // may be left behind.
-class ReadOnlyDirectoryTest : public SetupTest {
+class ReadOnlyDirectoryTest : public CourseFolderFixture {
  protected:
   void SaveAndExpectTheFailureSaid(const char* locked = ".", mode_t lockedMode = 0555, mode_t openMode = 0755) {
     TestSettings.selected[1] = 1;
     TestSettings.range[1] = {2, 3};
-    const auto screen = TextMemorySnapshot();
+    const auto screen = TakeSnapshot();
     const int dismiss = device.Press("y");
     {
       ASSERT_EQ(::chmod(locked, lockedMode), 0);
@@ -118,9 +121,9 @@ class ReadOnlyDirectoryTest : public SetupTest {
     ASSERT_EQ(::chmod(locked, openMode), 0);
     const ScreenImage shown = device.ScreenBefore(dismiss);
     const std::string message = Cp866ToUtf8(cp866<"Установки не сохранены: записать test.ini не удалось.">);
-    EXPECT_NE(TextAt(shown, 1, 10, 80).find(message), std::string::npos) << FormatScreen(shown);
+    EXPECT_NE(TextAt(shown, SpanFrom({.column = 1, .row = 10}, 80)).find(message), std::string::npos) << FormatScreen(shown);
     EXPECT_EQ(device.KeysLeft(), 0u);
-    EXPECT_EQ(TextMemorySnapshot(), screen);
+    EXPECT_EQ(TakeSnapshot(), screen);
   }
 };
 

@@ -10,10 +10,13 @@
 #include "encode/encode_all_topics.h"
 #include "setup/question_count.h"
 #include "setup/settings_file.h"
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace setup;
 using namespace encode;
+using namespace test_support;
 
 namespace {
 
@@ -32,7 +35,7 @@ bool FinishesWithinSeconds(void (*work)()) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-class NameTakenByAFifoTest : public SetupTest {};
+class NameTakenByAFifoTest : public CourseFolderFixture {};
 
 TEST_F(NameTakenByAFifoTest, TheStartDoesNotHang) {
   ASSERT_EQ(::mkfifo("test.ini", 0644), 0);

@@ -7,20 +7,23 @@
 #include "setup/dialog_area.h"
 #include "setup/program_flow.h"
 #include "setup/record/test_settings.h"
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace console;
 using namespace setup;
+using namespace test_support;
 
 namespace {
 
 // Each dialog runs over the main screen, as the main menu opens it.
-class ChoiceDialogTest : public SetupTest {
+class ChoiceDialogTest : public CourseFolderFixture {
  protected:
   void SetUp() override {
-    SetupTest::SetUp();
+    CourseFolderFixture::SetUp();
     DrawMainScreen();
-    mainScreen = TextMemorySnapshot();
+    mainScreen = TakeSnapshot();
   }
 
  public:
@@ -30,7 +33,7 @@ class ChoiceDialogTest : public SetupTest {
     EXPECT_EQ(dialog(), 0);
     opening = device.ScreenBefore(first);
     EXPECT_EQ(device.KeysLeft(), 0u);
-    EXPECT_TRUE(TextMemorySnapshot() == mainScreen) << "the screen under the dialog did not come back";
+    EXPECT_TRUE(TakeSnapshot() == mainScreen) << "the screen under the dialog did not come back";
   }
 
   std::array<std::uint8_t, TextMemoryBytes> mainScreen{};
@@ -48,7 +51,7 @@ std::vector<int> RowsWithGlyph(const ScreenImage& screen, int column, char32_t g
 std::vector<int> RowsWithAttribute(const ScreenImage& screen, int column, int attribute, ScreenRect box) {
   std::vector<int> rows;
   for (int row = box.top + 1; row < box.bottom; ++row)
-    if (AttributeAt(screen, column, row) == attribute) rows.push_back(row);
+    if (AttributeAt(screen, {.column = column, .row = row}) == attribute) rows.push_back(row);
   return rows;
 }
 
@@ -160,8 +163,8 @@ TEST_F(ChoiceDialogTest, DurationDialogShowsTheMinutesAndReadsWhatIsTyped) {
     TestSettings.duration = static_cast<std::int16_t>(c.stored);
     Run(DurationDialog, c.moments);
     EXPECT_EQ(TestSettings.duration, c.result);
-    EXPECT_EQ(TextAt(opening, 65, 12, 3), c.shown);
-    for (int column = 65; column <= 67; ++column) EXPECT_EQ(AttributeAt(opening, column, 12), 0x70);
+    EXPECT_EQ(TextAt(opening, SpanFrom({.column = 65, .row = 12}, 3)), c.shown);
+    for (int column = 65; column <= 67; ++column) EXPECT_EQ(AttributeAt(opening, {.column = column, .row = 12}), 0x70);
     EXPECT_EQ(opening.cursorColumn, 65);
     EXPECT_EQ(opening.cursorRow, 12);
     ExpectOnlyInside(opening, mainScreen, ScreenRect{20, 10, 70, 15});

@@ -4,13 +4,16 @@
 #include "setup/question_count.h"
 #include "setup/record/test_settings.h"
 #include "setup/settings_file.h"
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace setup;
+using namespace test_support;
 
 namespace {
 
-class DosNamesTest : public SetupTest {};
+class DosNamesTest : public CourseFolderFixture {};
 
 using Names = std::vector<std::string>;
 

@@ -2,21 +2,24 @@
 
 #include <string>
 
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace console;
 using namespace setup;
+using namespace test_support;
 
 namespace {
 
-class ProgramFlowTest : public SetupTest {};
+class ProgramFlowTest : public CourseFolderFixture {};
 
 // The item the main menu's bar stands on, 0 when no item shows it.
 int MainMenuBarItem(const ScreenImage& screen) {
   int item = 0;
   for (int row = 10; row <= 15; ++row) {
     int highlighted = 0;
-    for (int column = 27; column <= 45; ++column) highlighted += AttributeAt(screen, column, row) == 0x71;
+    for (int column = 27; column <= 45; ++column) highlighted += AttributeAt(screen, {.column = column, .row = row}) == 0x71;
     if (highlighted == 0) continue;
     EXPECT_EQ(highlighted, 19) << "the bar on row " << row << " is not 19 cells wide";
     EXPECT_EQ(item, 0) << "two rows show the bar";
@@ -51,11 +54,11 @@ TEST_F(ProgramFlowTest, TitleThenMainMenuThenEscLeavesWithStatusOneAndNothingSav
   EXPECT_TRUE(MatchesGolden("setup_title", titleScreen, ScreenRegion{1, 2, 80, 25}));
   // the maker's notice carries the version of the build: its first piece blinks, the second not
   const std::string notice = std::string("Программа testsetup, версия ") + SETUP_VERSION;
-  EXPECT_EQ(TextAt(titleScreen, 1, 1, 29), std::string(29, ' '));
-  const std::string fromColumn30 = TextAt(titleScreen, 30, 1, 51);
+  EXPECT_EQ(TextAt(titleScreen, SpanFrom({.column = 1, .row = 1}, 29)), std::string(29, ' '));
+  const std::string fromColumn30 = TextAt(titleScreen, SpanFrom({.column = 30, .row = 1}, 51));
   EXPECT_EQ(fromColumn30.substr(0, fromColumn30.find_last_not_of(' ') + 1), notice);
-  EXPECT_EQ(AttributeAt(titleScreen, 50, 1), 0x9F);
-  EXPECT_EQ(AttributeAt(titleScreen, 51, 1), 0x1F);
+  EXPECT_EQ(AttributeAt(titleScreen, {.column = 50, .row = 1}), 0x9F);
+  EXPECT_EQ(AttributeAt(titleScreen, {.column = 51, .row = 1}), 0x1F);
   EXPECT_TRUE(MatchesGolden("setup_main_screen", device.ScreenBefore(menu)));
   ExpectScreenCleared();
   EXPECT_FALSE(Exists("test.ini"));
@@ -116,7 +119,7 @@ TEST_F(ProgramFlowTest, AfterASaveThatFailedTheBarStaysOnSaveSoThatEnterTriesAga
   const int again = device.Press(Esc);
   EXPECT_EQ(RunSetup(), 1);
   EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(failedSave)), 5);
-  EXPECT_EQ(TextAt(device.ScreenBefore(dismiss), 14, 10, 22), "Установки не сохранены");
+  EXPECT_EQ(TextAt(device.ScreenBefore(dismiss), SpanFrom({.column = 14, .row = 10}, 22)), "Установки не сохранены");
   EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(again)), 5);
   EXPECT_TRUE(std::filesystem::is_directory("test.ini"));
 }

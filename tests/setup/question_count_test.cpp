@@ -3,13 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace setup;
+using namespace test_support;
 
 namespace {
 
-class QuestionCountTest : public SetupTest {};
+class QuestionCountTest : public CourseFolderFixture {};
 
 struct CountCase {
   const char* what;

@@ -8,11 +8,14 @@
 #include "setup/program_flow.h"
 #include "setup/record/test_settings.h"
 #include "setup/topic_list_screen.h"
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace common;
 using namespace console;
 using namespace setup;
+using namespace test_support;
 
 namespace {
 
@@ -22,12 +25,12 @@ std::string QuestionFile(int questions) {
   return Utf8ToCp866(file + "&\r\n");
 }
 
-class QuestionRangeTest : public SetupTest {
+class QuestionRangeTest : public CourseFolderFixture {
  protected:
   void SetUp() override {
-    SetupTest::SetUp();
+    CourseFolderFixture::SetUp();
     DrawMainScreen();
-    under = TextMemorySnapshot();
+    under = TakeSnapshot();
   }
 
   // Runs the dialog for topic 4 (file 5.txt) with one moment of keys each; every key must be read.
@@ -35,7 +38,7 @@ class QuestionRangeTest : public SetupTest {
     first = device.PressEach(moments);
     EXPECT_EQ(QuestionRangeDialog(static_cast<std::int16_t>(order), 4), 0);
     EXPECT_EQ(device.KeysLeft(), 0u);
-    EXPECT_TRUE(TextMemorySnapshot() == under) << "the screen under the dialog did not come back";
+    EXPECT_TRUE(TakeSnapshot() == under) << "the screen under the dialog did not come back";
   }
 
   ScreenImage Opening() const { return device.ScreenBefore(first); }
@@ -75,14 +78,14 @@ TEST_F(QuestionRangeTest, CountCaptionFollowsTheFile) {
     Run(2, {Esc});
     const ScreenImage box = Opening();
     if (c.secondLine == nullptr) {
-      EXPECT_EQ(TextAt(box, 23, 13, 47), std::string(47, ' '));
-      EXPECT_EQ(TextAt(box, 23, 14, 47), std::string(47, ' '));
+      EXPECT_EQ(TextAt(box, SpanFrom({.column = 23, .row = 13}, 47)), std::string(47, ' '));
+      EXPECT_EQ(TextAt(box, SpanFrom({.column = 23, .row = 14}, 47)), std::string(47, ' '));
     } else {
-      EXPECT_EQ(TextAt(box, 24, 13, 32), "Максимальное количество вопросов");
+      EXPECT_EQ(TextAt(box, SpanFrom({.column = 24, .row = 13}, 32)), "Максимальное количество вопросов");
       const std::string line = c.secondLine;
-      EXPECT_EQ(TextAt(box, 24, 14, static_cast<int>(Utf8ToCp866(line).size()) + 1), line + " ");
+      EXPECT_EQ(TextAt(box, SpanFrom({.column = 24, .row = 14}, static_cast<int>(Utf8ToCp866(line).size()) + 1)), line + " ");
     }
-    EXPECT_EQ(TextAt(box, 24, 16, 29), "Введите количество вопросов :");
+    EXPECT_EQ(TextAt(box, SpanFrom({.column = 24, .row = 16}, 29)), "Введите количество вопросов :");
   }
 }
 
@@ -126,15 +129,15 @@ TEST_F(QuestionRangeTest, FieldsShowFromOneAndStoreFromZero) {
     EXPECT_EQ(TestSettings.range[4].last, c.result.last);
     EXPECT_EQ(TestSettings.selected[4], 0) << "the dialog never marks a topic";
     const ScreenImage box = Opening();
-    EXPECT_EQ(TextAt(box, 62, 16, 3), c.firstShown);
-    EXPECT_EQ(AttributeAt(box, 62, 16), 0x70);
+    EXPECT_EQ(TextAt(box, SpanFrom({.column = 62, .row = 16}, 3)), c.firstShown);
+    EXPECT_EQ(AttributeAt(box, {.column = 62, .row = 16}), 0x70);
     EXPECT_EQ(box.cursorColumn, 62);
     EXPECT_EQ(box.cursorRow, 16);
     if (c.secondShown != nullptr) {
-      EXPECT_EQ(TextAt(box, 62, 18, 3), c.secondShown);
-      EXPECT_EQ(AttributeAt(box, 64, 18), 0x70);
+      EXPECT_EQ(TextAt(box, SpanFrom({.column = 62, .row = 18}, 3)), c.secondShown);
+      EXPECT_EQ(AttributeAt(box, {.column = 64, .row = 18}), 0x70);
     } else {
-      EXPECT_EQ(TextAt(box, 24, 18, 46), std::string(46, ' '));
+      EXPECT_EQ(TextAt(box, SpanFrom({.column = 24, .row = 18}, 46)), std::string(46, ' '));
     }
   }
 }
@@ -144,10 +147,10 @@ TEST_F(QuestionRangeTest, AnyOtherOrderShowsNoFieldAndStoresNothing) {
     SCOPED_TRACE(order);
     TestSettings.range[4] = {2, 5};
     EXPECT_NO_THROW(QuestionRangeDialog(static_cast<std::int16_t>(order), 4)) << "it waited for a key";
-    EXPECT_TRUE(device.frames.empty());
+    EXPECT_TRUE(device.shown.empty());
     EXPECT_EQ(TestSettings.range[4].first, 2);
     EXPECT_EQ(TestSettings.range[4].last, 5);
-    EXPECT_TRUE(TextMemorySnapshot() == under);
+    EXPECT_TRUE(TakeSnapshot() == under);
   }
 }
 

@@ -9,10 +9,13 @@
 
 #include "common/cp866.h"
 #include "setup/record/test_settings.h"
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace common;
 using namespace setup;
+using namespace test_support;
 
 namespace {
 
@@ -47,7 +50,7 @@ void SetTopic(int topic, int first, int last) {
 
 const std::string Terminator = "&&&&&&&&&&";
 
-class SettingsFileTest : public SetupTest {};
+class SettingsFileTest : public CourseFolderFixture {};
 
 struct LoadCase {
   const char* what;
@@ -165,16 +168,16 @@ TEST_F(SettingsFileTest, SavedSettingsReadBackAndSaveTheSameBytes) {
 }
 
 TEST_F(SettingsFileTest, SuccessfulSaveSaysSoForOneSecondAndLeavesKeysWaiting) {
-  const auto before = TextMemorySnapshot();
+  const auto before = TakeSnapshot();
   device.AddKeys("x");
   SaveSettings();
-  ASSERT_FALSE(device.frames.empty());
+  ASSERT_FALSE(device.shown.empty());
   const ScreenImage shown = device.LastScreen();
-  EXPECT_EQ(TextAt(shown, 31, 10, 20), "Установки сохранены.");
-  EXPECT_EQ(AttributeAt(shown, 31, 10), 0x4F);
+  EXPECT_EQ(TextAt(shown, SpanFrom({.column = 31, .row = 10}, 20)), "Установки сохранены.");
+  EXPECT_EQ(AttributeAt(shown, {.column = 31, .row = 10}), 0x4F);
   EXPECT_EQ(device.clockMilliseconds, 1000);
   EXPECT_EQ(device.KeysLeft(), 1u);
-  EXPECT_EQ(TextMemorySnapshot(), before);
+  EXPECT_EQ(TakeSnapshot(), before);
 }
 
 // The message of a save that failed, with the key that takes it away; the old test.ini, or
@@ -184,14 +187,14 @@ class FailedSaveTest : public SettingsFileTest {
   void ExpectFailureShownAndNothingChanged() {
     SetTopic(1, 2, 3);
     const TestSettingsRecord record = TestSettings;
-    const auto before = TextMemorySnapshot();
+    const auto before = TakeSnapshot();
     const int dismiss = device.Press("y");
     SaveSettings();
     const ScreenImage shown = device.ScreenBefore(dismiss);
     const std::string message = Cp866ToUtf8(cp866<"Установки не сохранены: записать test.ini не удалось.">);
-    EXPECT_NE(TextAt(shown, 1, 10, 80).find(message), std::string::npos) << FormatScreen(shown);
+    EXPECT_NE(TextAt(shown, SpanFrom({.column = 1, .row = 10}, 80)).find(message), std::string::npos) << FormatScreen(shown);
     EXPECT_EQ(device.KeysLeft(), 0u);
-    EXPECT_EQ(TextMemorySnapshot(), before);
+    EXPECT_EQ(TakeSnapshot(), before);
     EXPECT_EQ(std::memcmp(&record, &TestSettings, sizeof record), 0);
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
   }

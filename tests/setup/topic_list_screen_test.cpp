@@ -8,24 +8,27 @@
 #include "common/topic_catalogue.h"
 #include "setup/program_flow.h"
 #include "setup/record/test_settings.h"
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 #include "textui/kit/screen.h"
 
 using namespace common;
 using namespace console;
 using namespace kit;
 using namespace setup;
+using namespace test_support;
 
 namespace {
 
 // The list opens over the main screen with its status line, as the main menu opens it.
-class TopicListTest : public SetupTest {
+class TopicListTest : public CourseFolderFixture {
  protected:
   void SetUp() override {
-    SetupTest::SetUp();
+    CourseFolderFixture::SetUp();
     DrawMainScreen();
     StatusLine(cp866<"Выберите раздел и нажмите <Enter>">);
-    mainScreen = TextMemorySnapshot();
+    mainScreen = TakeSnapshot();
   }
 
   // Runs the list to its end, each key group a moment; returns the moments' numbers.
@@ -53,10 +56,10 @@ class TopicListTest : public SetupTest {
 int TopicUnderBar(const ScreenImage& screen) {
   int found = -1;
   for (int row = 2; row <= 23; ++row) {
-    if (AttributeAt(screen, 6, row) != 0x71) continue;
-    EXPECT_EQ(AttributeAt(screen, 79, row), 0x71) << "the bar does not reach column 79";
+    if (AttributeAt(screen, {.column = 6, .row = row}) != 0x71) continue;
+    EXPECT_EQ(AttributeAt(screen, {.column = 79, .row = row}), 0x71) << "the bar does not reach column 79";
     EXPECT_EQ(found, -1) << "two rows show the bar";
-    const std::string text = TextAt(screen, 6, row, 74);
+    const std::string text = TextAt(screen, SpanFrom({.column = 6, .row = row}, 74));
     for (int topic = 0; topic < TopicCount; ++topic) {
       const std::string title = Cp866ToUtf8(TopicCatalogue.titles[topic]);
       if (text.compare(0, title.size(), title) == 0 && text.find_first_not_of(' ', title.size()) == std::string::npos)
@@ -89,12 +92,12 @@ TEST_F(TopicListTest, ComesBackWhereItWasLeft) {
   RunList({KeyDown + KeyDown + KeyDown + KeyPgDn + KeyDown, Esc});  // topic 25 on row 4 of the page from 21
   const auto again = RunList({Esc});
   EXPECT_EQ(TopicUnderBar(device.ScreenBefore(again[0])), 25);
-  EXPECT_EQ(TextAt(device.ScreenBefore(again[0]), 6, 2, 3), "22.");
+  EXPECT_EQ(TextAt(device.ScreenBefore(again[0]), SpanFrom({.column = 6, .row = 2}, 3)), "22.");
 
   // the range dialog opened with Enter comes back to the same place, with the bar on its topic
   const auto range = RunList({KeyUp + Enter, Esc, Esc});
   EXPECT_EQ(TopicUnderBar(device.ScreenBefore(range[2])), 24);
-  EXPECT_EQ(TextAt(device.ScreenBefore(range[2]), 6, 2, 3), "22.");
+  EXPECT_EQ(TextAt(device.ScreenBefore(range[2]), SpanFrom({.column = 6, .row = 2}, 3)), "22.");
   ExpectMainScreenBackWithRow25Blank();
 }
 
@@ -112,7 +115,7 @@ TEST_F(TopicListTest, F1ShowsTheTotalOfTheMarkedTopicsUnderEitherOrder) {
     if (c.total != "0") TestSettings.selected[0] = TestSettings.selected[3] = 1;
     const auto moments = RunList({KeyF1, "x", Esc});
     const ScreenImage box = device.ScreenBefore(moments[1]);
-    EXPECT_NE(TextAt(box, 1, 10, 80).find(" Выбрано вопросов : " + c.total + " "), std::string::npos) << FormatScreen(box);
+    EXPECT_NE(TextAt(box, SpanFrom({.column = 1, .row = 10}, 80)).find(" Выбрано вопросов : " + c.total + " "), std::string::npos) << FormatScreen(box);
     EXPECT_EQ(TopicUnderBar(device.ScreenBefore(moments[2])), 0);
   }
 }

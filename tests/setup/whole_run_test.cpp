@@ -3,14 +3,17 @@
 #include "common/cp866.h"
 #include "setup/program_flow.h"
 #include "setup/record/test_settings.h"
-#include "tests/setup/setup_test_support.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace console;
 using namespace setup;
+using namespace test_support;
 
 namespace {
 
-class WholeRunTest : public SetupTest {};
+class WholeRunTest : public CourseFolderFixture {};
 
 // A teacher's session from the title screen to the way out, through every dialog.
 TEST_F(WholeRunTest, EveryDialogThenSaveThenLeave) {
@@ -38,14 +41,14 @@ TEST_F(WholeRunTest, EveryDialogThenSaveThenLeave) {
   EXPECT_EQ(device.KeysLeft(), 0u);
 
   EXPECT_EQ(ReadFile("test.ini"), "0 1 9\r\n3 0 0\r\n$1$3$90\r\n&&&&&&&&&&");
-  EXPECT_NE(TextAt(device.ScreenBefore(firstField), 24, 14, 20).find("в данной теме : 12."), std::string::npos);
-  EXPECT_EQ(TextAt(device.ScreenBefore(noCount), 24, 14, 20), std::string(20, ' '));
-  EXPECT_NE(TextAt(device.ScreenBefore(total + 1), 1, 10, 80).find(" Выбрано вопросов : 15 "), std::string::npos);
-  EXPECT_EQ(AttributeAt(device.ScreenBefore(save), 27, 14), 0x71);
-  EXPECT_EQ(AttributeAt(device.ScreenBefore(leave), 27, 15), 0x71);
+  EXPECT_NE(TextAt(device.ScreenBefore(firstField), SpanFrom({.column = 24, .row = 14}, 20)).find("в данной теме : 12."), std::string::npos);
+  EXPECT_EQ(TextAt(device.ScreenBefore(noCount), SpanFrom({.column = 24, .row = 14}, 20)), std::string(20, ' '));
+  EXPECT_NE(TextAt(device.ScreenBefore(total + 1), SpanFrom({.column = 1, .row = 10}, 80)).find(" Выбрано вопросов : 15 "), std::string::npos);
+  EXPECT_EQ(AttributeAt(device.ScreenBefore(save), {.column = 27, .row = 14}), 0x71);
+  EXPECT_EQ(AttributeAt(device.ScreenBefore(leave), {.column = 27, .row = 15}), 0x71);
   const ScreenImage end = CaptureScreen(TextMemory, 0, 0);
-  EXPECT_EQ(TextAt(end, 1, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(AttributeAt(end, 80, 25), 0x0F);
+  EXPECT_EQ(TextAt(end, SpanFrom({.column = 1, .row = 1}, 80)), std::string(80, ' '));
+  EXPECT_EQ(AttributeAt(end, {.column = 80, .row = 25}), 0x0F);
 }
 
 }  // namespace

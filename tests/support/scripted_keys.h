@@ -17,3 +17,5 @@ inline const std::string KeyEnd = console::ExtendedKey(console::ScanEnd);
 inline const std::string KeyIns = console::ExtendedKey(console::ScanIns);
 inline const std::string KeyDel = console::ExtendedKey(console::ScanDel);
 inline const std::string KeyF1 = console::ExtendedKey(console::ScanF1);
+inline const std::string Enter = "\r";
+inline const std::string Esc = "\x1b";

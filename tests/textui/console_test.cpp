@@ -6,28 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_state.h"
+#include "tests/support/screen_reader.h"
 #include "textui/console/headless_device.h"
 
 using namespace console;
+using namespace test_support;
 
 namespace {
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public ConsoleFixture {
  protected:
   void SetUp() override {
-    std::memset(TextMemory, 0, sizeof TextMemory);
-    StartConsole(device);
+    ConsoleFixture::SetUp();
     SetAttribute(0x07);
     ClearWindow();
   }
-  static char Char(int column, int row) { return static_cast<char>(TextMemory[(row - 1) * 160 + (column - 1) * 2]); }
-  static int Attr(int column, int row) { return TextMemory[(row - 1) * 160 + (column - 1) * 2 + 1]; }
-  static std::string Row(int row, int from, int to) {
-    std::string text;
-    for (int column = from; column <= to; ++column) text += Char(column, row);
-    return text;
-  }
-  HeadlessDevice device;
 };
 
 }  // namespace
@@ -48,7 +42,7 @@ TEST_F(ConsoleTest, WindowPositionsAreRelativeAndMovesOutsideAreIgnored) {
   EXPECT_EQ(CursorRow(), 1);
   MoveCursor(2, 3);
   WriteChar('x');
-  EXPECT_EQ(Char(11, 7), 'x');
+  EXPECT_EQ(CharAt({.column = 11, .row = 7}), 'x');
   MoveCursor(12, 1);  // the window is 11 wide
   EXPECT_EQ(CursorColumn(), 3);
   MoveCursor(1, 5);  // and 4 high
@@ -73,9 +67,9 @@ TEST_F(ConsoleTest, SetWindowIgnoresRectanglesNotWithinTheScreen) {
 TEST_F(ConsoleTest, WritingWrapsAtTheWindowsRightEdge) {
   SetWindow(10, 5, 14, 8);
   WriteString("abcdefg");
-  EXPECT_EQ(Row(5, 10, 14), "abcde");
-  EXPECT_EQ(Row(6, 10, 11), "fg");
-  EXPECT_EQ(Char(15, 5), ' ');
+  EXPECT_EQ(TextAt({.row = 5, .first = 10, .last = 14}), "abcde");
+  EXPECT_EQ(TextAt({.row = 6, .first = 10, .last = 11}), "fg");
+  EXPECT_EQ(CharAt({.column = 15, .row = 5}), ' ');
   EXPECT_EQ(CursorColumn(), 3);
   EXPECT_EQ(CursorRow(), 2);
 }
@@ -86,14 +80,14 @@ TEST_F(ConsoleTest, WritingPastTheBottomScrollsOnlyTheWindow) {
   SetWindow(10, 5, 13, 6);
   SetAttribute(0x4F);
   WriteString("abcdefgh");  // fills both rows; the last write scrolls
-  EXPECT_EQ(Row(5, 10, 13), "efgh");
-  EXPECT_EQ(Row(6, 10, 13), "    ");
-  EXPECT_EQ(Attr(10, 6), 0x4F);
+  EXPECT_EQ(TextAt({.row = 5, .first = 10, .last = 13}), "efgh");
+  EXPECT_EQ(TextAt({.row = 6, .first = 10, .last = 13}), "    ");
+  EXPECT_EQ(AttributeAt({.column = 10, .row = 6}), 0x4F);
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_EQ(CursorRow(), 2);
-  EXPECT_EQ(Row(1, 1, 7), "outside");
-  EXPECT_EQ(Char(14, 5), ' ');
-  EXPECT_EQ(Attr(14, 5), 0x07);
+  EXPECT_EQ(TextAt({.row = 1, .first = 1, .last = 7}), "outside");
+  EXPECT_EQ(CharAt({.column = 14, .row = 5}), ' ');
+  EXPECT_EQ(AttributeAt({.column = 14, .row = 5}), 0x07);
 }
 
 TEST_F(ConsoleTest, ControlCodes) {
@@ -101,7 +95,7 @@ TEST_F(ConsoleTest, ControlCodes) {
   WriteString("ab");
   WriteChar(7);
   EXPECT_EQ(device.bells, 1);
-  EXPECT_EQ(Row(5, 10, 12), "ab ");
+  EXPECT_EQ(TextAt({.row = 5, .first = 10, .last = 12}), "ab ");
   WriteChar(8);
   EXPECT_EQ(CursorColumn(), 2);
   WriteChar(8);
@@ -115,7 +109,7 @@ TEST_F(ConsoleTest, ControlCodes) {
   EXPECT_EQ(CursorColumn(), 1);
   WriteChar(10);  // down from the last row scrolls
   EXPECT_EQ(CursorRow(), 2);
-  EXPECT_EQ(Row(5, 10, 11), "  ");
+  EXPECT_EQ(TextAt({.row = 5, .first = 10, .last = 11}), "  ");
 }
 
 TEST_F(ConsoleTest, ClearWindowBlanksInTheCurrentAttributeAndHomesTheCursor) {
@@ -124,19 +118,19 @@ TEST_F(ConsoleTest, ClearWindowBlanksInTheCurrentAttributeAndHomesTheCursor) {
   SetAttribute(0x5E);
   WriteString("zz");
   ClearWindow();
-  EXPECT_EQ(Row(3, 3, 5), "   ");
-  EXPECT_EQ(Attr(5, 4), 0x5E);
-  EXPECT_EQ(Attr(6, 4), 0x07);
-  EXPECT_EQ(Row(1, 1, 4), "keep");
+  EXPECT_EQ(TextAt({.row = 3, .first = 3, .last = 5}), "   ");
+  EXPECT_EQ(AttributeAt({.column = 5, .row = 4}), 0x5E);
+  EXPECT_EQ(AttributeAt({.column = 6, .row = 4}), 0x07);
+  EXPECT_EQ(TextAt({.row = 1, .first = 1, .last = 4}), "keep");
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_EQ(CursorRow(), 1);
 }
 
 TEST_F(ConsoleTest, WriteFormattedPrintsLongTextsWhole) {
   WriteFormatted("%3d|%s", 45, std::string(300, 'q').c_str());
-  EXPECT_EQ(Row(1, 1, 4), " 45|");
-  EXPECT_EQ(Char(64, 4), 'q');  // 304 characters end on row 4, column 64
-  EXPECT_EQ(Char(65, 4), ' ');
+  EXPECT_EQ(TextAt({.row = 1, .first = 1, .last = 4}), " 45|");
+  EXPECT_EQ(CharAt({.column = 64, .row = 4}), 'q');  // 304 characters end on row 4, column 64
+  EXPECT_EQ(CharAt({.column = 65, .row = 4}), ' ');
 }
 
 TEST_F(ConsoleTest, SaveAndRestoreCopyTwoBytesACellRowByRow) {
@@ -152,10 +146,10 @@ TEST_F(ConsoleTest, SaveAndRestoreCopyTwoBytesACellRowByRow) {
   SetAttribute(0x07);
   ClearWindow();
   ASSERT_EQ(RestoreRect(79, 23, 80, 24, buffer.data()), 1);
-  EXPECT_EQ(Row(23, 79, 80), "ab");
-  EXPECT_EQ(Row(24, 79, 80), "cd");
-  EXPECT_EQ(Attr(80, 24), 0x1F);
-  EXPECT_EQ(Attr(80, 25), 0x07);
+  EXPECT_EQ(TextAt({.row = 23, .first = 79, .last = 80}), "ab");
+  EXPECT_EQ(TextAt({.row = 24, .first = 79, .last = 80}), "cd");
+  EXPECT_EQ(AttributeAt({.column = 80, .row = 24}), 0x1F);
+  EXPECT_EQ(AttributeAt({.column = 80, .row = 25}), 0x07);
 }
 
 TEST_F(ConsoleTest, RectanglesNotWithinTheScreenCopyNothing) {

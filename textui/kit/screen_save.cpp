@@ -34,6 +34,13 @@ void FailScreenSavesAfter(int successes) { allocationsBeforeFailure = successes 
 
 void FailOneScreenSaveAfter(int successes) { allocationsBeforeOneFailure = successes < 0 ? -1 : successes; }
 
+void ResetScreenSaves() {
+  allocationsBeforeFailure = -1;
+  allocationsBeforeOneFailure = -1;
+  buffersInUse = 0;
+  lastRequest = 0;
+}
+
 int ScreenSavesInUse() { return buffersInUse; }
 
 std::size_t LastScreenSaveRequest() { return lastRequest; }

@@ -16,6 +16,9 @@ void FailScreenSavesAfter(int successes);
 // For tests: the allocation after the next `successes` ones fails, and those after it succeed, so
 // that the message telling of the failure can take its own buffer.
 void FailOneScreenSaveAfter(int successes);
+// For tests: every allocation succeeds again, and the count of buffers in use and the last
+// request start from zero.
+void ResetScreenSaves();
 // Buffers taken and not yet given back.
 int ScreenSavesInUse();
 // The size of the last buffer asked for, whether it was had or not.

@@ -6,17 +6,20 @@
 #include <string>
 
 #include "common/cp866.h"
-#include "tests/textui/kit/kit_fixture.h"
+#include "tests/support/program_state.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 #include "textui/console/console.h"
 #include "textui/kit/screen.h"
 
 using namespace common;
 using namespace console;
 using namespace kit;
+using namespace test_support;
 
 namespace {
 
-using LineEditor = KitTest;
+using LineEditor = ConsoleFixture;
 
 struct Edit {
   const char* what;
@@ -71,20 +74,20 @@ TEST_F(LineEditor, KeysEditTheFieldAndEnterHandsItBack) {
     EXPECT_LE(changes.right, 10 + edit.width - 1) << "written beyond the field";
     EXPECT_EQ(changes.top, 5);
     EXPECT_EQ(changes.bottom, 5);
-    for (int column = 10; column < 10 + edit.width; ++column) EXPECT_EQ(AttributeAt(column, 5), 0x70);
+    for (int column = 10; column < 10 + edit.width; ++column) EXPECT_EQ(AttributeAt({.column = column, .row = 5}), 0x70);
   }
 }
 
 TEST_F(LineEditor, FieldShowsTheWorkingRowBeforeEveryKey) {
   char buffer[4] = " 45";
   MoveCursor(20, 3);
-  KeysAfter(10, "1");
-  KeysAfter(20, "\r");
+  device.KeysAfter(10, "1");
+  device.KeysAfter(20, "\r");
   EditLine(buffer, 3);
   ASSERT_EQ(device.shown.size(), 2u);
-  EXPECT_EQ(TextAt(device.shown[0], 3, 20, 22), " 45");
+  EXPECT_EQ(TextAt(device.shown[0], {.row = 3, .first = 20, .last = 22}), " 45");
   EXPECT_EQ(device.shown[0].cursorColumn, 20);
-  EXPECT_EQ(TextAt(device.shown[1], 3, 20, 22), "1 4");
+  EXPECT_EQ(TextAt(device.shown[1], {.row = 3, .first = 20, .last = 22}), "1 4");
   EXPECT_EQ(device.shown[1].cursorColumn, 21);
 }
 

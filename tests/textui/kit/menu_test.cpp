@@ -6,13 +6,16 @@
 
 #include "common/cp866.h"
 #include "common/topic_catalogue.h"
-#include "tests/textui/kit/kit_fixture.h"
+#include "tests/support/program_state.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 #include "textui/kit/screen.h"
 #include "textui/kit/scroll_list.h"
 
 using namespace common;
 using namespace console;
 using namespace kit;
+using namespace test_support;
 
 namespace {
 
@@ -24,7 +27,7 @@ const char* const OneItem[] = {cp866<"Единственный">, nullptr};
 constexpr int MenuX = 31, MenuY = 9;
 constexpr int MainWidth = 19;  // "Сохранить изменения"
 
-class VerticalMenu : public KitTest {
+class VerticalMenu : public ConsoleFixture {
  protected:
   void DrawMenu(const char* const* items) {
     FillBackdrop();
@@ -38,7 +41,7 @@ class VerticalMenu : public KitTest {
 std::vector<int> ItemsUnderTheBar(const ScreenImage& screen, int count, int width) {
   std::vector<int> items;
   for (int item = 1; item <= count; ++item)
-    if (RowHasAttribute(screen, MenuY + item - 1, MenuX, MenuX + width - 1, 0x71)) items.push_back(item);
+    if (HasAttribute(screen, {.row = MenuY + item - 1, .first = MenuX, .last = MenuX + width - 1}, 0x71)) items.push_back(item);
   return items;
 }
 
@@ -76,7 +79,7 @@ TEST_F(VerticalMenu, BarMovesWithWrapAroundAndEnterOrEscEndsTheMenu) {
     const int width = BarState.itemWidth;
     const Snapshot drawn = TakeSnapshot();
     device.AddKeys(run.moves);
-    KeysAfter(1, run.end);
+    device.KeysAfter(1, run.end);
     SetAttribute(0x2A);
 
     std::int16_t choice = run.start;
@@ -94,7 +97,7 @@ TEST_F(VerticalMenu, BarMovesWithWrapAroundAndEnterOrEscEndsTheMenu) {
 
 TEST_F(VerticalMenu, ItemsAreBlankedToTheLongestAndTheBarIsAnEvenBlock) {
   DrawMenu(MainItems);
-  KeysAfter(1, "\r");
+  device.KeysAfter(1, "\r");
   std::int16_t choice = 3;
   RunMenu(MenuX, MenuY, 0x1F, 0x71, MainItems, choice);
   ASSERT_EQ(device.shown.size(), 1u);
@@ -110,8 +113,8 @@ TEST_F(VerticalMenu, MenuAfterTheScrollingListPaintsABarOfItsOwnWidth) {
   ASSERT_EQ(BarState.itemWidth, 25);
 
   device.shown.clear();
-  KeysAfter(1, KeyDown);
-  KeysAfter(2, "\r");
+  device.KeysAfter(1, KeyDown);
+  device.KeysAfter(2, "\r");
   std::int16_t choice = 1;
   RunMenu(MenuX, MenuY, 0x1F, 0x71, MainItems, choice);
   EXPECT_EQ(choice, 2);
@@ -151,8 +154,8 @@ TEST_F(VerticalMenu, BarPaintsOnlyAttributeBytesOfCellsOnTheScreen) {
     EXPECT_EQ(changes.left, paint.firstColumn);
     EXPECT_EQ(changes.top, paint.y);
     EXPECT_EQ(changes.bottom, paint.y);
-    EXPECT_EQ(AttributeAt(paint.firstColumn, paint.y), 0x4F) << "the low byte of the attribute counts";
-    EXPECT_EQ(TextAt(paint.y, 1, 80), std::string(80, '.'));
+    EXPECT_EQ(AttributeAt({.column = paint.firstColumn, .row = paint.y}), 0x4F) << "the low byte of the attribute counts";
+    EXPECT_EQ(TextAt({.row = paint.y, .first = 1, .last = 80}), std::string(80, '.'));
   }
 }
 

@@ -5,16 +5,19 @@
 #include <string>
 
 #include "common/cp866.h"
-#include "tests/textui/kit/kit_fixture.h"
+#include "tests/support/program_state.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 #include "textui/kit/screen_save.h"
 
 using namespace common;
 using namespace console;
 using namespace kit;
+using namespace test_support;
 
 namespace {
 
-using MessageBoxes = KitTest;
+using MessageBoxes = ConsoleFixture;
 
 struct BoxGeometry {
   int length;  // of a text of that many 'x'
@@ -45,13 +48,13 @@ TEST_F(MessageBoxes, BoxTextAndShadowFollowTheLengthOfTheText) {
     std::string textRow = boxRow;
     textRow.replace(4, static_cast<std::size_t>(textLength), static_cast<std::size_t>(textLength), 'x');
     for (int row = 9; row <= 12; ++row) {
-      EXPECT_EQ(TextAt(shown, row, box.left, box.right), row == 10 ? textRow : boxRow) << "row " << row;
-      EXPECT_TRUE(RowHasAttribute(shown, row, box.left, box.right, 0x4F)) << "row " << row;
-      EXPECT_TRUE(RowHasAttribute(shown, row, box.right + 1, box.right + 1, row == 9 ? 0x75 : 0x07)) << "row " << row;
+      EXPECT_EQ(TextAt(shown, {.row = row, .first = box.left, .last = box.right}), row == 10 ? textRow : boxRow) << "row " << row;
+      EXPECT_TRUE(HasAttribute(shown, {.row = row, .first = box.left, .last = box.right}, 0x4F)) << "row " << row;
+      EXPECT_TRUE(HasAttribute(shown, {.row = row, .first = box.right + 1, .last = box.right + 1}, row == 9 ? 0x75 : 0x07)) << "row " << row;
     }
-    EXPECT_TRUE(RowHasAttribute(shown, 13, box.left, box.left, 0x75));
-    EXPECT_TRUE(RowHasAttribute(shown, 13, box.left + 1, box.right + 1, 0x07));
-    EXPECT_EQ(TextAt(shown, 13, box.left, box.right + 1), std::string(static_cast<std::size_t>(box.right - box.left + 2), '.'));
+    EXPECT_TRUE(HasAttribute(shown, {.row = 13, .first = box.left, .last = box.left}, 0x75));
+    EXPECT_TRUE(HasAttribute(shown, {.row = 13, .first = box.left + 1, .last = box.right + 1}, 0x07));
+    EXPECT_EQ(TextAt(shown, {.row = 13, .first = box.left, .last = box.right + 1}), std::string(static_cast<std::size_t>(box.right - box.left + 2), '.'));
     EXPECT_EQ(shown.cursorColumn, 0) << "the cursor is parked while the box stands";
 
     EXPECT_EQ(ChangesSince(before).count, 0) << "the screen under the box was not given back";
@@ -143,7 +146,7 @@ TEST_F(MessageBoxes, AskYesNoTakesLatinYOrNInEitherCaseAndEchoesItInUpperCase) {
     ASSERT_GE(fresh.shown.size(), 2u);
     EXPECT_EQ(fresh.shown.front().cursorColumn, 46) << "the cursor stands after the question";
     EXPECT_EQ(fresh.shown.front().cursorRow, 10);
-    EXPECT_EQ(TextAt(fresh.shown.back(), 10, 36, 47), Shown(question) + (a.answer == 89 ? "Y " : "N "));
+    EXPECT_EQ(TextAt(fresh.shown.back(), {.row = 10, .first = 36, .last = 47}), Shown(question) + (a.answer == 89 ? "Y " : "N "));
     EXPECT_EQ(fresh.clockMilliseconds, 150) << "the answer stands for 100 ms";
     EXPECT_EQ(ChangesSince(before).count, 0);
     EXPECT_EQ(QueryConsole().attribute, 0x2A);

@@ -6,15 +6,18 @@
 #include <string>
 
 #include "common/cp866.h"
-#include "tests/textui/kit/kit_fixture.h"
+#include "tests/support/program_state.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 
 using namespace common;
 using namespace console;
 using namespace kit;
+using namespace test_support;
 
 namespace {
 
-using ScreenPrimitives = KitTest;
+using ScreenPrimitives = ConsoleFixture;
 
 constexpr int PutStringWidth = -100000;  // not a field: the row is written by PutString
 
@@ -65,9 +68,9 @@ TEST_F(ScreenPrimitives, DirectWritesTouchOnlyTheirCellsOnTheScreenInTheCurrentA
     if (length > 0) {
       EXPECT_EQ(changes.top, changes.bottom);
       EXPECT_EQ(changes.top, write.y);
-      EXPECT_EQ(TextAt(write.y, write.firstColumn, write.firstColumn + length - 1), write.shown);
+      EXPECT_EQ(TextAt({.row = write.y, .first = write.firstColumn, .last = write.firstColumn + length - 1}), write.shown);
       for (int column = write.firstColumn; column < write.firstColumn + length; ++column)
-        EXPECT_EQ(AttributeAt(column, write.y), 0x1E);
+        EXPECT_EQ(AttributeAt({.column = column, .row = write.y}), 0x1E);
     }
     EXPECT_EQ(CursorColumn(), 7);
     EXPECT_EQ(CursorRow(), 7);
@@ -88,17 +91,17 @@ TEST_F(ScreenPrimitives, ExpandedTextTurnsTabsIntoEightBlanksAndStopsAtTheFirstL
   SetAttribute(0x1F);
   MoveCursor(3, 4);
   PutTextExpanded("a\tb\nnot written");
-  EXPECT_EQ(TextAt(4, 2, 14), ".a        b..");
-  EXPECT_EQ(AttributeAt(3, 4), 0x1F);
-  EXPECT_EQ(AttributeAt(12, 4), 0x1F);
-  EXPECT_EQ(TextAt(5, 1, 11), "...........");
+  EXPECT_EQ(TextAt({.row = 4, .first = 2, .last = 14}), ".a        b..");
+  EXPECT_EQ(AttributeAt({.column = 3, .row = 4}), 0x1F);
+  EXPECT_EQ(AttributeAt({.column = 12, .row = 4}), 0x1F);
+  EXPECT_EQ(TextAt({.row = 5, .first = 1, .last = 11}), "...........");
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_EQ(CursorRow(), 5);
 
   // On the last row of the window there is no next row: the cursor stays after the text.
   MoveCursor(1, 25);
   PutTextExpanded("x\ny");
-  EXPECT_EQ(TextAt(25, 1, 3), "x..");
+  EXPECT_EQ(TextAt({.row = 25, .first = 1, .last = 3}), "x..");
   EXPECT_EQ(CursorColumn(), 2);
   EXPECT_EQ(CursorRow(), 25);
 
@@ -139,8 +142,8 @@ TEST_F(ScreenPrimitives, ShadowIsOneCellBelowAndRightKeepingTheCharactersUnderIt
   FillBackdrop();
   SetAttribute(0x1E);
   EXPECT_EQ(ShadowBox(10, 5, 20, 8, 0x4F), 1);
-  EXPECT_EQ(AttributeAt(10, 9), 0x75);
-  EXPECT_EQ(AttributeAt(21, 5), 0x75);
+  EXPECT_EQ(AttributeAt({.column = 10, .row = 9}), 0x75);
+  EXPECT_EQ(AttributeAt({.column = 21, .row = 5}), 0x75);
   EXPECT_EQ(QueryConsole().attribute, 0x1E);
   EXPECT_TRUE(MatchesGolden("kit_shadow_box", CaptureConsole()));
 }
@@ -162,7 +165,7 @@ TEST_F(ScreenPrimitives, RectanglesGiveBackTheWindowAndAttributeTheyFound) {
     EXPECT_EQ(after.window.right, 60);
     EXPECT_EQ(after.window.bottom, 20);
     EXPECT_EQ(after.attribute, 0x2A);
-    EXPECT_EQ(AttributeAt(10, 5), 0x4F) << "drawn at absolute positions, whatever the window";
+    EXPECT_EQ(AttributeAt({.column = 10, .row = 5}), 0x4F) << "drawn at absolute positions, whatever the window";
     SetWindow(1, 1, 80, 25);
   }
 }
@@ -171,11 +174,11 @@ TEST_F(ScreenPrimitives, FramedWindowOfTheTopTwentyFourRowsLeavesRowTwentyFiveAl
   FillBackdrop();
   const Snapshot before = TakeSnapshot();
   FramedWindow(1, 1, 80, 24, 0x1E);
-  EXPECT_EQ(TextAt(1, 1, 3), "╔══");
-  EXPECT_EQ(TextAt(1, 79, 80), "═╗");
-  EXPECT_EQ(TextAt(12, 79, 80), " ║");
-  EXPECT_EQ(TextAt(24, 1, 2), "╚═");
-  EXPECT_EQ(TextAt(24, 79, 80), "═╝");
+  EXPECT_EQ(TextAt({.row = 1, .first = 1, .last = 3}), "╔══");
+  EXPECT_EQ(TextAt({.row = 1, .first = 79, .last = 80}), "═╗");
+  EXPECT_EQ(TextAt({.row = 12, .first = 79, .last = 80}), " ║");
+  EXPECT_EQ(TextAt({.row = 24, .first = 1, .last = 2}), "╚═");
+  EXPECT_EQ(TextAt({.row = 24, .first = 79, .last = 80}), "═╝");
   const Changes changes = ChangesSince(before);
   EXPECT_EQ(changes.bottom, 24) << "the screen scrolled or row 25 was written";
   EXPECT_EQ(changes.count, 80 * 24);
@@ -222,8 +225,8 @@ TEST_F(ScreenPrimitives, RectanglesReachingPastTheScreenAreCutToIt) {
   }
   FillBackdrop();
   FramedWindow(-5, 3, 10, 8, 0x4F);
-  EXPECT_EQ(TextAt(3, 1, 10), "╔════════╗") << "the frame runs round the part on the screen";
-  EXPECT_EQ(TextAt(8, 1, 10), "╚════════╝");
+  EXPECT_EQ(TextAt({.row = 3, .first = 1, .last = 10}), "╔════════╗") << "the frame runs round the part on the screen";
+  EXPECT_EQ(TextAt({.row = 8, .first = 1, .last = 10}), "╚════════╝");
 }
 
 TEST_F(ScreenPrimitives, StatusLineIsCentredOnRowTwentyFive) {
@@ -242,14 +245,14 @@ TEST_F(ScreenPrimitives, StatusLineIsCentredOnRowTwentyFive) {
     FillBackdrop();
     StatusLine(std::string(static_cast<std::size_t>(placement.length), 'x').c_str());
     ScreenImage screen = CaptureConsole();
-    EXPECT_TRUE(RowHasAttribute(screen, 25, 1, 80, 0x5F));
-    EXPECT_TRUE(RowHasAttribute(screen, 24, 1, 80, 0x75));
+    EXPECT_TRUE(HasAttribute(screen, {.row = 25, .first = 1, .last = 80}, 0x5F));
+    EXPECT_TRUE(HasAttribute(screen, {.row = 24, .first = 1, .last = 80}, 0x75));
     std::string expected(80, ' ');
     if (placement.shownLength > 0)
       expected.replace(static_cast<std::size_t>(placement.firstColumn - 1),
                        static_cast<std::size_t>(placement.shownLength),
                        static_cast<std::size_t>(placement.shownLength), 'x');
-    EXPECT_EQ(TextAt(25, 1, 80), expected);
+    EXPECT_EQ(TextAt({.row = 25, .first = 1, .last = 80}), expected);
   }
 }
 

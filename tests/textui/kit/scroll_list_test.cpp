@@ -8,7 +8,9 @@
 #include "common/cp866.h"
 #include "common/topic_catalogue.h"
 #include "setup/record/test_settings.h"
-#include "tests/textui/kit/kit_fixture.h"
+#include "tests/support/program_state.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/screen_reader.h"
 #include "textui/kit/menu.h"
 #include "textui/kit/screen.h"
 #include "textui/kit/screen_save.h"
@@ -17,6 +19,7 @@ using namespace common;
 using namespace console;
 using namespace kit;
 using namespace setup;
+using namespace test_support;
 
 namespace {
 
@@ -34,10 +37,10 @@ std::int16_t RecordAndToggle(std::int16_t index) {
   return ToggleTopicMark(index);
 }
 
-class ScrollingList : public KitTest {
+class ScrollingList : public ConsoleFixture {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
+    ConsoleFixture::SetUp();
     insCalls.clear();
     FillBackdrop();
     FramedWindow(1, 1, 80, 24, 0x1E);
@@ -49,7 +52,7 @@ class ScrollingList : public KitTest {
     BarState.listTop = top;
     BarState.listCursorRow = row;
     long long after = 1;
-    for (const std::string& key : keys) KeysAfter(after++, key);
+    for (const std::string& key : keys) device.KeysAfter(after++, key);
     SetAttribute(Normal);
     RunScrollList(ListX, ListY, ListWidth, PageHeight, Normal, Highlight, TopicCatalogue.titles, chosen, lastKey,
                   RecordAndToggle);
@@ -70,7 +73,7 @@ std::string Title(int topic) {
 std::vector<int> BarRows(const ScreenImage& screen) {
   std::vector<int> rows;
   for (int row = 0; row < PageHeight; ++row)
-    if (RowHasAttribute(screen, ListY + row, ListX, LastColumn, Highlight)) rows.push_back(row);
+    if (HasAttribute(screen, {.row = ListY + row, .first = ListX, .last = LastColumn}, Highlight)) rows.push_back(row);
   return rows;
 }
 
@@ -80,19 +83,19 @@ std::vector<int> BarRows(const ScreenImage& screen) {
     const int item = top + row;
     const std::string expected = item < TopicCount ? Title(item) : std::string(ListWidth, ' ');
     const std::string mark = item < TopicCount && TestSettings.selected[item] == 1 ? "•" : " ";
-    if (TextAt(screen, ListY + row, ListX, LastColumn) != expected)
-      return ::testing::AssertionFailure() << "row " << row << " shows \"" << TextAt(screen, ListY + row, ListX, LastColumn)
+    if (TextAt(screen, {.row = ListY + row, .first = ListX, .last = LastColumn}) != expected)
+      return ::testing::AssertionFailure() << "row " << row << " shows \"" << TextAt(screen, {.row = ListY + row, .first = ListX, .last = LastColumn})
                                            << "\" in place of item " << item;
-    if (TextAt(screen, ListY + row, MarkColumn, MarkColumn) != mark)
+    if (TextAt(screen, {.row = ListY + row, .first = MarkColumn, .last = MarkColumn}) != mark)
       return ::testing::AssertionFailure() << "row " << row << " has the mark \""
-                                           << TextAt(screen, ListY + row, MarkColumn, MarkColumn) << "\"";
+                                           << TextAt(screen, {.row = ListY + row, .first = MarkColumn, .last = MarkColumn}) << "\"";
   }
   return ::testing::AssertionSuccess();
 }
 
 bool PageHoldsPoison(const ScreenImage& screen) {
   for (int row = 0; row < PageHeight; ++row)
-    if (TextAt(screen, ListY + row, MarkColumn, LastColumn).find('?') != std::string::npos) return true;
+    if (TextAt(screen, {.row = ListY + row, .first = MarkColumn, .last = LastColumn}).find('?') != std::string::npos) return true;
   return false;
 }
 
@@ -182,9 +185,9 @@ TEST_F(ScrollingList, InsHandsTheItemUnderTheBarToTheCallersFunctionAndTheMarkSh
   Run(10, 3, {KeyIns, KeyIns, "\x1b"});
   EXPECT_EQ(insCalls, (std::vector<std::int16_t>{13, 13}));
   ASSERT_EQ(device.shown.size(), 3u);
-  EXPECT_EQ(TextAt(device.shown[0], ListY + 3, MarkColumn, MarkColumn), " ");
-  EXPECT_EQ(TextAt(device.shown[1], ListY + 3, MarkColumn, MarkColumn), "•");
-  EXPECT_EQ(TextAt(device.shown[2], ListY + 3, MarkColumn, MarkColumn), " ");
+  EXPECT_EQ(TextAt(device.shown[0], {.row = ListY + 3, .first = MarkColumn, .last = MarkColumn}), " ");
+  EXPECT_EQ(TextAt(device.shown[1], {.row = ListY + 3, .first = MarkColumn, .last = MarkColumn}), "•");
+  EXPECT_EQ(TextAt(device.shown[2], {.row = ListY + 3, .first = MarkColumn, .last = MarkColumn}), " ");
   EXPECT_EQ(TestSettings.selected[13], 0);
   EXPECT_EQ(BarRows(device.shown[2]), std::vector<int>{3});
 }
@@ -215,8 +218,8 @@ TEST_F(ScrollingList, F1ShowsTheSelectedTotalUntilAKeyAndTheListGoesOn) {
     EXPECT_EQ(lastKey, 27);
     EXPECT_EQ(chosen, Untouched);
     ASSERT_GE(device.shown.size(), 3u);
-    EXPECT_NE(TextAt(device.shown[1], 10, 1, 80).find(Shown(total.text)), std::string::npos)
-        << TextAt(device.shown[1], 10, 1, 80);
+    EXPECT_NE(TextAt(device.shown[1], {.row = 10, .first = 1, .last = 80}).find(Shown(total.text)), std::string::npos)
+        << TextAt(device.shown[1], {.row = 10, .first = 1, .last = 80});
     const ScreenImage& after = device.shown.back();
     EXPECT_TRUE(ShowsPage(after, 2));
     EXPECT_EQ(BarRows(after), std::vector<int>{6});
@@ -264,7 +267,7 @@ TEST_F(ScrollingList, OnReturnNoRowShowsTheBarAndTheAttributeIsAsOnEntry) {
     EXPECT_EQ(QueryConsole().attribute, 0x2A);
     EXPECT_EQ(QueryConsole().cursorRow, 26) << "the cursor is parked";
     EXPECT_TRUE(BarRows(CaptureConsole()).empty());
-    EXPECT_EQ(AttributeAt(ListX, ListY + 3), Normal);
+    EXPECT_EQ(AttributeAt({.column = ListX, .row = ListY + 3}), Normal);
   }
 }
 
@@ -325,12 +328,12 @@ TEST_F(ScrollingList, MarksOfItemsBeyondTheTopicsStayBlank) {
   BarState.itemWidth = 3;
   SetAttribute(Normal);
   DrawListPage(ListX, ListY, page, 40, 6);
-  EXPECT_EQ(TextAt(ListY, MarkColumn, ListX + 2), " a  ");
-  EXPECT_EQ(TextAt(ListY + 1, MarkColumn, ListX + 2), "•b  ");
-  EXPECT_EQ(TextAt(ListY + 2, MarkColumn, ListX + 2), " c  ");
-  EXPECT_EQ(TextAt(ListY + 3, MarkColumn, ListX + 2), " d  ");
-  EXPECT_EQ(TextAt(ListY + 5, MarkColumn, ListX + 2), "    ");
-  EXPECT_EQ(TextAt(ListY + 6, MarkColumn, ListX + 2), "....") << "below the page height";
+  EXPECT_EQ(TextAt({.row = ListY, .first = MarkColumn, .last = ListX + 2}), " a  ");
+  EXPECT_EQ(TextAt({.row = ListY + 1, .first = MarkColumn, .last = ListX + 2}), "•b  ");
+  EXPECT_EQ(TextAt({.row = ListY + 2, .first = MarkColumn, .last = ListX + 2}), " c  ");
+  EXPECT_EQ(TextAt({.row = ListY + 3, .first = MarkColumn, .last = ListX + 2}), " d  ");
+  EXPECT_EQ(TextAt({.row = ListY + 5, .first = MarkColumn, .last = ListX + 2}), "    ");
+  EXPECT_EQ(TextAt({.row = ListY + 6, .first = MarkColumn, .last = ListX + 2}), "....") << "below the page height";
 }
 
 TEST_F(ScrollingList, EmptyPageLeavesBarRowAndLastKeyAlone) {

@@ -1,0 +1,48 @@
+#include "tests/support/course_folder_fixture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace test_support {
+
+void CourseFolderFixture::SetUp() {
+  previousDirectory_ = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "setup_test_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  directory_ = pattern;
+  std::filesystem::current_path(directory_);
+  ConsoleFixture::SetUp();
+}
+
+void CourseFolderFixture::TearDown() {
+  ConsoleFixture::TearDown();
+  std::filesystem::current_path(previousDirectory_);
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+void CourseFolderFixture::WriteFile(const std::string& name, std::string_view bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string CourseFolderFixture::ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool CourseFolderFixture::Exists(const std::string& name) { return std::filesystem::exists(name); }
+
+std::vector<std::string> CourseFolderFixture::DirectoryEntries() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace test_support

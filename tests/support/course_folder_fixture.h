@@ -1,0 +1,30 @@
+#pragma once
+// The console fixture in a fresh temporary folder that is the current one meanwhile, as the
+// programs work on the files of the current folder.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/program_state.h"
+
+namespace test_support {
+
+class CourseFolderFixture : public ConsoleFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static void WriteFile(const std::string& name, std::string_view bytes);
+  static std::string ReadFile(const std::string& name);
+  static bool Exists(const std::string& name);
+  // The names in the current folder, sorted.
+  static std::vector<std::string> DirectoryEntries();
+
+ private:
+  std::filesystem::path previousDirectory_;
+  std::filesystem::path directory_;
+};
+
+}  // namespace test_support

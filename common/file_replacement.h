@@ -31,8 +31,10 @@ bool FinishFileReplacement(FileReplacement& replacement);
 // Drops the temporary file; the target is untouched.
 void AbandonFileReplacement(FileReplacement& replacement);
 
-// Removes the temporary file of a replacement under way, if there is one. Safe to call from a
-// signal handler, so that an interrupted program leaves no temporary file behind.
+// Removes the temporary file of a replacement under way, if there is one, so that an interrupted
+// program leaves no temporary file behind. Safe to call from a signal handler, and on Windows from
+// the console's control handler, which runs on a thread of its own: no replacement begins after
+// it there, since the program is about to end.
 void RemovePendingReplacement();
 
 }  // namespace common

@@ -1,12 +1,10 @@
 #include "encode/progress_output.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string_view>
 
 #include "common/cp866.h"
+#include "encode/output_stream.h"
 #include "encode/terminal_charset.h"
 #include "textui/console/console.h"
 
@@ -16,13 +14,6 @@ using namespace common;
 using namespace console;
 
 namespace {
-
-bool SameTerminal(int first, int second) {
-  struct stat a {};
-  struct stat b {};
-  return ::isatty(first) && ::isatty(second) && ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 &&
-         a.st_rdev == b.st_rdev;
-}
 
 // The console takes the text as the PC's screen took it from standard output in text mode, where
 // a new-line also returned the cursor to column 1.
@@ -34,13 +25,13 @@ void WriteIntoConsole(std::string_view cp866Text) {
 }
 
 void Show(const EncoderOutput& output, std::FILE* stream, std::string_view cp866Text) {
-  std::fputs(ToTerminalCharset(cp866Text, output.codeset).c_str(), stream);
+  WriteText(stream, cp866Text, output.codeset);
   WriteIntoConsole(cp866Text);
 }
 
 void ReturnToColumnOne(const EncoderOutput& output) {
   MoveCursor(1, CursorRow());
-  if (output.progressOnTerminal) std::fputc('\r', output.progress);
+  if (output.progressOnTerminal) WriteText(output.progress, "\r", output.codeset);
 }
 
 }  // namespace
@@ -49,8 +40,8 @@ EncoderOutput StandardEncoderOutput() {
   EncoderOutput output;
   output.progress = stdout;
   output.errors = stderr;
-  output.progressOnTerminal = ::isatty(STDOUT_FILENO) != 0;
-  output.errorsOnProgressTerminal = SameTerminal(STDOUT_FILENO, STDERR_FILENO);
+  output.progressOnTerminal = IsTerminal(stdout);
+  output.errorsOnProgressTerminal = OnTheSameTerminal(stdout, stderr);
   output.codeset = LocaleCodeset();
   return output;
 }
@@ -81,7 +72,7 @@ void ReportFailure(const EncoderOutput& output, const char* name, const char* fa
     Show(output, output.errors, line);
   } else {
     std::fflush(output.progress);
-    std::fputs(ToTerminalCharset(line, output.codeset).c_str(), output.errors);
+    WriteText(output.errors, line, output.codeset);
   }
   std::fflush(output.errors);
 }

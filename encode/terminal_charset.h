@@ -6,7 +6,8 @@
 
 namespace encode {
 
-// The locale's character set as the C library names it ("UTF-8", "KOI8-R", "ANSI_X3.4-1968").
+// The locale's character set as the C library names it ("UTF-8", "KOI8-R", "ANSI_X3.4-1968"); on
+// Windows the console's output code page ("CP866", "CP1251", "UTF-8").
 std::string LocaleCodeset();
 
 // Code page 866 text in the character set named by codeset. UTF-8 when codeset is UTF-8, when

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_files.h"
+
 using namespace common;
+using test_support::ScratchStream;
 
 namespace {
 
@@ -27,9 +30,9 @@ std::string Drain(std::FILE* stream) {
   return text;
 }
 
-Outcome Handle(std::vector<const char*> arguments, std::FILE* out = std::tmpfile()) {
+Outcome Handle(std::vector<const char*> arguments, std::FILE* out = ScratchStream()) {
   arguments.insert(arguments.begin(), "testsetup");
-  std::FILE* errors = std::tmpfile();
+  std::FILE* errors = ScratchStream();
   const int status = HandleCommandLine(static_cast<int>(arguments.size()), arguments.data(), About, out, errors);
   return {status, Drain(out), Drain(errors)};
 }
@@ -123,7 +126,7 @@ TEST(CommandLine, ARefusedArgumentCannotSendControlsToTheTerminal) {
 TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
   std::FILE* full = std::fopen("/dev/full", "w");
   if (full == nullptr) GTEST_SKIP() << "no /dev/full";
-  std::FILE* errors = std::tmpfile();
+  std::FILE* errors = ScratchStream();
   const char* arguments[] = {"testsetup", "--help"};
   EXPECT_EQ(HandleCommandLine(2, arguments, About, full, errors), 2);
   std::fclose(full);

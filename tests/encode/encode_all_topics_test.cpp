@@ -31,8 +31,8 @@ class EncodeAllTopicsTest : public ConsoleFixture {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(directory.path);
     ConsoleFixture::SetUp();
-    output.progress = std::tmpfile();
-    output.errors = std::tmpfile();
+    output.progress = ScratchStream();
+    output.errors = ScratchStream();
   }
   void TearDown() override {
     ConsoleFixture::TearDown();
@@ -193,5 +193,5 @@ TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) 
   EXPECT_EQ(ConsoleRow(3), "testencode: 3.tst: ошибка записи: Is a directory");
   EXPECT_EQ(ConsoleRow(4), "");
   EXPECT_EQ(CursorRow(), 4);
-  output.errors = std::tmpfile();  // for TearDown to close
+  output.errors = ScratchStream();  // for TearDown to close
 }

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_files.h"
 
 struct ScratchDirectory {
   ScratchDirectory() {
@@ -37,7 +40,7 @@ struct ScratchDirectory {
   // Every name in the directory, sorted: temporary files left behind show here.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -57,5 +60,21 @@ inline std::string Negated(const std::string& bytes) {
 inline std::string EveryByteValue(std::size_t n) {
   std::string bytes(n, '\0');
   for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 167 + 13) % 256);
+  return bytes;
+}
+
+// A stream over bytes, read back whole after the copy.
+inline std::FILE* StreamOf(const std::string& bytes) {
+  std::FILE* stream = test_support::ScratchStream();
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::rewind(stream);
+  return stream;
+}
+
+inline std::string ContentOf(std::FILE* stream) {
+  std::fflush(stream);
+  std::rewind(stream);
+  std::string bytes;
+  for (int c; (c = std::fgetc(stream)) != EOF;) bytes += static_cast<char>(c);
   return bytes;
 }

@@ -1,18 +1,16 @@
 #include "tests/support/course_folder_fixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/scratch_files.h"
 
 namespace test_support {
 
 void CourseFolderFixture::SetUp() {
   previousDirectory_ = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "setup_test_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  directory_ = pattern;
+  directory_ = MakeScratchFolder("setup_test_");
   std::filesystem::current_path(directory_);
   ConsoleFixture::SetUp();
 }

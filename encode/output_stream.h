@@ -1,0 +1,22 @@
+#pragma once
+// Where testencode's output goes, and its text written there so that the reader can read it.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace encode {
+
+// A terminal, or on Windows a console window.
+bool IsTerminal(std::FILE* stream);
+// Both streams show on the same terminal or console.
+bool OnTheSameTerminal(std::FILE* first, std::FILE* second);
+
+// Code page 866 text on stream: into a Windows console as its characters, elsewhere in the
+// character set codeset (see ToTerminalCharset).
+void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset);
+
+// For --help: the character set of the output that goes to no terminal.
+extern const char* const RedirectedOutputCharset;
+
+}  // namespace encode

@@ -1,0 +1,39 @@
+#include <windows.h>
+#include <io.h>
+
+#include "common/cp866.h"
+#include "common/wide_text.h"
+#include "encode/output_stream.h"
+#include "encode/terminal_charset.h"
+
+namespace encode {
+
+namespace {
+
+HANDLE HandleOf(std::FILE* stream) { return reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream))); }
+
+}  // namespace
+
+bool IsTerminal(std::FILE* stream) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(HandleOf(stream), &mode) != 0;
+}
+
+// A process has one console: every stream that is a console shows in it.
+bool OnTheSameTerminal(std::FILE* first, std::FILE* second) { return IsTerminal(first) && IsTerminal(second); }
+
+void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset) {
+  if (!IsTerminal(stream)) {
+    std::fputs(ToTerminalCharset(cp866Text, codeset).c_str(), stream);
+    return;
+  }
+  // The console shows every character whatever its code page when it is given them as such.
+  std::fflush(stream);
+  const std::wstring wide = common::WideFromUtf8(common::Cp866TextToUtf8(cp866Text));
+  DWORD written = 0;
+  ::WriteConsoleW(HandleOf(stream), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+const char* const RedirectedOutputCharset = "the console's output code page (chcp shows it: 866 on a Russian Windows)";
+
+}  // namespace encode

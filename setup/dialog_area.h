@@ -3,12 +3,9 @@
 // closes, together with the console attribute it found.
 
 #include <cstdint>
+#include "setup/screen_layout.h"
 
 namespace setup {
-
-struct ScreenRect {
-  std::int16_t left, top, right, bottom;  // absolute, inclusive
-};
 
 // A dialog box keeps the two columns to its right and the row below it as well.
 constexpr ScreenRect AreaUnderBox(ScreenRect box) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/int16.h"
+#include "setup/screen_layout.h"
 #include "textui/console/console.h"
 #include "textui/kit/line_editor.h"
 #include "textui/kit/screen.h"
@@ -13,15 +14,9 @@ using namespace common;
 using namespace console;
 using namespace kit;
 
-namespace {
-
-constexpr std::int16_t FieldAttribute = 0x70;
-
-}  // namespace
-
 void DrawNumberField(std::int16_t column, std::int16_t row) {
-  FillBar(column, row, static_cast<std::int16_t>(column + NumberFieldWidth - 1), row, FieldAttribute);
-  SetAttribute(FieldAttribute);
+  FillBar(column, row, static_cast<std::int16_t>(column + NumberFieldWidth - 1), row, layout::NumberFieldAttribute);
+  SetAttribute(layout::NumberFieldAttribute);
 }
 
 NumberFieldText FormatNumberField(std::int16_t value) {

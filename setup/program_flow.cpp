@@ -3,6 +3,7 @@
 #include "common/cp866.h"
 #include "setup/choice_dialogs.h"
 #include "setup/record/test_settings.h"
+#include "setup/screen_layout.h"
 #include "setup/settings_file.h"
 #include "setup/topic_list_screen.h"
 #include "textui/console/console.h"
@@ -16,9 +17,6 @@ using namespace console;
 using namespace kit;
 
 namespace {
-
-constexpr std::int16_t MenuColumn = 27;
-constexpr std::int16_t MenuRow = 10;
 
 enum MainMenuItem : std::int16_t {
   ItemOrder = 1,
@@ -63,24 +61,25 @@ std::int16_t RunMenuAction(std::int16_t item) {
 }  // namespace
 
 std::int16_t ShowTitleScreen() {
-  SetAttribute(0x9F);
+  SetAttribute(layout::TitleScreenAttribute);
   ClearWindow();
-  MoveCursor(30, 1);
+  MoveCursor(layout::TitleProgramColumn, layout::TitleProgramRow);
   WriteFormatted("%s", cp866<"Программа testsetup, ">);
-  SetAttribute(0x1F);
+  SetAttribute(layout::TitleVersionAttribute);
   WriteFormatted(cp866<"версия %s">, SETUP_VERSION);
-  SetAttribute(0x4F);
-  FramedWindow(19, 5, 59, 17, 0x4F);
-  MoveCursor(29, 8);
+  SetAttribute(layout::TitleBoxAttribute);
+  FramedWindow(layout::TitleBox.left, layout::TitleBox.top, layout::TitleBox.right, layout::TitleBox.bottom,
+               layout::TitleBoxAttribute);
+  MoveCursor(layout::TitleTextColumn, 8);
   WriteString(cp866<"У_Ч_Е_Б_Н_Ы_Й  Т_Е_С_Т">);
-  MoveCursor(29, 10);
+  MoveCursor(layout::TitleTextColumn, 10);
   WriteString(cp866<"ПОДГОТОВКА  К  РАБОТЕ">);
-  MoveCursor(29, 12);
+  MoveCursor(layout::TitleTextColumn, 12);
   WriteString(cp866<"        ТЕСТА">);
-  MoveCursor(29, 13);
+  MoveCursor(layout::TitleTextColumn, 13);
   WriteString(cp866<"НОРМАЛЬНОЙ ФИЗИОЛОГИИ">);
-  SetAttribute(0x1F);
-  MoveCursor(33, 25);
+  SetAttribute(layout::TitleVersionAttribute);
+  MoveCursor(layout::TitlePromptColumn, layout::TitlePromptRow);
   WriteFormatted("%s", cp866<"НАЖМИТЕ <ВК>">);
   HideCursor();
   while (KeyWaiting() == 0) {
@@ -90,14 +89,15 @@ std::int16_t ShowTitleScreen() {
 }
 
 void DrawMainScreen() {
-  SetAttribute(0x75);
+  using namespace layout;
+  SetAttribute(MainScreenAttribute);
   ClearWindow();
-  PutString(30, 1, cp866<"- НАСТРОЙКА ТЕСТА -">);
-  FramedWindow(25, 8, 55, 17, 0x1E);
-  SetAttribute(0x1E);
-  PutString(26, 8, cp866<" Выберите раздел : ">);
-  SetAttribute(0x1F);
-  DrawMenuItems(MenuColumn, MenuRow, MainMenuItems);
+  PutString(MainHeadingColumn, MainHeadingRow, cp866<"- НАСТРОЙКА ТЕСТА -">);
+  FramedWindow(MainMenuBox.left, MainMenuBox.top, MainMenuBox.right, MainMenuBox.bottom, MainMenuBoxAttribute);
+  SetAttribute(MainMenuBoxAttribute);
+  PutString(MainMenuCaptionColumn, MainMenuBox.top, cp866<" Выберите раздел : ">);
+  SetAttribute(MainMenuItemAttribute);
+  DrawMenuItems(MainMenuColumn, MainMenuRow, MainMenuItems);
 }
 
 int RunSetup() {
@@ -106,11 +106,12 @@ int RunSetup() {
   DrawMainScreen();
   for (std::int16_t choice = ItemOrder;;) {
     StatusLine(cp866<"Выберите раздел и нажмите <Enter>">);
-    RunMenu(MenuColumn, MenuRow, 0x1F, 0x71, MainMenuItems, choice);
+    RunMenu(layout::MainMenuColumn, layout::MainMenuRow, layout::MainMenuItemAttribute, layout::MainMenuBarAttribute,
+            MainMenuItems, choice);
     if (choice == ItemLeave || choice == 0) break;
     choice = RunMenuAction(choice);
   }
-  SetAttribute(0x0F);
+  SetAttribute(layout::FarewellAttribute);
   ClearWindow();
   return 1;
 }

@@ -20,6 +20,7 @@
 #include "common/topic_catalogue.h"
 #include "setup/program_flow.h"
 #include "setup/record/test_settings.h"
+#include "setup/screen_layout.h"
 #include "tests/robustness/permission_checks.h"
 #include "tests/robustness/settings_description.h"
 #include "textui/console/console.h"
@@ -41,16 +42,23 @@ struct Rect {
   bool Contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
-// The rectangles the dialogs save, each with the two columns and the row of its shadow side.
-constexpr Rect OrderArea{30, 10, 60, 16};
-constexpr Rect ModeArea{30, 9, 66, 16};
-constexpr Rect DurationArea{20, 10, 70, 15};
-constexpr Rect RangeArea{22, 12, 72, 21};
+// The rectangle a dialog saves: its box, with the two columns and the row of its shadow side.
+constexpr Rect AreaOf(ScreenRect box) { return {box.left, box.top, box.right + 2, box.bottom + 1}; }
+constexpr Rect OrderArea = AreaOf(layout::OrderBox);
+constexpr Rect ModeArea = AreaOf(layout::ModeBox);
+constexpr Rect DurationArea = AreaOf(layout::DurationBox);
+constexpr Rect RangeArea = AreaOf(layout::RangeBox);
 
-constexpr int MenuColumn = 27, MenuFirstRow = 10, MenuItemCount = 6, MenuWidth = 19;
-constexpr int ListColumn = 6, ListFirstRow = 2, ListRows = 22, ListWidth = 74, MarkColumn = 5;
-constexpr int RangeFieldColumn = 62, FirstFieldRow = 16, SecondFieldRow = 18;
+constexpr int MenuColumn = layout::MainMenuColumn, MenuFirstRow = layout::MainMenuRow, MenuItemCount = 6;
+constexpr int MenuWidth = 19;  // the longest item, "Сохранить изменения"
+constexpr int ListColumn = layout::TopicListColumn, ListFirstRow = layout::TopicListFirstRow;
+constexpr int ListRows = layout::TopicListRows, ListWidth = layout::TopicListWidth, MarkColumn = ListColumn - 1;
+constexpr int RangeFieldColumn = layout::RangeFieldColumn, FirstFieldRow = layout::RangeFirstFieldRow;
+constexpr int SecondFieldRow = layout::RangeSecondFieldRow;
 constexpr int MainItemSave = 5, MainItemLeave = 6;
+constexpr std::uint8_t MenuItem = layout::MainMenuItemAttribute, MenuBar = layout::MainMenuBarAttribute;
+constexpr std::uint8_t ListItem = layout::TopicListItemAttribute, ListBar = layout::TopicListBarAttribute;
+constexpr std::uint8_t ChoiceItem = layout::DialogTextAttribute, ChoiceBar = layout::DialogBarAttribute;
 
 std::uint8_t CharAt(const Cells& cells, int x, int y) { return cells[static_cast<std::size_t>((y - 1) * 160 + (x - 1) * 2)]; }
 std::uint8_t AttributeAt(const Cells& cells, int x, int y) {
@@ -464,10 +472,10 @@ void RandomKeyRun::BeforeKey(const std::string& key) {
       AtMainMenu(key);
       break;
     case KeyPlace::OrderDialog:
-      InChoiceDialog(key, OrderArea, 12, 2, 16);
+      InChoiceDialog(key, OrderArea, layout::OrderFirstChoiceRow, 2, 16);
       break;
     case KeyPlace::ModeDialog:
-      InChoiceDialog(key, ModeArea, 11, 3, 25);
+      InChoiceDialog(key, ModeArea, layout::ModeFirstChoiceRow, 3, 25);
       break;
     case KeyPlace::DurationField:
       InDurationField(key);
@@ -496,8 +504,9 @@ void RandomKeyRun::CheckInvariants() {
       bar.listTop + bar.listCursorRow >= TopicCount)
     Fail("the list position is top " + std::to_string(bar.listTop) + ", row " + std::to_string(bar.listCursorRow));
   const bool knownColours = (bar.normalAttribute == 0 && bar.highlightAttribute == 0) ||
-                            (bar.normalAttribute == 0x1F && bar.highlightAttribute == 0x71) ||
-                            (bar.normalAttribute == 0x5F && bar.highlightAttribute == 0x75);
+                            (bar.normalAttribute == MenuItem && bar.highlightAttribute == MenuBar) ||
+                            (bar.normalAttribute == ListItem && bar.highlightAttribute == ListBar) ||
+                            (bar.normalAttribute == ChoiceItem && bar.highlightAttribute == ChoiceBar);
   if (!knownColours)
     Fail("the bar colours are " + std::to_string(bar.normalAttribute) + " and " + std::to_string(bar.highlightAttribute));
   const ConsoleWindow window = QueryConsole().window;
@@ -508,9 +517,9 @@ void RandomKeyRun::CheckInvariants() {
 
 void RandomKeyRun::AtMainMenu(const std::string& key) {
   Cells screen = ScreenNow();
-  const int barRow = BarRow(screen, MenuColumn, MenuFirstRow, MenuItemCount, MenuWidth, 0x71);
+  const int barRow = BarRow(screen, MenuColumn, MenuFirstRow, MenuItemCount, MenuWidth, MenuBar);
   if (barRow < 0) Fail("the main menu shows no single bar");
-  TakeBarOff(screen, MenuColumn, barRow, MenuWidth, 0x1F);
+  TakeBarOff(screen, MenuColumn, barRow, MenuWidth, MenuItem);
   if (!mainScreen_) mainScreen_ = screen;
   if (const std::string difference = FirstDifference(*mainScreen_, screen); !difference.empty())
     Fail("the main screen is not as it was drawn: " + difference);
@@ -577,7 +586,7 @@ void RandomKeyRun::InChoiceDialog(const std::string& key, const Rect& area, int 
   if (!mainAction_) Fail("a choice dialog is open without the main menu having opened it");
   CheckOutside(*mainScreen_, area, "a choice dialog");
   if (key == "\r") {
-    const int barRow = BarRow(ScreenNow(), 35, firstRow, items, width, 0x75);
+    const int barRow = BarRow(ScreenNow(), layout::ChoiceColumn, firstRow, items, width, ChoiceBar);
     if (barRow < 0) Fail("the choice dialog shows no single bar");
     mainAction_->closedWith = key;
     mainAction_->chosen = barRow - firstRow + 1;
@@ -590,9 +599,10 @@ void RandomKeyRun::InDurationField(const std::string& key) {
   if (!mainAction_ || mainAction_->item != 4) Fail("the duration field is open without the main menu having opened it");
   CheckOutside(*mainScreen_, DurationArea, "the duration dialog");
   const ConsoleState console = QueryConsole();
-  if (console.cursorRow != 12 || console.cursorColumn < 65 || console.cursorColumn > 67)
+  if (console.cursorRow != layout::DurationFieldRow || console.cursorColumn < layout::DurationFieldColumn ||
+      console.cursorColumn > layout::DurationFieldColumn + 2)
     Fail("the cursor of the duration field stands outside it");
-  if (key == "\r") mainAction_->fieldText = TextAt(ScreenNow(), 65, 12, 3);
+  if (key == "\r") mainAction_->fieldText = TextAt(ScreenNow(), layout::DurationFieldColumn, layout::DurationFieldRow, 3);
   if (key == "\r" || key == "\x1b") mainAction_->closedWith = key;
 }
 
@@ -635,14 +645,14 @@ void RandomKeyRun::CheckListPage(const Cells& cells, int barRow) {
       Fail("row " + std::to_string(y) + " of the topic list does not show topic " + std::to_string(topic));
     if (CharAt(cells, MarkColumn, y) != mark)
       Fail("the mark of topic " + std::to_string(topic) + " does not show its selection flag");
-    if (y != barRow && AttributeAt(cells, ListColumn, y) != 0x1F) Fail("a list row off the bar is not in 0x1F");
+    if (y != barRow && AttributeAt(cells, ListColumn, y) != ListItem) Fail("a list row off the bar is not in its colours");
   }
   if (barRow - ListFirstRow + top >= TopicCount) Fail("the bar of the topic list stands on a blank row");
 }
 
 void RandomKeyRun::AtTopicList(const std::string& key) {
   const Cells screen = ScreenNow();
-  const int barRow = BarRow(screen, ListColumn, ListFirstRow, ListRows, ListWidth, 0x71);
+  const int barRow = BarRow(screen, ListColumn, ListFirstRow, ListRows, ListWidth, ListBar);
   if (barRow < 0) Fail("the topic list shows no single bar");
   CheckListPage(screen, barRow);
   // The frame, the caption and the status line stay as the list first drew them.
@@ -694,7 +704,7 @@ void RandomKeyRun::InRangeField(const std::string& key) {
     Fail("a question range field is open without Enter in the list");
   ListReturn& open = *listReturn_;
   Cells under = open.screen;
-  TakeBarOff(under, ListColumn, open.barRow, ListWidth, 0x1F);
+  TakeBarOff(under, ListColumn, open.barRow, ListWidth, ListItem);
   CheckOutside(under, RangeArea, "the question range dialog");
 
   const Cells screen = ScreenNow();
@@ -702,7 +712,9 @@ void RandomKeyRun::InRangeField(const std::string& key) {
   if (count) {
     char caption[48];
     std::snprintf(caption, sizeof caption, cp866<"в данной теме : %d.">, *count);
-    if (*count == -1 ? TextAt(screen, 24, 14, 40) != std::string(40, ' ') : TextAt(screen, 24, 14, static_cast<int>(std::strlen(caption))) != caption)
+    const int column = layout::RangeTextColumn, row = layout::RangeCountCaptionRow;
+    if (*count == -1 ? TextAt(screen, column, row, 40) != std::string(40, ' ')
+                     : TextAt(screen, column, row, static_cast<int>(std::strlen(caption))) != caption)
       Fail("the question range dialog of topic " + std::to_string(open.topic) + " does not show the count " +
            std::to_string(*count));
   }
@@ -846,8 +858,8 @@ void RandomKeyRun::RunSession() {
   const Cells screen = ScreenNow();
   for (int y = 1; y <= ScreenRows; ++y)
     for (int x = 1; x <= ScreenColumns; ++x)
-      if (CharAt(screen, x, y) != ' ' || AttributeAt(screen, x, y) != 0x0F)
-        Fail("the screen is not blank in 0x0F at the end: cell (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+      if (CharAt(screen, x, y) != ' ' || AttributeAt(screen, x, y) != layout::FarewellAttribute)
+        Fail("the screen is not blank in the colours of the end: cell (" + std::to_string(x) + ", " + std::to_string(y) + ")");
   CheckDirectory();
 }
 

@@ -33,12 +33,13 @@ std::int16_t DecimalToInt16(const char* text) {
   return TakeNumber(text, value) ? value : std::int16_t{0};
 }
 
-int ScanInt16(const char* text, const char* format, std::int16_t* const* values) {
+int ScanInt16(const char* text, const char* format, std::span<std::int16_t* const> places) {
   int stored = 0;
   while (*format != '\0') {
     if (format[0] == '%' && format[1] == 'd') {
+      if (static_cast<std::size_t>(stored) == places.size()) return stored;
       SkipSpace(text);
-      if (!TakeNumber(text, *values[stored])) return stored;
+      if (!TakeNumber(text, *places[static_cast<std::size_t>(stored)])) return stored;
       ++stored;
       format += 2;
     } else if (IsSpace(*format)) {

@@ -58,36 +58,40 @@ class DosTextFileTest : public ::testing::Test {
 
 using Pieces = std::vector<std::string>;
 
-}  // namespace
+struct PiecesCase {
+  const char* name;
+  std::string bytes;
+  Pieces pieces;  // as line reads of at most 79 characters give them
+};
 
-TEST_F(DosTextFileTest, CarriageReturnsAreDroppedAndLinesKeepTheirEnd) {
-  Write("$one\r\n$two\r\nthree");
-  EXPECT_EQ(ReadPieces(80), (Pieces{"$one\n", "$two\n", "three"}));
-}
+class DosTextPieces : public DosTextFileTest, public ::testing::WithParamInterface<PiecesCase> {};
 
-TEST_F(DosTextFileTest, CtrlZEndsTheFile) {
-  Write("a\r\nb\x1A" "c\r\nd\r\n");
-  EXPECT_EQ(ReadPieces(80), (Pieces{"a\n", "b"}));
-}
-
-TEST_F(DosTextFileTest, LongLinesComeInPiecesOf79) {
+std::string LongLine() {
   std::string line(100, 'x');
   line[79] = '$';  // column 80 starts the second piece
-  Write(line + "\r\n" + std::string(200, 'z') + "\n");
-  const Pieces pieces = ReadPieces(80);
-  ASSERT_EQ(pieces.size(), 5u);
-  EXPECT_EQ(pieces[0], std::string(79, 'x'));
-  EXPECT_EQ(pieces[1][0], '$');
-  EXPECT_EQ(pieces[1].size(), 22u);  // 21 characters and the line end
-  EXPECT_EQ(pieces[2], std::string(79, 'z'));  // columns 1 to 79 of the second line
-  EXPECT_EQ(pieces[3], std::string(79, 'z'));  // from column 80
-  EXPECT_EQ(pieces[4], std::string(42, 'z') + "\n");  // from column 159
+  return line;
 }
 
-TEST_F(DosTextFileTest, CarriageReturnsDoNotCountTowardsThePieceLength) {
-  Write(std::string(78, 'a') + "\r\r\r\nb\n");
-  EXPECT_EQ(ReadPieces(80), (Pieces{std::string(78, 'a') + "\n", "b\n"}));
+}  // namespace
+
+TEST_P(DosTextPieces, TheseBytesGiveThesePieces) {
+  Write(GetParam().bytes);
+  EXPECT_EQ(ReadPieces(80), GetParam().pieces);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DosTextPieces,
+    ::testing::Values(
+        PiecesCase{"CarriageReturnsAreDroppedAndLinesKeepTheirEnd", "$one\r\n$two\r\nthree", {"$one\n", "$two\n", "three"}},
+        PiecesCase{"CtrlZEndsTheFile", "a\r\nb\x1A" "c\r\nd\r\n", {"a\n", "b"}},
+        PiecesCase{"LongLinesComeInPiecesOf79",
+                   LongLine() + "\r\n" + std::string(200, 'z') + "\n",
+                   {std::string(79, 'x'), "$" + std::string(20, 'x') + "\n", std::string(79, 'z'),
+                    std::string(79, 'z'), std::string(42, 'z') + "\n"}},
+        PiecesCase{"CarriageReturnsDoNotCountTowardsThePieceLength",
+                   std::string(78, 'a') + "\r\r\r\nb\n",
+                   {std::string(78, 'a') + "\n", "b\n"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The scan in blocks must cut every file exactly where the line reads cut it, whatever the block
 // size: lines about as long as a piece, runs of bytes 13, a byte 26 somewhere or nowhere.
@@ -120,7 +124,8 @@ TEST_F(DosTextFileTest, EmptyFileGivesNothingAndMissingFileDoesNotOpen) {
 
 TEST_F(DosTextFileTest, ADirectoryReadsAsAFailureNotAsData) {
   DosTextReader reader;
-  if (!OpenDosTextReader(reader, directory.string().c_str())) return;  // some systems refuse at open
+  if (!OpenDosTextReader(reader, directory.string().c_str()))
+    GTEST_SKIP() << "this system refuses to open a directory for reading, so no read of one can be tried";
   char buffer[80];
   EXPECT_FALSE(ReadDosLine(reader, buffer, 80));
   EXPECT_TRUE(reader.failed);

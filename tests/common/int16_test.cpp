@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 using namespace common;
@@ -61,3 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"", "%d %d %d", 0, 111, 111, 111}, ScanCase{"word", "%d %d %d", 0, 111, 111, 111},
                       ScanCase{"1 x 3", "%d %d %d", 1, 1, 111, 111}, ScanCase{"70000 -70000 65536", "%d %d %d", 3, 4464, -4464, 0},
                       ScanCase{"1 - 3", "%d %d %d", 1, 1, 111, 111}, ScanCase{"1\n2\n3", "%d %d %d", 3, 1, 2, 3}));
+
+TEST(FormattedScan, StopsWhereThePlacesEndThoughTheFormatHasMoreNumbers) {
+  std::int16_t a = 111, b = 111, beyond = 111;
+  std::int16_t* const places[] = {&a, &b, &beyond};
+  EXPECT_EQ(ScanInt16("1 2 3", "%d %d %d", std::span(places).first(2)), 2);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(beyond, 111);
+  EXPECT_EQ(ScanInt16("7", "%d", std::span<std::int16_t* const>{}), 0);
+}

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "encode/encode_all_topics.h"
-#include "tests/robustness/permission_checks.h"
+#include "tests/support/permission_checks.h"
 #include "tests/support/course_folder_fixture.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "setup/question_count.h"
-#include "tests/robustness/permission_checks.h"
+#include "tests/support/permission_checks.h"
 #include "tests/support/course_folder_fixture.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"

@@ -21,8 +21,8 @@
 #include "setup/program_flow.h"
 #include "setup/record/test_settings.h"
 #include "setup/screen_layout.h"
-#include "tests/robustness/permission_checks.h"
-#include "tests/robustness/settings_description.h"
+#include "tests/support/permission_checks.h"
+#include "tests/support/settings_description.h"
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 #include "textui/kit/menu.h"
@@ -32,6 +32,7 @@ using namespace common;
 using namespace console;
 using namespace kit;
 using namespace setup;
+using namespace test_support;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "setup/settings_file.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
@@ -10,8 +11,10 @@
 #include "common/cp866.h"
 #include "setup/record/test_settings.h"
 #include "tests/support/course_folder_fixture.h"
+#include "tests/support/permission_checks.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/settings_description.h"
 
 using namespace common;
 using namespace setup;
@@ -19,28 +22,10 @@ using namespace test_support;
 
 namespace {
 
-struct TopicLine {
-  int topic, first, last;
-};
+using namespace std::string_literals;
 
-struct ExpectedSettings {
-  int order = 2, mode = 2, duration = 45;
-  std::vector<TopicLine> topics;  // every other topic unselected, range 0, 0
-};
-
-void ExpectSettings(const ExpectedSettings& expected) {
-  EXPECT_EQ(TestSettings.order, expected.order);
-  EXPECT_EQ(TestSettings.mode, expected.mode);
-  EXPECT_EQ(TestSettings.duration, expected.duration);
-  for (int topic = 0; topic < TopicCount; ++topic) {
-    TopicLine want{topic, 0, 0};
-    bool selected = false;
-    for (const TopicLine& line : expected.topics)
-      if (line.topic == topic) want = line, selected = true;
-    EXPECT_EQ(TestSettings.selected[topic], selected ? 1 : 0) << "topic " << topic;
-    EXPECT_EQ(TestSettings.range[topic].first, want.first) << "topic " << topic;
-    EXPECT_EQ(TestSettings.range[topic].last, want.last) << "topic " << topic;
-  }
+void ExpectSettings(const SettingsOutcome& expected) {
+  EXPECT_EQ(DescribeSettings(TestSettings), DescribeSettings(ExpectedSettings(expected)));
 }
 
 void SetTopic(int topic, int first, int last) {
@@ -52,13 +37,23 @@ const std::string Terminator = "&&&&&&&&&&";
 
 class SettingsFileTest : public CourseFolderFixture {};
 
+// Every byte value in order, the Ctrl-Z that would end the file left out.
+std::string EveryByteButCtrlZ() {
+  std::string bytes;
+  for (int byte = 0; byte < 256; ++byte)
+    if (byte != 26) bytes += static_cast<char>(byte);
+  return bytes;
+}
+
 struct LoadCase {
   const char* what;
   std::string file;
-  ExpectedSettings expected;
+  SettingsOutcome expected;
 };
 
-TEST_F(SettingsFileTest, LoadSettingsReadsEachKindOfLine) {
+// Each kind of line a teacher's test.ini holds, and what a hand editor, a damaged disk or another
+// program may leave in it.
+TEST_F(SettingsFileTest, LoadSettingsReadsWhatALineHoldsAndPassesOverTheRest) {
   const std::string pieces = "$1$1$1" + std::string(73, ' ') + "5 6 7\n";
   const std::vector<LoadCase> cases = {
       {"the example file", "0 0 9\r\n5 2 7\r\n$2$2$45\r\n" + Terminator, {2, 2, 45, {{0, 0, 9}, {5, 2, 7}}}},
@@ -85,6 +80,34 @@ TEST_F(SettingsFileTest, LoadSettingsReadsEachKindOfLine) {
       {"a long line is read in pieces of 79 characters", pieces, {1, 1, 1, {{5, 6, 7}}}},
       {"an ampersand starting a piece ends the reading", std::string(79, ' ') + "&\n1 2 3\n", {}},
       {"an empty file", "", {}},
+      {"a NUL ends the text a line's numbers are read from", "1 2\0 3\r\n"s, {}},
+      {"a NUL after three numbers leaves the topic line whole", "1 2 3\0 9\r\n"s, {2, 2, 45, {{1, 2, 3}}}},
+      {"a line after a NUL is still read", "\0\r\n4 5 6\r\n"s, {2, 2, 45, {{4, 5, 6}}}},
+      {"a NUL before the dollar sign makes no settings line", "\0$1$1$1\r\n"s, {}},
+      {"bytes above 127 before the numbers", "\xff\xfe 1 2 3\r\n", {}},
+      {"bytes above 127 after the numbers", "1 2 3\xff\xfe\r\n", {2, 2, 45, {{1, 2, 3}}}},
+      {"a byte above 127 after the dollar sign", "$\x80$1$1\r\n", {}},
+      {"every byte value but Ctrl-Z, then a topic line", EveryByteButCtrlZ() + "\n7 1 2\r\n", {2, 2, 45, {{7, 1, 2}}}},
+      {"CR alone as the line end: the file is one line", "1 2 3\r$1$1$9\r" + Terminator, {2, 2, 45, {{1, 2, 3}}}},
+      {"a line of 500 digits is passed over piece by piece", std::string(500, '9') + "\r\n$1$1$1\r\n", {1, 1, 1, {}}},
+      {"numbers split between two pieces: the second piece is a line of its own",
+       std::string(76, ' ') + "1 2" + "3 4 5\r\n", {2, 2, 45, {{3, 4, 5}}}},
+      {"a settings line of 300 characters keeps the numbers of its first piece",
+       "$1$3$" + std::string(300, '7') + "\r\n", {1, 3, 7281, {}}},
+      {"numbers of 20 digits wrap without overflow", "1 99999999999999999999 -99999999999999999999\r\n",
+       {2, 2, 45, {{1, -1, 1}}}},
+      {"an index beyond 16 bits wraps before it is checked", "65577 1 2\r\n-65495 3 4\r\n65578 5 6\r\n",
+       {2, 2, 45, {{41, 3, 4}}}},
+      {"signs before the numbers", "+1 +2 +3\r\n$+1$-0$007\r\n", {1, 0, 7, {{1, 2, 3}}}},
+      {"any white space separates the numbers", "\t2\v3\f4\r\n", {2, 2, 45, {{2, 3, 4}}}},
+      {"a sign needs no blank before it", "1+2-3\r\n", {2, 2, 45, {{1, 2, -3}}}},
+      {"a sign apart from its digits is no number", "- 1 2 3\r\n5 - 6 7\r\n$-$1$1\r\n", {}},
+      {"a blank after a number ends the settings line", "$1 $2$3\r\n", {1, 2, 45, {}}},
+      {"two dollar signs end the settings line at once", "$$1$2$3\r\n", {}},
+      {"more numbers than a line needs", "5 6 7 8 9\r\n$1$2$3$4$5\r\n", {1, 2, 3, {{5, 6, 7}}}},
+      {"hexadecimal and exponent forms are read up to the letter", "0x10 1 2\r\n1e3 2 3\r\n", {}},
+      {"minus zero is topic 0", "-0 -0 -0\r\n", {2, 2, 45, {{0, 0, 0}}}},
+      {"lines of blanks and tabs only", "   \r\n\t\t\r\n \t \r\n3 1 1\r\n", {2, 2, 45, {{3, 1, 1}}}},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,30 +203,42 @@ TEST_F(SettingsFileTest, SuccessfulSaveSaysSoForOneSecondAndLeavesKeysWaiting) {
   EXPECT_EQ(TakeSnapshot(), before);
 }
 
-// The message of a save that failed, with the key that takes it away; the old test.ini, or
-// whatever stands under that name, must be left as it was.
+// A save that fails: the message says so until a key takes it away, the screen under it comes
+// back, the settings stay, and the old test.ini, or whatever stands under that name, is left as it
+// was. With locked, that file or folder has lockedMode for the save alone, and the permission
+// checks hold even for root.
 class FailedSaveTest : public SettingsFileTest {
  protected:
-  void ExpectFailureShownAndNothingChanged() {
+  void SaveAndExpectTheFailureSaid(const char* locked = nullptr, mode_t lockedMode = 0555, mode_t openMode = 0755) {
     SetTopic(1, 2, 3);
     const TestSettingsRecord record = TestSettings;
     const auto before = TakeSnapshot();
     const int dismiss = device.Press("y");
-    SaveSettings();
+    if (locked == nullptr) {
+      SaveSettings();
+    } else {
+      ASSERT_EQ(::chmod(locked, lockedMode), 0);
+      {
+        PermissionChecksEnforced enforced;
+        ASSERT_TRUE(enforced.Enforced());
+        SaveSettings();
+      }
+      ASSERT_EQ(::chmod(locked, openMode), 0);
+    }
     const ScreenImage shown = device.ScreenBefore(dismiss);
     const std::string message = Cp866ToUtf8(cp866<"Установки не сохранены: записать test.ini не удалось.">);
-    EXPECT_NE(TextAt(shown, SpanFrom({.column = 1, .row = 10}, 80)).find(message), std::string::npos) << FormatScreen(shown);
+    EXPECT_NE(TextAt(shown, {.row = 10}).find(message), std::string::npos) << FormatScreen(shown);
     EXPECT_EQ(device.KeysLeft(), 0u);
     EXPECT_EQ(TakeSnapshot(), before);
-    EXPECT_EQ(std::memcmp(&record, &TestSettings, sizeof record), 0);
-    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
+    EXPECT_EQ(DescribeSettings(TestSettings), DescribeSettings(record));
   }
 };
 
 TEST_F(FailedSaveTest, WhenTheNameIsTakenByADirectory) {
   std::filesystem::create_directory("test.ini");
   WriteFile("test.ini/keep", "kept");
-  ExpectFailureShownAndNothingChanged();
+  SaveAndExpectTheFailureSaid();
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
   EXPECT_TRUE(std::filesystem::is_directory("test.ini"));
   EXPECT_EQ(ReadFile("test.ini/keep"), "kept");
 }
@@ -217,10 +252,32 @@ TEST_F(FailedSaveTest, WhenTheDiskTakesNoMoreBytes) {
   rlimit small = previous;
   small.rlim_cur = 8;  // fewer bytes than the settings take
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  ExpectFailureShownAndNothingChanged();
+  SaveAndExpectTheFailureSaid();
   ::setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(ReadFile("test.ini"), old);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
+}
+
+TEST_F(FailedSaveTest, IntoAReadOnlyFolderTheOldFileStaysWhole) {
+  const std::string old = "0 0 9\r\n$1$1$30\r\n" + Terminator;
+  WriteFile("test.ini", old);
+  SaveAndExpectTheFailureSaid(".");
+  EXPECT_EQ(ReadFile("test.ini"), old);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
+}
+
+TEST_F(FailedSaveTest, AReadOnlySettingsFileIsNotReplaced) {
+  const std::string old = "$1$1$30\r\n" + Terminator;
+  WriteFile("test.ini", old);
+  SaveAndExpectTheFailureSaid("test.ini", 0444, 0644);
+  EXPECT_EQ(ReadFile("test.ini"), old);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
+}
+
+TEST_F(FailedSaveTest, IntoAReadOnlyFolderNoFileAppears) {
+  SaveAndExpectTheFailureSaid(".");
+  EXPECT_TRUE(DirectoryEntries().empty());
 }
 
 }  // namespace

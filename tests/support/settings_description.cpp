@@ -1,7 +1,9 @@
-#include "tests/robustness/settings_description.h"
+#include "tests/support/settings_description.h"
 
 using namespace common;
 using namespace setup;
+
+namespace test_support {
 
 TestSettingsRecord ExpectedSettings(const SettingsOutcome& outcome) {
   TestSettingsRecord record{};
@@ -33,3 +35,5 @@ std::string DescribeSettings(const TestSettingsRecord& settings) {
   if (!unselected.empty()) text += "; unselected ranges" + unselected;
   return text;
 }
+
+}  // namespace test_support

@@ -3,6 +3,8 @@
 // other users. While one of these lives, this thread gives up that power, and the files' modes
 // hold for it as they would for a teacher's own account.
 
+namespace test_support {
+
 class PermissionChecksEnforced {
  public:
   PermissionChecksEnforced();
@@ -18,3 +20,5 @@ class PermissionChecksEnforced {
   bool enforced_ = false;
   unsigned savedEffective_ = 0;
 };
+
+}  // namespace test_support

@@ -7,6 +7,8 @@
 
 #include "setup/record/test_settings.h"
 
+namespace test_support {
+
 struct SelectedTopic {
   int index, first, last;
 };
@@ -21,3 +23,5 @@ setup::TestSettingsRecord ExpectedSettings(const SettingsOutcome& outcome);
 
 // "order 2, mode 2, 45 minutes; topics 3 (1..2) 7 (0..0); unselected ranges 5 (2..4)"
 std::string DescribeSettings(const setup::TestSettingsRecord& settings);
+
+}  // namespace test_support

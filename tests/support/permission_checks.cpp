@@ -1,9 +1,10 @@
-#include "tests/robustness/permission_checks.h"
+#include "tests/support/permission_checks.h"
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace test_support {
 namespace {
 
 constexpr unsigned OverridingCapabilities = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
@@ -37,3 +38,5 @@ PermissionChecksEnforced::~PermissionChecksEnforced() {
   data[0].effective = savedEffective_;
   ::syscall(SYS_capset, &header, data);
 }
+
+}  // namespace test_support

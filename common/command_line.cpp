@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,30 +56,56 @@ std::string Quoted(std::string_view argument) {
   return out + "'";
 }
 
+// The program's own option that argument names, with its value: "--from=auto", "--fr=auto" or
+// "--from" followed by the value in the next argument, which is then taken. nullptr when the
+// argument names none of them, or when a value is missing or given to a flag.
+const ProgramOption* OwnOption(const ProgramAbout& about, int argc, const char* const* argv, int& i,
+                               std::string& value) {
+  const std::string_view argument = argv[i];
+  const std::size_t equals = argument.find('=');
+  const std::string_view name = argument.substr(0, equals);
+  for (const ProgramOption& option : about.options) {
+    if (!NamesOption(name, option.name)) continue;
+    if (!option.takesValue) return equals == std::string_view::npos ? &option : nullptr;
+    if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+      return &option;
+    }
+    if (i + 1 >= argc) return nullptr;
+    value = argv[++i];
+    return &option;
+  }
+  return nullptr;
+}
+
 // GNU order: options are taken in turn, and the first of --help, --version or an unknown option
 // decides; arguments that are no options ("file", "-", anything after "--") are refused only
 // once every option has been seen.
-Request Classify(int argc, const char* const* argv, std::string& refused) {
+Request Classify(int argc, const char* const* argv, const ProgramAbout& about, std::optional<std::string>& refused,
+                 std::vector<GivenOption>& given) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
     if (!option) {
-      if (refused.empty()) refused = Quoted(argument);
+      if (!refused) refused = argument;
       continue;
     }
+    std::string value;
     if (argument == "--") {
       optionsEnded = true;
     } else if (NamesOption(argument, "--help")) {
       return Request::Help;
     } else if (NamesOption(argument, "--version")) {
       return Request::Version;
+    } else if (const ProgramOption* own = OwnOption(about, argc, argv, i, value)) {
+      given.push_back({own, value});
     } else {
-      refused = Quoted(argument);
+      refused = argument;
       return Request::Refuse;
     }
   }
-  return refused.empty() ? Request::Run : Request::Refuse;
+  return refused ? Request::Refuse : Request::Run;
 }
 
 int Finish(std::FILE* out, std::FILE* errors, const ProgramAbout& about) {
@@ -91,15 +118,19 @@ int Finish(std::FILE* out, std::FILE* errors, const ProgramAbout& about) {
 }  // namespace
 
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::FILE* out,
-                      std::FILE* errors) {
-  std::string refused;
-  switch (Classify(argc, argv, refused)) {
+                      std::FILE* errors, std::vector<GivenOption>* given) {
+  std::optional<std::string> refused;
+  std::vector<GivenOption> options;
+  switch (Classify(argc, argv, about, refused, options)) {
     case Request::Run:
+      if (given != nullptr) *given = std::move(options);
       return -1;
     case Request::Help:
-      std::fprintf(out, "Usage: %s [OPTION]\n%s\n  --help     show this help and exit\n"
+      std::fprintf(out, "Usage: %s [OPTION]\n%s\n", about.name, about.summary);
+      for (const ProgramOption& option : about.options) std::fputs(option.help, out);
+      std::fprintf(out, "  --help     show this help and exit\n"
                         "  --version  show the version and exit\n\nThe manual page: man %s\n",
-                   about.name, about.summary, about.name);
+                   about.name);
       return Finish(out, errors, about);
     case Request::Version:
       std::fprintf(out, "%s (%s) %s\n", about.name, about.package, about.version);
@@ -107,12 +138,16 @@ int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& abo
     case Request::Refuse:
       break;
   }
-  std::fprintf(errors, "%s: unknown argument %s (try '%s --help')\n", about.name, refused.c_str(), about.name);
-  return 2;
+  return RefuseArgument(about, "unknown argument", *refused, errors);
 }
 
-int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about) {
-  return HandleCommandLine(argc, argv, about, stdout, stderr);
+int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::vector<GivenOption>* given) {
+  return HandleCommandLine(argc, argv, about, stdout, stderr, given);
+}
+
+int RefuseArgument(const ProgramAbout& about, const char* what, std::string_view argument, std::FILE* errors) {
+  std::fprintf(errors, "%s: %s %s (try '%s --help')\n", about.name, what, Quoted(argument).c_str(), about.name);
+  return 2;
 }
 
 }  // namespace common

@@ -2,22 +2,46 @@
 // The command line of both programs, as GNU programs take it: --help and --version print their
 // text on standard output and end the program; any other argument is refused with one line on
 // standard error, before the screen or a file is touched. Long options may be shortened ("--ver").
+// A program may take options of its own besides, a flag ("--check") or one with a value
+// ("--from=auto" or "--from auto").
 
 #include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace common {
+
+struct ProgramOption {
+  const char* name;  // "--from"
+  bool takesValue;
+  const char* help;  // its lines in --help, each ended by "\n"
+};
 
 struct ProgramAbout {
   const char* name;     // "testsetup"
   const char* package;  // "physiotest"
   const char* version;  // "1.0.0"
   const char* summary;  // what the program does: whole lines, each ended by "\n"
+  std::span<const ProgramOption> options = {};  // the program's own
 };
 
-// -1 when the program is to run (no arguments, or "--" alone); otherwise the exit status: 0 after
-// the text of --help or --version, 2 after a refusal or when that text could not be written.
-int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about);
+struct GivenOption {
+  const ProgramOption* option;
+  std::string value;  // empty for a flag
+};
+
+// -1 when the program is to run (no arguments but the program's own options, or "--" alone),
+// with the program's options that were given in given, in order; otherwise the exit status: 0
+// after the text of --help or --version, 2 after a refusal or when that text could not be written.
+int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about,
+                      std::vector<GivenOption>* given = nullptr);
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::FILE* out,
-                      std::FILE* errors);
+                      std::FILE* errors, std::vector<GivenOption>* given = nullptr);
+
+// Refuses an argument the program cannot take, in the form of every refusal: "NAME: what
+// 'ARGUMENT' (try 'NAME --help')" on errors. Returns the exit status 2.
+int RefuseArgument(const ProgramAbout& about, const char* what, std::string_view argument, std::FILE* errors);
 
 }  // namespace common

@@ -1,9 +1,14 @@
 #include "encode/encode_all_topics.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "common/ascii_case.h"
+#include "common/charset_conversion.h"
+#include "common/charset_recogniser.h"
 #include "common/cp866.h"
 #include "common/dos_file_name.h"
 #include "common/file_replacement.h"
@@ -27,8 +32,9 @@ const char* const OpenFailure = cp866<"не удалось открыть">;
 const char* const ReadFailure = cp866<"ошибка чтения">;
 const char* const WriteFailure = cp866<"ошибка записи">;
 
-bool EncodeTopic(const EncoderOutput& output, std::FILE* input, const char* inputName, const char* outputName) {
-  std::setvbuf(input, InputBuffer, _IOFBF, sizeof InputBuffer);
+// Writes N.tst whole through write, which gets its stream, or not at all.
+template <typename Write>
+bool ReplaceEncodedFile(const EncoderOutput& output, const char* inputName, const char* outputName, Write&& write) {
   FileReplacement replacement;
   // N.txt stays beside it, so a crash costs at most a run of the encoder: no wait for the disk.
   if (!BeginFileReplacement(replacement, outputName, Durability::Flushed)) {
@@ -36,7 +42,7 @@ bool EncodeTopic(const EncoderOutput& output, std::FILE* input, const char* inpu
     return false;
   }
   std::setvbuf(replacement.stream, OutputBuffer, _IOFBF, sizeof OutputBuffer);
-  const EncodeOutcome outcome = EncodeFile(replacement.stream, input);
+  const EncodeOutcome outcome = write(replacement.stream);
   const int error = errno;
   if (outcome != EncodeOutcome::Complete) {
     AbandonFileReplacement(replacement);
@@ -51,9 +57,102 @@ bool EncodeTopic(const EncoderOutput& output, std::FILE* input, const char* inpu
   return true;
 }
 
+// The bytes as they are; a file that looks like another set is encoded all the same, and said.
+bool EncodeTopicAsItIs(const EncoderOutput& output, std::FILE* input, const char* inputName, const char* outputName) {
+  ShowFileName(output, inputName);
+  CharsetRecogniser recogniser;
+  if (!ReplaceEncodedFile(output, inputName, outputName,
+                          [&](std::FILE* stream) { return EncodeFile(stream, input, &recogniser); }))
+    return false;
+  if (const Charset charset = RecognisedCharset(recogniser); charset != Charset::Cp866)
+    Report(output, inputName,
+           std::string(cp866<"похоже на ">) + CharsetName(charset) +
+               cp866<", а не на кодовую страницу 866; тест покажет его неверно. Перекодировать: testencode --from=auto">);
+  return true;
+}
+
+bool ReadWholeFile(std::FILE* input, std::string& bytes) {
+  char block[64 * 1024];
+  while (const std::size_t count = std::fread(block, 1, sizeof block, input)) bytes.append(block, count);
+  return !std::ferror(input);
+}
+
+// Notes past this many for one file are only counted: a file taken in the wrong set would
+// otherwise fill the screen with a line for each of its letters.
+constexpr std::size_t NotesShown = 20;
+
+std::string NoteText(const ConversionNote& note, Charset from) {
+  char text[160];
+  switch (note.kind) {
+    case ConversionNote::Kind::Replaced:
+      std::snprintf(text, sizeof text, cp866<"строка %zu: U+%04X заменён на %s">, note.line,
+                    static_cast<unsigned>(note.character), note.replacement);
+      break;
+    case ConversionNote::Kind::Missing:
+      std::snprintf(text, sizeof text, cp866<"строка %zu: U+%04X нет в кодовой странице 866">, note.line,
+                    static_cast<unsigned>(note.character));
+      break;
+    case ConversionNote::Kind::Invalid:
+      std::snprintf(text, sizeof text, cp866<"строка %zu: байт 0x%02X недопустим в %s">, note.line,
+                    static_cast<unsigned>(note.byte), CharsetName(from));
+      break;
+  }
+  return text;
+}
+
+// The file converted to code page 866 first; one that would lose a character is not encoded.
+bool EncodeTopicConverted(const EncoderOutput& output, const SourceCharset& source, std::FILE* input,
+                          const char* inputName, const char* outputName) {
+  std::string bytes;
+  if (!ReadWholeFile(input, bytes)) {
+    ShowFileName(output, inputName);
+    ReportFailure(output, inputName, ReadFailure, errno);
+    return false;
+  }
+  const Charset from = source.recognise ? RecogniseCharset(bytes) : source.charset;
+  if (from == Charset::Cp866) {
+    ShowFileName(output, inputName);
+  } else {
+    ShowConvertedFileName(output, inputName, (std::string(cp866<"из ">) + CharsetName(from)).c_str());
+  }
+  const Cp866Text text = ConvertToCp866(bytes, from);
+  for (std::size_t i = 0; i < text.notes.size() && i < NotesShown; ++i) Report(output, inputName, NoteText(text.notes[i], from));
+  if (text.notes.size() > NotesShown) {
+    char more[80];
+    std::snprintf(more, sizeof more, cp866<"и ещё %zu таких мест">, text.notes.size() - NotesShown);
+    Report(output, inputName, more);
+  }
+  if (!text.complete) {
+    Report(output, inputName, std::string(cp866<"не закодирован, ">) + outputName + cp866<" не изменён">);
+    return false;
+  }
+  return ReplaceEncodedFile(output, inputName, outputName, [&](std::FILE* stream) { return EncodeBytes(stream, text.bytes); });
+}
+
 }  // namespace
 
-bool EncodeAllTopics(const EncoderOutput& output) {
+bool ParseSourceCharset(std::string_view name, SourceCharset& source) {
+  const struct {
+    const char* name;
+    bool recognise;
+    Charset charset;
+  } names[] = {
+      {"auto", true, Charset::Cp866},           {"utf-8", false, Charset::Utf8},
+      {"utf8", false, Charset::Utf8},           {"cp1251", false, Charset::Windows1251},
+      {"windows-1251", false, Charset::Windows1251}, {"koi8-r", false, Charset::Koi8r},
+      {"cp866", false, Charset::Cp866},         {"ibm866", false, Charset::Cp866},
+  };
+  for (const auto& known : names) {
+    if (name.size() != std::strlen(known.name) ||
+        !std::equal(name.begin(), name.end(), known.name, [](char a, char b) { return LowerAscii(a) == b; }))
+      continue;
+    source = {true, known.recognise, known.charset};
+    return true;
+  }
+  return false;
+}
+
+bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
   ShowBanner(output);
   bool allEncoded = true;
   for (int topic = 0; topic < TopicCount; ++topic) {
@@ -70,8 +169,11 @@ bool EncodeAllTopics(const EncoderOutput& output) {
       allEncoded = false;
       continue;
     }
-    ShowFileName(output, inputName.c_str());
-    allEncoded = EncodeTopic(output, input, inputName.c_str(), outputName.c_str()) && allEncoded;
+    std::setvbuf(input, InputBuffer, _IOFBF, sizeof InputBuffer);
+    const bool encoded = source.convert
+                             ? EncodeTopicConverted(output, source, input, inputName.c_str(), outputName.c_str())
+                             : EncodeTopicAsItIs(output, input, inputName.c_str(), outputName.c_str());
+    allEncoded = encoded && allEncoded;
     std::fclose(input);
   }
   ClearProgressLine(output);

@@ -14,6 +14,7 @@ constexpr std::size_t BlockBytes = 100 * ChunkBytes;
 
 struct ChunkSource {
   std::FILE* stream = nullptr;
+  common::CharsetRecogniser* recogniser = nullptr;
   std::size_t filled = 0;
   std::size_t position = 0;
   bool ended = false;  // the stream reported its end or an error
@@ -33,6 +34,8 @@ std::size_t NextChunk(ChunkSource& source, const unsigned char*& chunk) {
     source.filled = std::fread(source.block, 1, BlockBytes, source.stream);
     source.position = 0;
     source.ended = source.filled < BlockBytes;
+    if (source.recogniser != nullptr && source.recogniser->bytesSeen < common::RecognitionBytes)
+      FeedCharsetRecogniser(*source.recogniser, {reinterpret_cast<const char*>(source.block), source.filled});
   }
   chunk = source.block + source.position;
   const std::size_t count = std::min(ChunkBytes, source.filled - source.position);
@@ -61,9 +64,10 @@ void NegateChunk(unsigned char* output, const unsigned char* chunk, std::size_t 
   for (std::size_t i = 0; i < count; ++i) output[i] = static_cast<unsigned char>(0u - chunk[i]);
 }
 
-EncodeOutcome EncodeFile(std::FILE* output, std::FILE* input) {
+EncodeOutcome EncodeFile(std::FILE* output, std::FILE* input, common::CharsetRecogniser* recogniser) {
   ChunkSource source;
   source.stream = input;
+  source.recogniser = recogniser;
   ChunkSink sink;
   sink.stream = output;
   for (;;) {
@@ -75,6 +79,18 @@ EncodeOutcome EncodeFile(std::FILE* output, std::FILE* input) {
     if (count < ChunkBytes) break;
   }
   if (std::ferror(input)) return EncodeOutcome::ReadFailed;
+  return FlushChunks(sink) ? EncodeOutcome::Complete : EncodeOutcome::WriteFailed;
+}
+
+EncodeOutcome EncodeBytes(std::FILE* output, std::string_view bytes) {
+  ChunkSink sink;
+  sink.stream = output;
+  for (std::size_t position = 0; position < bytes.size(); position += ChunkBytes) {
+    const std::size_t count = std::min(ChunkBytes, bytes.size() - position);
+    unsigned char* negated = ChunkRoom(sink, count);
+    if (negated == nullptr) return EncodeOutcome::WriteFailed;
+    NegateChunk(negated, reinterpret_cast<const unsigned char*>(bytes.data() + position), count);
+  }
   return FlushChunks(sink) ? EncodeOutcome::Complete : EncodeOutcome::WriteFailed;
 }
 

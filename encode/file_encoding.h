@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
+
+#include "common/charset_recogniser.h"
 
 namespace encode {
 
@@ -18,7 +21,11 @@ enum class EncodeOutcome {
 // Puts the negation of each of the count bytes of chunk into output at the same position.
 void NegateChunk(unsigned char* output, const unsigned char* chunk, std::size_t count);
 
-// Copies the rest of input to output negated, ChunkBytes at a time. Closes nothing.
-EncodeOutcome EncodeFile(std::FILE* output, std::FILE* input);
+// Copies the rest of input to output negated, ChunkBytes at a time, and shows the recogniser,
+// where there is one, every byte read. Closes nothing.
+EncodeOutcome EncodeFile(std::FILE* output, std::FILE* input, common::CharsetRecogniser* recogniser = nullptr);
+
+// Writes bytes to output negated, ChunkBytes at a time: Complete or WriteFailed.
+EncodeOutcome EncodeBytes(std::FILE* output, std::string_view bytes);
 
 }  // namespace encode

@@ -58,6 +58,12 @@ void ShowFileName(const EncoderOutput& output, const char* name) {
   std::fflush(output.progress);
 }
 
+void ShowConvertedFileName(const EncoderOutput& output, const char* name, const char* conversion) {
+  ReturnToColumnOne(output);
+  Show(output, output.progress, std::string(name) + " (" + conversion + ")\n");
+  std::fflush(output.progress);
+}
+
 void ClearProgressLine(const EncoderOutput& output) {
   ReturnToColumnOne(output);
   if (output.progressOnTerminal) Show(output, output.progress, "                  ");
@@ -66,7 +72,11 @@ void ClearProgressLine(const EncoderOutput& output) {
 }
 
 void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error) {
-  const std::string line = std::string("testencode: ") + name + ": " + failure + ": " + std::strerror(error) + "\n";
+  Report(output, name, std::string(failure) + ": " + std::strerror(error));
+}
+
+void Report(const EncoderOutput& output, const char* name, const std::string& what) {
+  const std::string line = std::string("testencode: ") + name + ": " + what + "\n";
   if (output.errorsOnProgressTerminal) {
     ClearProgressLine(output);
     Show(output, output.errors, line);

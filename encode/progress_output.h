@@ -26,9 +26,14 @@ EncoderOutput StandardEncoderOutput();
 
 void ShowBanner(const EncoderOutput& output);
 void ShowFileName(const EncoderOutput& output, const char* name);
+// The name of a file that is converted, with what it is converted from ("3.txt (из UTF-8)"), on
+// a line that stays, on a terminal as well.
+void ShowConvertedFileName(const EncoderOutput& output, const char* name, const char* conversion);
 // Blanks the progress line and leaves the cursor at its column 1.
 void ClearProgressLine(const EncoderOutput& output);
 // "testencode: NAME: FAILURE: reason", failure in code page 866, reason that of error (an errno).
 void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error);
+// "testencode: NAME: what", what in code page 866: a warning, or a note on a conversion.
+void Report(const EncoderOutput& output, const char* name, const std::string& what);
 
 }  // namespace encode

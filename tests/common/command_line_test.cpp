@@ -132,3 +132,41 @@ TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
   std::fclose(full);
   EXPECT_EQ(Drain(errors).rfind("testsetup: write error: ", 0), 0u);
 }
+
+TEST(CommandLine, TheProgramsOwnOptionsAreTakenWithTheirValues) {
+  const ProgramOption options[] = {{"--from", true, "  --from=SET  convert\n"}, {"--check", false, "  --check    check\n"}};
+  const ProgramAbout about{"testencode", "physiotest", "1.0.0", "Encodes.\n", options};
+  const struct {
+    std::vector<const char*> arguments;
+    int status;
+    std::vector<std::string> given;  // name=value of each option taken
+    std::string errors;
+  } cases[] = {
+      {{"--from=auto"}, -1, {"--from=auto"}, ""},
+      {{"--fr=koi8-r"}, -1, {"--from=koi8-r"}, ""},
+      {{"--from", "utf-8"}, -1, {"--from=utf-8"}, ""},
+      {{"--from="}, -1, {"--from="}, ""},
+      {{"--check", "--from=cp866"}, -1, {"--check=", "--from=cp866"}, ""},
+      {{"--from"}, 2, {}, "testencode: unknown argument '--from' (try 'testencode --help')\n"},
+      {{"--check=yes"}, 2, {}, "testencode: unknown argument '--check=yes' (try 'testencode --help')\n"},
+      {{"--from", "auto", "extra"}, 2, {}, "testencode: unknown argument 'extra' (try 'testencode --help')\n"},
+      {{"--from=auto", "--help"}, 0, {}, ""},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.arguments[0]);
+    std::vector<const char*> arguments = test.arguments;
+    arguments.insert(arguments.begin(), "testencode");
+    std::FILE* out = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    std::vector<GivenOption> given;
+    EXPECT_EQ(HandleCommandLine(static_cast<int>(arguments.size()), arguments.data(), about, out, errors, &given), test.status);
+    const std::string help = Drain(out);
+    EXPECT_EQ(Drain(errors), test.errors);
+    std::vector<std::string> taken;
+    for (const GivenOption& option : given) taken.push_back(std::string(option.option->name) + "=" + option.value);
+    EXPECT_EQ(taken, test.given);
+    if (test.status == 0) {
+      EXPECT_NE(help.find("Encodes.\n\n  --from=SET  convert\n  --check    check\n  --help "), std::string::npos) << help;
+    }
+  }
+}

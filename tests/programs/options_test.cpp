@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{TESTENCODE_PATH, "testencode", {"--help"}, 0, "Usage: testencode", false},
                       OptionCase{TESTENCODE_PATH, "testencode", {"--version"}, 0, "testencode (physiotest) ", false},
                       OptionCase{TESTENCODE_PATH, "testencode", {"--bogus"}, 2, "", true},
-                      OptionCase{TESTENCODE_PATH, "testencode", {"1.txt"}, 2, "", true}));
+                      OptionCase{TESTENCODE_PATH, "testencode", {"1.txt"}, 2, "", true},
+                      OptionCase{TESTENCODE_PATH, "testencode", {"--from=latin-1"}, 2, "", true},
+                      OptionCase{TESTENCODE_PATH, "testencode", {"--from"}, 2, "", true}));
 
 TEST(ProgramOptions, TestsetupWithoutATerminalSaysSoInOneLine) {
   const std::filesystem::path root = std::filesystem::temp_directory_path() / ("noterm_" + std::to_string(::getpid()));

@@ -1,0 +1,172 @@
+// testencode and the character sets of question files: by default every file is encoded as it is
+// and one in another set than code page 866 is named; with --from each is converted first.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/charset.h"
+#include "common/cp866.h"
+#include "encode/encode_all_topics.h"
+#include "tests/common/charset_corpus.h"
+#include "tests/encode/test_files.h"
+#include "textui/console/console.h"
+#include "textui/console/headless_device.h"
+
+using namespace common;
+using namespace encode;
+
+namespace {
+
+class SourceCharsetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory.path);
+    console::StartConsole(device);
+    output.progress = std::tmpfile();
+    output.errors = std::tmpfile();
+  }
+  void TearDown() override {
+    std::fclose(output.progress);
+    std::fclose(output.errors);
+    std::filesystem::current_path(previous);
+  }
+  // What the stream holds since the last look, in UTF-8.
+  static std::string Take(std::FILE* stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string text;
+    for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+    std::rewind(stream);
+    (void)!::ftruncate(::fileno(stream), 0);
+    return text;
+  }
+  // The sample course written in charset, each file under its own name.
+  void WriteSampleCourseIn(Charset charset) {
+    for (const auto& [name, bytes] : corpus::SampleCourse())
+      directory.Write(name, corpus::Iconv(bytes, corpus::IconvName(charset), "CP866"));
+  }
+  static SourceCharset From(const char* name) {
+    SourceCharset source;
+    EXPECT_TRUE(ParseSourceCharset(name, source)) << name;
+    return source;
+  }
+
+  ScratchDirectory directory;
+  std::filesystem::path previous;
+  console::HeadlessDevice device;
+  EncoderOutput output;
+};
+
+std::string Warning(const std::string& name, const char* set) {
+  return "testencode: " + name + ": похоже на " + set +
+         ", а не на кодовую страницу 866; тест покажет его неверно. Перекодировать: testencode --from=auto\n";
+}
+
+}  // namespace
+
+TEST_F(SourceCharsetTest, ByDefaultEveryFileIsEncodedAsItIsAndOneInAnotherSetIsNamed) {
+  for (const corpus::CorpusFile& file : corpus::CharsetCorpus()) {
+    SCOPED_TRACE(file.what);
+    directory.Write("7.txt", file.bytes);
+    EXPECT_TRUE(EncodeAllTopics(output));
+    EXPECT_TRUE(directory.Read("7.tst") == Negated(file.bytes));
+    const std::string errors = Take(output.errors);
+    if (file.charset == Charset::Cp866) {
+      EXPECT_EQ(errors, "");
+    } else {
+      EXPECT_EQ(errors, Warning("7.txt", CharsetName(file.charset)));
+    }
+    EXPECT_EQ(Take(output.progress), "\nКодирование файлов для программы \"ТЕСТ\"\n7.txt\n");
+  }
+}
+
+TEST_F(SourceCharsetTest, FromAutoGivesTheEncodedFilesOfTheOriginalCourseForEveryCopy) {
+  WriteSampleCourseIn(Charset::Cp866);
+  ASSERT_TRUE(EncodeAllTopics(output));
+  std::vector<std::string> original;
+  for (const auto& [name, bytes] : corpus::SampleCourse()) original.push_back(directory.Read(name.substr(0, name.size() - 4) + ".tst"));
+  Take(output.progress);
+  for (const Charset charset : corpus::AllCharsets) {
+    SCOPED_TRACE(corpus::IconvName(charset));
+    WriteSampleCourseIn(charset);
+    EXPECT_TRUE(EncodeAllTopics(output, From("auto")));
+    std::size_t i = 0;
+    for (const auto& [name, bytes] : corpus::SampleCourse()) {
+      EXPECT_TRUE(directory.Read(name.substr(0, name.size() - 4) + ".tst") == original[i++]) << name;
+      EXPECT_EQ(directory.Read(name), corpus::Iconv(bytes, corpus::IconvName(charset), "CP866")) << "N.txt is left as it was";
+    }
+    EXPECT_EQ(Take(output.errors), "");
+    const std::string note = charset == Charset::Cp866 ? "" : std::string(" (из ") + CharsetName(charset) + ")";
+    EXPECT_EQ(Take(output.progress), "\nКодирование файлов для программы \"ТЕСТ\"\n1.txt" + note + "\n4.txt" + note +
+                                          "\n9.txt" + note + "\n11.txt" + note + "\n18.txt" + note + "\n25.txt" + note + "\n");
+  }
+}
+
+TEST_F(SourceCharsetTest, EachReplacementIsNamedWithItsLineAndTheFileIsEncoded) {
+  directory.Write("3.txt", "$1. \xC2\xAB\xD0\x94\xD0\xB0\xC2\xBB\r\n \xE2\x80\x94 \xD0\xBD\xD0\xB5\xD1\x82\xE2\x80\xA6\r\n");
+  EXPECT_TRUE(EncodeAllTopics(output, From("UTF-8")));
+  EXPECT_EQ(directory.Read("3.tst"), Negated(cp866<"$1. \"Да\"\r\n - нет...\r\n">));
+  EXPECT_EQ(Take(output.errors),
+            "testencode: 3.txt: строка 1: U+00AB заменён на \"\n"
+            "testencode: 3.txt: строка 1: U+00BB заменён на \"\n"
+            "testencode: 3.txt: строка 2: U+2014 заменён на -\n"
+            "testencode: 3.txt: строка 2: U+2026 заменён на ...\n");
+}
+
+TEST_F(SourceCharsetTest, AFileThatWouldLoseACharacterIsNotEncodedAndTheOthersAre) {
+  directory.Write("2.txt", "$1. x \xE2\x89\x88 y\r\n");  // ≈, which code page 866 has nothing near to
+  directory.Write("2.tst", "old");
+  directory.Write("5.txt", "$1. \xD0\x94\xD0\xB0\r\n");
+  EXPECT_FALSE(EncodeAllTopics(output, From("auto")));
+  EXPECT_EQ(directory.Read("2.tst"), "old");
+  EXPECT_EQ(directory.Read("5.tst"), Negated(cp866<"$1. Да\r\n">));
+  EXPECT_EQ(Take(output.errors),
+            "testencode: 2.txt: строка 1: U+2248 нет в кодовой странице 866\n"
+            "testencode: 2.txt: не закодирован, 2.tst не изменён\n");
+  EXPECT_EQ(directory.Names(), (std::vector<std::string>{"2.tst", "2.txt", "5.tst", "5.txt"}));
+}
+
+TEST_F(SourceCharsetTest, AFileTakenInTheWrongSetIsNotEncodedAndItsFaultsAreCountedPastTwenty) {
+  std::string text;
+  for (int line = 1; line <= 30; ++line) text += "$\xC4\xE0\r\n";  // "Да" in Windows-1251, no UTF-8 at all
+  directory.Write("4.txt", text);
+  EXPECT_FALSE(EncodeAllTopics(output, From("utf-8")));
+  const std::string errors = Take(output.errors);
+  EXPECT_EQ(errors.rfind("testencode: 4.txt: строка 1: байт 0xC4 недопустим в UTF-8\n"
+                         "testencode: 4.txt: строка 1: байт 0xE0 недопустим в UTF-8\n"
+                         "testencode: 4.txt: строка 2: байт 0xC4 недопустим в UTF-8\n", 0), 0u) << errors;
+  EXPECT_NE(errors.find("testencode: 4.txt: строка 10: байт 0xE0 недопустим в UTF-8\n"
+                        "testencode: 4.txt: и ещё 40 таких мест\n"
+                        "testencode: 4.txt: не закодирован, 4.tst не изменён\n"), std::string::npos) << errors;
+  EXPECT_FALSE(std::filesystem::exists(directory / "4.tst"));
+}
+
+TEST(ParseSourceCharset, KnowsTheFiveNamesInAnyCaseAndNoOthers) {
+  const struct {
+    const char* name;
+    bool known;
+    bool recognise;
+    Charset charset;
+  } cases[] = {
+      {"auto", true, true, Charset::Cp866},         {"AUTO", true, true, Charset::Cp866},
+      {"utf-8", true, false, Charset::Utf8},        {"utf8", true, false, Charset::Utf8},
+      {"cp1251", true, false, Charset::Windows1251}, {"Windows-1251", true, false, Charset::Windows1251},
+      {"koi8-r", true, false, Charset::Koi8r},      {"cp866", true, false, Charset::Cp866},
+      {"", false, false, Charset::Cp866},           {"koi8", false, false, Charset::Cp866},
+      {"utf-8x", false, false, Charset::Cp866},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SourceCharset source;
+    EXPECT_EQ(ParseSourceCharset(c.name, source), c.known);
+    EXPECT_EQ(source.convert, c.known);
+    EXPECT_EQ(source.recognise, c.recognise);
+    EXPECT_EQ(source.charset, c.charset);
+  }
+}

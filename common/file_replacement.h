@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/regular_file.h"
+
 namespace common {
 
 // A settings file is the only copy of what the user chose and waits for the disk before it
@@ -20,7 +22,10 @@ struct FileReplacement {
 };
 
 // Creates the temporary file beside target, or beside the file target names when it is a symbolic
-// link. False, with nothing created, when that fails or target is a file that may not be written.
+// link (through further links; the file need not be there yet). False, with nothing created and
+// errno set, when that fails, when the name is taken by anything but a regular file (errno
+// NotRegularFile), or when the file may not be written: a file with no write bit for anyone is
+// never replaced, whoever runs the program.
 bool BeginFileReplacement(FileReplacement& replacement, const std::string& target,
                           Durability durability = Durability::SyncedToDisk);
 

@@ -7,9 +7,9 @@
 
 #include <csignal>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
+
 
 namespace common {
 
@@ -26,13 +26,6 @@ void RememberPending(const std::string& temporary) {
   pendingKnown = 1;
 }
 
-std::string TemporaryPattern(const std::string& target) {
-  const auto slash = target.find_last_of('/');
-  const std::string directory = slash == std::string::npos ? std::string{} : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return directory + "." + name + ".XXXXXX";
-}
-
 // The mode a newly created file would get, or the old file's mode when there is one.
 mode_t ModeFor(const std::string& target) {
   struct stat status {};
@@ -42,27 +35,66 @@ mode_t ModeFor(const std::string& target) {
   return 0666 & ~mask;
 }
 
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+}
+
+std::string TemporaryPattern(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
+  return directory + "." + target.substr(directory.size()) + ".XXXXXX";
+}
+
 // Writing a name that is a symbolic link writes the file it names, and so does its replacement:
-// the link stays and the settings reach the file behind it.
-std::string FollowedLink(const std::string& target) {
+// the link stays and the settings reach the file behind it. A link that names no file yet gets
+// that file, as an editor writing through the link would make it. False, with errno set, when a
+// link cannot be read or the links go round.
+bool FollowLinks(const std::string& target, std::string& followed) {
+  constexpr int MostLinks = 40;  // as many as the system itself follows in one name
+  std::string path = target;
+  for (int link = 0; link < MostLinks; ++link) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      followed = path;
+      return true;
+    }
+    std::vector<char> named(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
+    const ssize_t length = ::readlink(path.c_str(), named.data(), named.size());
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) >= named.size()) {
+      errno = ENAMETOOLONG;  // the link changed while it was read
+      return false;
+    }
+    const std::string next(named.data(), static_cast<std::size_t>(length));
+    path = !next.empty() && next.front() == '/' ? next : DirectoryOf(path) + next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// Only a regular file is replaced, and only one that may be written: a file that no one may
+// write was made read-only on purpose, and stays so even for root, who passes every other check.
+// A name that is free may be taken. False, with errno set, otherwise.
+bool MayReplace(const std::string& path) {
   struct stat status {};
-  if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return target;
-  char* resolved = ::realpath(target.c_str(), nullptr);
-  if (resolved == nullptr) return target;
-  std::string path = resolved;
-  std::free(resolved);
-  return path;
+  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT;
+  if (!S_ISREG(status.st_mode)) {
+    errno = NotRegularFile;
+    return false;
+  }
+  if ((status.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
 
 bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, Durability durability) {
   replacement = FileReplacement{};
-  replacement.target = FollowedLink(target);
   replacement.durability = durability;
-  // A file its owner made read-only is not replaced behind the owner's back.
-  if (::access(replacement.target.c_str(), F_OK) == 0 && ::faccessat(AT_FDCWD, replacement.target.c_str(), W_OK, AT_EACCESS) != 0)
-    return false;
+  if (!FollowLinks(target, replacement.target) || !MayReplace(replacement.target)) return false;
   std::string pattern = TemporaryPattern(replacement.target);
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');

@@ -11,10 +11,10 @@ namespace common {
 
 std::FILE* OpenInputFile(const char* path) {
   const std::wstring name = WideFromUtf8(path);
-  // A folder cannot be opened as a file; said as on Unix, not as the access denial Windows gives.
+  // A folder is no file to read; said as on Unix, not as the access denial Windows gives.
   const DWORD attributes = ::GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    errno = EISDIR;
+    errno = NotRegularFile;
     return nullptr;
   }
   const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -26,7 +26,7 @@ std::FILE* OpenInputFile(const char* path) {
   // Only a file on a disk is read: a device name (CON, COM1) or a pipe could wait for ever.
   if (::GetFileType(file) != FILE_TYPE_DISK) {
     ::CloseHandle(file);
-    errno = EINVAL;
+    errno = NotRegularFile;
     return nullptr;
   }
   const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);

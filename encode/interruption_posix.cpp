@@ -1,5 +1,6 @@
 #include <csignal>
 
+#include "common/ending_signals.h"
 #include "common/file_replacement.h"
 #include "encode/interruption.h"
 
@@ -16,7 +17,10 @@ void LeaveOnSignal(int signal) {
 }  // namespace
 
 void RemoveTemporaryFileWhenInterrupted() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, LeaveOnSignal);
+  common::IgnoreFileSizeLimitSignal();
+  // A signal the run was started with ignored (nohup) stays ignored.
+  for (const int signal : common::EndingSignals())
+    if (std::signal(signal, LeaveOnSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
   // A reader that goes away (testencode | head) costs the progress line, not the encoding.
   std::signal(SIGPIPE, SIG_IGN);
 }

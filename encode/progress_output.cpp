@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/cp866.h"
+#include "common/regular_file.h"
 #include "encode/output_stream.h"
 #include "encode/terminal_charset.h"
 #include "textui/console/console.h"
@@ -72,7 +73,9 @@ void ClearProgressLine(const EncoderOutput& output) {
 }
 
 void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error) {
-  Report(output, name, std::string(failure) + ": " + std::strerror(error));
+  // The system has no text of its own for a name that is no regular file.
+  const char* const reason = error == common::NotRegularFile ? cp866<"не обычный файл"> : std::strerror(error);
+  Report(output, name, std::string(failure) + ": " + reason);
 }
 
 void Report(const EncoderOutput& output, const char* name, const std::string& what) {

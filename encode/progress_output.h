@@ -31,7 +31,8 @@ void ShowFileName(const EncoderOutput& output, const char* name);
 void ShowConvertedFileName(const EncoderOutput& output, const char* name, const char* conversion);
 // Blanks the progress line and leaves the cursor at its column 1.
 void ClearProgressLine(const EncoderOutput& output);
-// "testencode: NAME: FAILURE: reason", failure in code page 866, reason that of error (an errno).
+// "testencode: NAME: FAILURE: reason", failure in code page 866, reason that of error (an errno;
+// common::NotRegularFile says that the name is no regular file).
 void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error);
 // "testencode: NAME: what", what in code page 866: a warning, or a note on a conversion.
 void Report(const EncoderOutput& output, const char* name, const std::string& what);

@@ -122,10 +122,12 @@ TEST_F(DosTextFileTest, EmptyFileGivesNothingAndMissingFileDoesNotOpen) {
   EXPECT_FALSE(OpenDosTextReader(reader, (directory / "absent.txt").string().c_str()));
 }
 
-TEST_F(DosTextFileTest, ADirectoryReadsAsAFailureNotAsData) {
+// A directory is no file to read; a stream on one is how a read that fails is shown here.
+TEST_F(DosTextFileTest, ADirectoryIsNotOpenedAndAReadThatFailsIsAFailureNotData) {
   DosTextReader reader;
-  if (!OpenDosTextReader(reader, directory.string().c_str()))
-    GTEST_SKIP() << "this system refuses to open a directory for reading, so no read of one can be tried";
+  EXPECT_FALSE(OpenDosTextReader(reader, directory.string().c_str()));
+  reader.stream = std::fopen(directory.string().c_str(), "rb");
+  if (reader.stream == nullptr) GTEST_SKIP() << "this system refuses to open a directory as a stream, so no read of one can be tried";
   char buffer[80];
   EXPECT_FALSE(ReadDosLine(reader, buffer, 80));
   EXPECT_TRUE(reader.failed);

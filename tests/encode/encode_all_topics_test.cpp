@@ -129,7 +129,7 @@ TEST_F(EncodeAllTopicsTest, NamesFromADosDiskKeepTheirCaseAndTheExactNameWins) {
 TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthersGoOn) {
   directory.Write("3.txt", "cannot be written: 3.tst is a directory");
   std::filesystem::create_directory(directory / "3.tst");
-  std::filesystem::create_directory(directory / "4.txt");  // opens, but every read fails
+  std::filesystem::create_directory(directory / "4.txt");
   directory.Write("4.tst", "old");
   directory.Write("5.txt", "$fine");
 
@@ -140,9 +140,9 @@ TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthers
   EXPECT_EQ(directory.Read("5.tst"), Negated("$fine"));
   EXPECT_EQ(directory.Names(), (std::vector<std::string>{"3.tst", "3.txt", "4.tst", "4.txt", "5.tst", "5.txt"}));
   EXPECT_EQ(Text(output.errors),
-            "testencode: 3.tst: ошибка записи: Is a directory\n"
-            "testencode: 4.txt: ошибка чтения: Is a directory\n");
-  EXPECT_EQ(Text(output.progress), Banner + "3.txt\n4.txt\n5.txt\n");
+            "testencode: 3.tst: ошибка записи: не обычный файл\n"
+            "testencode: 4.txt: не удалось открыть: не обычный файл\n");
+  EXPECT_EQ(Text(output.progress), Banner + "3.txt\n5.txt\n");
 }
 
 TEST_F(EncodeAllTopicsTest, AQuestionFileThatIsThereButCannotBeOpenedIsReported) {
@@ -188,9 +188,9 @@ TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) 
   EXPECT_FALSE(EncodeAllTopics(output));
 
   EXPECT_EQ(Text(output.progress), Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
-                                       "testencode: 3.tst: ошибка записи: Is a directory\n" + "\r5.txt\r" + Blanks +
+                                       "testencode: 3.tst: ошибка записи: не обычный файл\n" + "\r5.txt\r" + Blanks +
                                        "\r");
-  EXPECT_EQ(ConsoleRow(3), "testencode: 3.tst: ошибка записи: Is a directory");
+  EXPECT_EQ(ConsoleRow(3), "testencode: 3.tst: ошибка записи: не обычный файл");
   EXPECT_EQ(ConsoleRow(4), "");
   EXPECT_EQ(CursorRow(), 4);
   output.errors = ScratchStream();  // for TearDown to close

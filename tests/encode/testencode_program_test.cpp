@@ -111,15 +111,37 @@ TEST_F(TestencodeProgram, EachFailedTopicIsOneLineOnStandardErrorAndTheExitStatu
 
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.errors,
-            "testencode: 3.tst: ошибка записи: Is a directory\n"
-            "testencode: 4.txt: ошибка чтения: Is a directory\n"
+            "testencode: 3.tst: ошибка записи: не обычный файл\n"
+            "testencode: 4.txt: не удалось открыть: не обычный файл\n"
             "testencode: 7.tst: ошибка записи: File too large\n");
-  EXPECT_EQ(outcome.output, Banner + "2.txt\n3.txt\n4.txt\n7.txt\n");
+  EXPECT_EQ(outcome.output, Banner + "2.txt\n3.txt\n7.txt\n");
   EXPECT_EQ(directory.Read("2.tst"), Negated("$fine"));
   EXPECT_EQ(directory.Read("4.tst"), "old 4");
   EXPECT_EQ(directory.Read("7.tst"), "old 7");
   EXPECT_EQ(directory.Names(),
             (std::vector<std::string>{"2.tst", "2.txt", "3.tst", "3.txt", "4.tst", "4.txt", "7.tst", "7.txt"}));
+}
+
+// None of them may hold the run up: each is said on its line, and what can be encoded is.
+TEST_F(TestencodeProgram, NamesThatAreNoRegularFilesAndAFileSizeLimitEachCostOnlyTheirTopic) {
+  ASSERT_EQ(::mkfifo((directory / "1.txt").c_str(), 0600), 0);
+  const int writer = ::open((directory / "1.txt").c_str(), O_RDWR | O_CLOEXEC);  // and never writes
+  ASSERT_GE(writer, 0);
+  std::filesystem::create_symlink("/dev/zero", directory / "2.txt");
+  directory.Write("3.txt", "$three");
+  directory.Write("4.txt", std::string(300'000, '$'));
+
+  const Outcome outcome = RunTestencode(directory.path, Launch{.fileSizeLimit = 100'000});
+  ::close(writer);
+
+  EXPECT_EQ(outcome.status, 1) << "-1: it did not finish by itself";
+  EXPECT_EQ(outcome.errors,
+            "testencode: 1.txt: не удалось открыть: не обычный файл\n"
+            "testencode: 2.txt: не удалось открыть: не обычный файл\n"
+            "testencode: 4.tst: ошибка записи: File too large\n");
+  EXPECT_EQ(outcome.output, Banner + "3.txt\n4.txt\n");
+  EXPECT_EQ(directory.Read("3.tst"), Negated("$three"));
+  EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.txt", "2.txt", "3.tst", "3.txt", "4.txt"}));
 }
 
 TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
@@ -130,7 +152,7 @@ TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
       RunTestencode(directory.path, Launch{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
-                                "testencode: 3.tst: ошибка записи: Is a directory\n" + "\r" + Blanks + "\r");
+                                "testencode: 3.tst: ошибка записи: не обычный файл\n" + "\r" + Blanks + "\r");
 }
 
 TEST_F(TestencodeProgram, AReaderThatGoesAwayDoesNotStopTheEncoding) {
@@ -141,19 +163,18 @@ TEST_F(TestencodeProgram, AReaderThatGoesAwayDoesNotStopTheEncoding) {
 }
 
 TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTemporary) {
-  // A question file that is a pipe keeps the encoder inside the copy for as long as the test likes.
-  ASSERT_EQ(::mkfifo((directory / "1.txt").c_str(), 0600), 0);
+  // A question file of a terabyte that takes no room on the disk keeps the encoder inside the copy
+  // for longer than the test needs; the file-size limit ends the copy should the test fail to.
+  directory.Write("1.txt", "");
+  std::filesystem::resize_file(directory / "1.txt", std::uintmax_t{1} << 40);
   directory.Write("1.tst", "old");
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    // Held open for writing before the encoder opens it, so that its reads wait for more bytes.
-    const int writer = ::open((directory / "1.txt").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
     LaunchedProgram run;
     ProgramLaunch program = Testencode(directory.path);
     program.output = program.errors = Stream::Null;
+    program.fileSizeLimit = 4LL << 30;
     std::string error;
     ASSERT_TRUE(run.Start(program, error)) << error;
-    ASSERT_EQ(::write(writer, "$question\r\n", 11), 11);
     bool temporarySeen = false;
     for (int wait = 0; wait < 1000 && !temporarySeen; ++wait) {
       for (const std::string& name : directory.Names()) temporarySeen = temporarySeen || name.rfind(".1.tst.", 0) == 0;
@@ -162,7 +183,6 @@ TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTempo
     EXPECT_TRUE(temporarySeen);
     ::kill(run.Pid(), signal);
     ASSERT_TRUE(run.AwaitExitOrKill(Clock::now() + std::chrono::seconds(10)));
-    ::close(writer);
     EXPECT_EQ(Describe(run.Status()), Describe({.exited = false, .code = signal}));
     EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.tst", "1.txt"}));
     EXPECT_EQ(directory.Read("1.tst"), "old");

@@ -52,9 +52,9 @@ TEST_F(QuestionCountTest, FileNameIsTheTopicNumber) {
   EXPECT_EQ(CountQuestions(0), -1);  // no 1.txt
 }
 
-TEST_F(QuestionCountTest, ReadErrorEndsTheCount) {
-  std::filesystem::create_directory("1.txt");  // opens, but every read fails
-  EXPECT_EQ(CountQuestions(0), 0);
+TEST_F(QuestionCountTest, ADirectoryNamedLikeTheFileHasNoCount) {
+  std::filesystem::create_directory("1.txt");
+  EXPECT_EQ(CountQuestions(0), -1);
 }
 
 }  // namespace

@@ -262,7 +262,6 @@ bool LaunchedProgram::Start(const ProgramLaunch& launch, std::string& error) {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     for (const int number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGPIPE, SIGXFSZ}) ::signal(number, SIG_DFL);
-    if (launch.fileSizeLimit >= 0) ::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_CORE, &noCore);
     ::setrlimit(RLIMIT_FSIZE, &fileSizeLimit);
     if (::setsid() < 0 || (onTerminal && ::ioctl(slave_, TIOCSCTTY, 0) != 0)) {

@@ -38,7 +38,7 @@ struct ProgramLaunch {
   Stream errors = Stream::SameAsOutput;
   // The terminal starts in raw modes, so that the bytes arrive as the program wrote them.
   bool rawTerminal = false;
-  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored so that a write past it fails with EFBIG; -1 for none.
+  // RLIMIT_FSIZE in bytes, -1 for none. SIGXFSZ stands at its default, as a shell leaves it.
   long long fileSizeLimit = -1;
 };
 

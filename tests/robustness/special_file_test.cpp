@@ -1,0 +1,136 @@
+// Names taken by what is no regular file: a named pipe, with or without a writer that holds it
+// open and never writes, a link to a device that never ends or that is the user's keyboard, a
+// directory. Each reader of both programs must take such a name as a file it cannot read, decide
+// so before its first read and answer at once. Every case runs in a child that an alarm ends, so
+// a reader that hangs fails the case instead of the suite.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "common/cp866.h"
+#include "encode/encode_all_topics.h"
+#include "setup/question_count.h"
+#include "setup/record/test_settings.h"
+#include "setup/settings_file.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/settings_description.h"
+
+using namespace common;
+using namespace setup;
+using namespace encode;
+using namespace test_support;
+
+namespace {
+
+constexpr int Hung = -1;
+
+// What check returned in a child that is ended after three seconds; Hung when it was.
+int InABoundedChild(const std::function<int()>& check) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(3);
+    ::_exit(check());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : Hung;
+}
+
+struct SpecialFile {
+  const char* what;
+  // Makes name into it; returns a descriptor to close afterwards, -1 when there is none, -2 when
+  // it cannot be made.
+  std::function<int(const std::string& name)> make;
+};
+
+const SpecialFile SpecialFiles[] = {
+    {"a named pipe held open by a writer that never writes",
+     [](const std::string& name) {
+       if (::mkfifo(name.c_str(), 0644) != 0) return -1;
+       return ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+     }},
+    {"a link to a device that never ends",
+     [](const std::string& name) { return ::symlink("/dev/zero", name.c_str()) == 0 ? -1 : -2; }},
+    {"a link to the terminal", [](const std::string& name) { return ::symlink("/dev/tty", name.c_str()) == 0 ? -1 : -2; }},
+    {"a directory", [](const std::string& name) { return ::mkdir(name.c_str(), 0755) == 0 ? -1 : -2; }},
+};
+
+class SpecialFileTest : public CourseFolderFixture {
+ protected:
+  // Makes name into each kind of special file in turn; check must return expected each time.
+  void ForEachKind(const std::string& name, const std::function<int()>& check, int expected = 0) {
+    for (const SpecialFile& special : SpecialFiles) {
+      SCOPED_TRACE(special.what);
+      std::filesystem::remove_all(name);
+      const int held = special.make(name);
+      ASSERT_NE(held, -2) << "cannot make " << name;
+      EXPECT_EQ(InABoundedChild(check), expected) << "(" << Hung << ": it hung)";
+      if (held >= 0) ::close(held);
+      std::filesystem::remove_all(name);
+    }
+  }
+};
+
+// The encoder's output, for a check in the child.
+struct CapturedEncoderOutput {
+  EncoderOutput output;
+  CapturedEncoderOutput() {
+    output.progress = std::tmpfile();
+    output.errors = std::tmpfile();
+  }
+  std::string Errors() const {
+    std::rewind(output.errors);
+    std::string text;
+    for (int c; (c = std::fgetc(output.errors)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+};
+
+// A pipe that no writer holds: opening it must not wait for one.
+TEST_F(SpecialFileTest, APipeWithoutAWriterIsNoFileToReadEither) {
+  ASSERT_EQ(::mkfifo("test.ini", 0644), 0);
+  ASSERT_EQ(::mkfifo("1.txt", 0644), 0);
+  EXPECT_EQ(InABoundedChild([] {
+    LoadSettings();
+    return DescribeSettings(TestSettings) == DescribeSettings(ExpectedSettings({})) ? 0 : 1;
+  }), 0);
+  EXPECT_EQ(InABoundedChild([] { return CountQuestions(0) == -1 ? 0 : 1; }), 0);
+  EXPECT_EQ(InABoundedChild([] {
+    CapturedEncoderOutput captured;
+    return !EncodeAllTopics(captured.output) && captured.Errors().find("1.txt") != std::string::npos ? 0 : 1;
+  }), 0);
+}
+
+TEST_F(SpecialFileTest, AQuestionFileThatIsNoRegularFileHasNoCount) {
+  WriteFile("2.txt", "$a\r\n$b\r\n");
+  ForEachKind("1.txt", [] { return CountQuestions(0) == -1 && CountQuestions(1) == 2 ? 0 : 1; });
+}
+
+TEST_F(SpecialFileTest, ASettingsFileThatIsNoRegularFileLeavesTheDefaults) {
+  ForEachKind("test.ini", [] {
+    LoadSettings();
+    return DescribeSettings(TestSettings) == DescribeSettings(ExpectedSettings({})) ? 0 : 1;
+  });
+}
+
+// Each is said on its own line, and the other topics are still encoded.
+TEST_F(SpecialFileTest, TheEncoderSaysSoAndEncodesTheOtherTopics) {
+  WriteFile("3.txt", "$three");
+  ForEachKind("1.txt", [] {
+    CapturedEncoderOutput captured;
+    const bool allEncoded = EncodeAllTopics(captured.output);
+    const bool said = captured.Errors() == "testencode: 1.txt: " + Cp866ToUtf8(cp866<"не удалось открыть: не обычный файл">) + "\n";
+    const bool othersDone = std::filesystem::exists("3.tst") && !std::filesystem::exists("1.tst");
+    return !allEncoded && said && othersDone ? 0 : 1;
+  });
+}
+
+}  // namespace

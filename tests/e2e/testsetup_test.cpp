@@ -253,3 +253,48 @@ INSTANTIATE_TEST_SUITE_P(Paths, TestsetupOnTerminal,
                          });
 
 }  // namespace
+
+namespace {
+
+// A locale made for the test whose character table gives ╔ and ╗ two columns, as a terminal
+// would that cannot show them in one cell; its directory, for LOCPATH.
+std::string MakeLocaleWithWideCorners(const ScratchDirectory& directory) {
+  const std::string locales = directory.Path() + "/locales";
+  const std::string script =
+      "mkdir -p '" + locales + "' && zcat /usr/share/i18n/charmaps/UTF-8.gz | "
+      "sed 's/^END WIDTH$/<U2554> 2\\n<U2557> 2\\nEND WIDTH/' > '" + locales + "/charmap' && "
+      "localedef -c -f '" + locales + "/charmap' -i C '" + locales + "/widecorners'";
+  test_support::LaunchedProgram build;
+  std::string error;
+  const bool started = build.Start({.command = {"sh", "-c", script},
+                                    .environment = test_support::TerminalEnvironment("dumb"),
+                                    .input = test_support::Stream::Null,
+                                    .output = test_support::Stream::Pipe,
+                                    .errors = test_support::Stream::Pipe},
+                                   error);
+  EXPECT_TRUE(started) << error;
+  EXPECT_TRUE(build.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(60)));
+  EXPECT_EQ(test_support::Describe(build.Status()), "exit status 0") << build.Errors();
+  return locales;
+}
+
+TEST(GlyphFallback, ACharacterTheTerminalCannotShowInOneColumnIsAQuestionMarkAndTheRestKeepTheirColumns) {
+  ScratchDirectory directory;
+  const std::string locales = MakeLocaleWithWideCorners(directory);
+  TerminalRun run(TerminalProfiles().front());
+  ASSERT_TRUE(run.Start({Testsetup}, directory.Path(), {"LOCPATH=" + locales, "LC_ALL=widecorners"}));
+  ScreenImage screen = run.Screen();
+  char32_t& topLeft = screen.glyphs[4][18];
+  char32_t& topRight = screen.glyphs[4][58];
+  EXPECT_EQ(topLeft, U'?');
+  EXPECT_EQ(topRight, U'?');
+  topLeft = U'╔';
+  topRight = U'╗';
+  EXPECT_TRUE(MatchesGoldenOnTerminal("setup_title", screen));
+  ASSERT_TRUE(run.Press(Key::Enter));
+  ASSERT_TRUE(run.SendText(run.KeyBytes(Key::Esc)));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_TRUE(LeftCleanly(run));
+}
+
+}  // namespace

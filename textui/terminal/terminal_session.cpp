@@ -17,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "textui/console/console.h"
 #include "textui/terminal/signal_events.h"
@@ -247,9 +249,27 @@ bool HasCapability(const char* name) {
   return value != nullptr && value != reinterpret_cast<char*>(-1);
 }
 
-void Keep(const std::string& bytes, char* buffer, std::size_t capacity, std::size_t& length) {
-  length = std::min(bytes.size(), capacity);
-  std::memcpy(buffer, bytes.data(), length);
+// The capabilities, each whole, in the order they are sent. Where they do not all fit the room,
+// the least weighty are left out rather than a sequence cut short in the middle, which could leave
+// the terminal in a state of its own: leaving sends the weightiest last, entering first.
+void KeepWhole(std::initializer_list<const char*> names, bool weightiestLast, char* buffer, std::size_t capacity,
+               std::size_t& length) {
+  std::vector<std::string> parts;
+  std::size_t total = 0;
+  for (const char* name : names) {
+    AppendCapability(parts.emplace_back(), name);
+    total += parts.back().size();
+  }
+  while (total > capacity) {
+    const auto dropped = weightiestLast ? parts.begin() : parts.end() - 1;
+    total -= dropped->size();
+    parts.erase(dropped);
+  }
+  length = 0;
+  for (const std::string& part : parts) {
+    std::memcpy(buffer + length, part.data(), part.size());
+    length += part.size();
+  }
 }
 
 // Notes, from the terminfo entry setupterm loaded, what leaving the program's screen and coming
@@ -257,14 +277,13 @@ void Keep(const std::string& bytes, char* buffer, std::size_t capacity, std::siz
 // of the program's screen stays under the shell's prompt.
 void NoteTerminalStrings() {
   alternateScreen = HasCapability("smcup") && HasCapability("rmcup");
-  std::string leave;
-  for (const char* name : {"sgr0", "op", "rmkx", "cnorm"}) AppendCapability(leave, name);
-  AppendCapability(leave, alternateScreen ? "rmcup" : "clear");
-  Keep(leave, leaveBytes, sizeof leaveBytes, leaveLength);
-  std::string enter;
-  if (alternateScreen) AppendCapability(enter, "smcup");
-  AppendCapability(enter, "smkx");
-  Keep(enter, enterBytes, sizeof enterBytes, enterLength);
+  KeepWhole({"sgr0", "op", "rmkx", "cnorm", alternateScreen ? "rmcup" : "clear"}, true, leaveBytes, sizeof leaveBytes,
+            leaveLength);
+  if (alternateScreen) {
+    KeepWhole({"smcup", "smkx"}, false, enterBytes, sizeof enterBytes, enterLength);
+  } else {
+    KeepWhole({"smkx"}, false, enterBytes, sizeof enterBytes, enterLength);
+  }
 }
 
 bool NamesUtf8(const char* text) {

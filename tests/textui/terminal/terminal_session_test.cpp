@@ -3,10 +3,14 @@
 // Ctrl-Z hands the terminal to the shell and comes back repainted.
 
 #include <signal.h>
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -262,6 +266,93 @@ TEST(TerminalSession, RefusesWithoutATerminal) {
   EXPECT_EQ(run.Output(), "");
   EXPECT_EQ(Lines(run.Errors()).size(), 1u) << run.Errors();
   EXPECT_NE(run.Errors().find("terminal"), std::string::npos) << run.Errors();
+}
+
+
+// ESCDELAY, in milliseconds, is how long a lone Esc waits for the rest of a key's sequence: a
+// value is taken up to a minute; 0 makes Esc the key at once; anything else is the default 25.
+struct EscDelayCase {
+  const char* name;
+  const char* value;
+  int longestWait;  // the poll after a lone Esc may wait this many milliseconds at most
+  int shortestWait;  // and, when positive, is seen waiting more than this
+};
+
+class EscDelay : public ::testing::TestWithParam<EscDelayCase> {};
+
+TEST_P(EscDelay, ALoneEscWaitsForTheRestOfASequenceAsLongAsItSays) {
+  const EscDelayCase& c = GetParam();
+  LaunchedProgram run;
+  StartReady(run, {"keys"}, TerminalEnvironment("xterm-256color", {std::string("ESCDELAY=") + c.value}));
+  SendKeys(run, "\x1B");
+  const Clock::time_point deadline = Clock::now() + Patience;
+  int longestSeen = -1;
+  if (c.shortestWait > 0) {
+    // The program sits in the poll for the rest of the sequence; the rest then comes in time.
+    while (longestSeen <= 0 && Clock::now() < deadline) longestSeen = run.Wait().pollTimeout;
+    EXPECT_GT(longestSeen, c.shortestWait);
+    EXPECT_LE(longestSeen, c.longestWait);
+    SendKeys(run, "[A");
+    ASSERT_TRUE(WaitForErrors(run, "0 72\n")) << run.Errors();
+    // An Esc typed just before Enter is two keys without a wait; the Esc ends the program.
+    SendKeys(run, "\x1B\r");
+    ASSERT_TRUE(WaitForEnd(run));
+    EXPECT_EQ(run.Errors(), "0 72\n27\n");
+    return;
+  }
+  // Esc comes by itself, long before the patience of the test is out; any poll caught on the way
+  // waits no longer than the delay.
+  while (run.Running() && Clock::now() < deadline) {
+    longestSeen = std::max(longestSeen, run.Wait().pollTimeout);
+    run.Collect(std::chrono::milliseconds(0));
+  }
+  ASSERT_TRUE(WaitForEnd(run));
+  EXPECT_EQ(run.Errors(), "27\n");
+  EXPECT_LE(longestSeen, c.longestWait);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, EscDelay,
+    ::testing::Values(EscDelayCase{"AValue", "5000", 5000, 4000}, EscDelayCase{"AMinuteAtMost", "1000000", 60000, 59000},
+                      EscDelayCase{"Zero", "0", 0, 0}, EscDelayCase{"GarbageIsTheDefault", "20000ms", 25, 0},
+                      EscDelayCase{"NegativeIsTheDefault", "-300", 25, 0},
+                      EscDelayCase{"TooLargeToReadIsTheDefault", "99999999999999999999", 25, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A terminfo entry whose colour reset is longer than the room the session keeps for the bytes that
+// give the terminal back from a signal handler: the terminal still leaves the alternate screen and
+// shows the cursor, and no sequence goes out cut short.
+TEST(TerminalSession, RestoreBytesTooLongForTheirRoomLeaveOutTheLeastWeightyWhole) {
+  const std::string directory = (std::filesystem::temp_directory_path() / "terminfo_XXXXXX").string();
+  std::string made = directory;
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  std::string reset;
+  for (int copy = 0; copy < 180; ++copy) reset += "\\E[0m";
+  std::ofstream(made + "/longreset.src") << "longreset|xterm-256color with a long colour reset,\n\tsgr0=" << reset
+                                         << ", use=xterm-256color,\n";
+  LaunchedProgram tic;
+  std::string error;
+  ASSERT_TRUE(tic.Start({.command = {"tic", "-o", made, made + "/longreset.src"},
+                         .environment = TerminalEnvironment("dumb"),
+                         .input = Stream::Null,
+                         .output = Stream::Pipe,
+                         .errors = Stream::Pipe},
+                        error))
+      << error;
+  ASSERT_TRUE(WaitForEnd(tic));
+  ASSERT_EQ(Ending(tic), "exit 0") << tic.Errors();
+
+  LaunchedProgram run;
+  StartReady(run, {"keys"}, TerminalEnvironment("longreset", {"TERMINFO=" + made}));
+  const std::size_t beforeEnd = run.Output().size();
+  ::kill(run.Pid(), SIGTERM);
+  ASSERT_TRUE(WaitForEnd(run));
+  std::filesystem::remove_all(made);
+  EXPECT_EQ(Ending(run), "signal " + std::to_string(SIGTERM));
+  EXPECT_TRUE(LeftAsFound(run));
+  const std::string restore = run.Output().substr(beforeEnd);
+  EXPECT_NE(restore.find(AlternateScreenOff), std::string::npos) << ::testing::PrintToString(restore);
+  EXPECT_EQ(restore.find("\x1B[0m"), std::string::npos) << "the colour reset that does not fit went out";
 }
 
 }  // namespace

@@ -252,6 +252,26 @@ INSTANTIATE_TEST_SUITE_P(Paths, TestsetupOnTerminal,
                            return std::string(std::get<0>(info.param).name) + "_" + ProfileTestName(std::get<1>(info.param));
                          });
 
+// Under a file-size limit too small for test.ini, as a shell's ulimit -f leaves it, a save fails
+// as on a full disk: the failure is said, the old file stays whole, no temporary file is left, and
+// the program goes on and ends as usual.
+TEST(TestsetupUnderAFileSizeLimit, ASaveFailsAndTheProgramGoesOn) {
+  ScratchDirectory directory;
+  const std::string old = "$1$1$30\r\n&&&&&&&&&&";
+  directory.Write("test.ini", old);
+  TerminalRun run(TerminalProfiles().front());
+  ASSERT_TRUE(run.Start({"sh", "-c", "ulimit -f 0 && exec \"$0\"", Testsetup}, directory.Path()));
+  for (const Key key : {Key::Enter, Key::Down, Key::Down, Key::Down, Key::Down, Key::Enter}) ASSERT_TRUE(run.Press(key));
+  EXPECT_NE(RowText(run.Screen(), 10).find("Установки не сохранены"), std::string::npos) << FormatScreen(run.Screen());
+  ASSERT_TRUE(run.Press(Key::Enter));
+  EXPECT_TRUE(ShowsMainMenu(run, 5));
+  ASSERT_TRUE(run.Send(Key::Esc));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_TRUE(LeftCleanly(run));
+  EXPECT_EQ(directory.Read("test.ini"), old);
+  EXPECT_EQ(directory.Names(), std::vector<std::string>{"test.ini"});
+}
+
 }  // namespace
 
 namespace {

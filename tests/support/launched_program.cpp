@@ -352,6 +352,18 @@ bool LaunchedProgram::WriteOnSlave(std::string_view bytes) {
   return slave_ >= 0 && ::write(slave_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
+long LaunchedProgram::FillTerminalOutput() {
+  if (slavePath_.empty()) return -1;
+  // A description of its own, so that the program's descriptors stay blocking.
+  const int filler = ::open(slavePath_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (filler < 0) return -1;
+  const std::string block(4096, 'x');
+  long total = 0;
+  for (ssize_t written; (written = ::write(filler, block.data(), block.size())) > 0;) total += written;
+  ::close(filler);
+  return total;
+}
+
 int LaunchedProgram::UnreadInput() const {
   int count = 0;
   if (slave_ < 0 || ::ioctl(slave_, FIONREAD, &count) != 0) return -1;

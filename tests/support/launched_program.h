@@ -104,6 +104,11 @@ class LaunchedProgram {
   // Writes bytes on the harness's copy of the slave: they reach the master after everything the
   // program wrote before.
   bool WriteOnSlave(std::string_view bytes);
+  // Fills the terminal's output until it takes no more, as a terminal that stopped reading (a
+  // stalled link, output stopped with Ctrl-S) leaves it: the program's next write would wait.
+  // Nothing reads the master until the next Collect or Await; the filling bytes are then read
+  // as output. Returns the bytes written, -1 when the terminal could not be opened.
+  long FillTerminalOutput();
   // Bytes typed that the program has not read yet; -1 when that cannot be known.
   int UnreadInput() const;
   // Waits until the program has read every byte typed; false when it ends or deadline passes first.

@@ -100,7 +100,9 @@ void TerminalDevice::WaitForInput(int timeoutMilliseconds, bool keyboard) {
   nfds_t count = 0;
   const int eventsFd = SignalEventsFd();
   // Keys first: those that came with a new window size were typed in the old one.
-  if (keyboard) watched[count++] = {inputFd_, POLLIN, 0};
+  // In the background (bg) a read of the terminal would stop the program, and the shell may take
+  // what was typed meanwhile: the keys wait until the program is brought back, which continues it.
+  if (keyboard && InForeground()) watched[count++] = {inputFd_, POLLIN, 0};
   if (eventsFd >= 0) watched[count++] = {eventsFd, POLLIN, 0};
   if (::poll(watched, count, timeoutMilliseconds) < 0) {
     if (errno == EINTR || errno == EAGAIN) return;
@@ -157,8 +159,7 @@ void TerminalDevice::ActOnSignalEvents() {
   if (events == 0) return;
   // Continued in the background (bg), the program keeps off the terminal until it is brought
   // back, which continues it once more.
-  const pid_t foreground = ::tcgetpgrp(inputFd_);
-  if (foreground > 0 && foreground != ::getpgrp()) return;
+  if (!InForeground()) return;
   if ((events & ProgramResumed) != 0) {
     // The terminal was the shell's meanwhile: what it shows and whether it shows its cursor are
     // no longer what ncurses believes.
@@ -171,6 +172,11 @@ void TerminalDevice::ActOnSignalEvents() {
   FitWindow();
 }
 
+bool TerminalDevice::InForeground() const {
+  const pid_t foreground = ::tcgetpgrp(inputFd_);
+  return foreground <= 0 || foreground == ::getpgrp();
+}
+
 void TerminalDevice::FitWindow() {
   int rows = LINES;
   int columns = COLS;
@@ -179,13 +185,17 @@ void TerminalDevice::FitWindow() {
     rows = size.ws_row;
     columns = size.ws_col;
   }
-  if (rows != LINES || columns != COLS) resizeterm(rows, columns);
+  // ncurses keeps a cell for every cell of the window it is told of, and never more than the
+  // screen is needed; the terminal keeps its own blank beyond.
+  const int usedRows = std::min(rows, ScreenRows);
+  const int usedColumns = std::min(columns, ScreenColumns);
+  if (usedRows != LINES || usedColumns != COLS) resizeterm(usedRows, usedColumns);
   tooSmall_ = rows < ScreenRows || columns < ScreenColumns;
   werase(stdscr);
   if (tooSmall_) {
     wchar_t text[64];
     std::swprintf(text, std::size(text), L"Нужно окно %d×%d, сейчас %d×%d", ScreenColumns, ScreenRows, columns, rows);
-    mvwaddnwstr(stdscr, 0, 0, text, columns);
+    mvwaddnwstr(stdscr, 0, 0, text, usedColumns);
     ShowCursor(false);
     wrefresh(stdscr);
     return;

@@ -50,6 +50,7 @@ class TerminalDevice : public console::ConsoleDevice {
   void QueueKeys();
   void ExpireEscapeIfDue();
   void ActOnSignalEvents();
+  bool InForeground() const;
   void FitWindow();
   void UpdateCells(const std::uint8_t* cells);
   void DrawScreen();

@@ -1,9 +1,12 @@
 #include "textui/terminal/terminal_session.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,9 +21,12 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "common/ending_signals.h"
+#include "common/file_replacement.h"
 #include "textui/console/console.h"
 #include "textui/terminal/signal_events.h"
 #include "textui/terminal/terminal_device.h"
@@ -53,10 +59,11 @@ std::size_t enterLength = 0;
 bool alternateScreen = false;
 
 enum class Kind {
-  Ending,  // ends the process by default: taken over only from the default action
-  Crash,   // taken over unless ignored; the action found is passed on to after the give-back
-  Stop,    // Ctrl-Z: taken over only from the default action
-  Notice,  // window size, continue: always taken over
+  Ending,   // ends the process by default: taken over only from the default action
+  Crash,    // taken over unless ignored; the action found is passed on to after the give-back
+  Stop,     // Ctrl-Z: taken over only from the default action
+  Notice,   // window size, continue: always taken over
+  Ignored,  // the file-size limit's: ignored while at its default, see IgnoredSignals
 };
 
 struct HandledSignal {
@@ -66,28 +73,71 @@ struct HandledSignal {
   bool taken;
 };
 
-HandledSignal handledSignals[] = {
-    {SIGHUP, Kind::Ending, {}, false},   {SIGINT, Kind::Ending, {}, false},  {SIGQUIT, Kind::Ending, {}, false},
-    {SIGTERM, Kind::Ending, {}, false},  {SIGILL, Kind::Crash, {}, false},   {SIGABRT, Kind::Crash, {}, false},
-    {SIGBUS, Kind::Crash, {}, false},    {SIGFPE, Kind::Crash, {}, false},   {SIGSEGV, Kind::Crash, {}, false},
-    {SIGTSTP, Kind::Stop, {}, false},    {SIGCONT, Kind::Notice, {}, false}, {SIGWINCH, Kind::Notice, {}, false},
-};
+// Every signal that ends the process by default is one of these, so that the terminal is given
+// back whichever comes. Filled before the first handler is installed, and only read after.
+HandledSignal handledSignals[128];
+std::size_t handledCount = 0;
+
+// SIGXFSZ would end a save past the file-size limit (ulimit -f) in the middle of the file, with
+// the temporary file left; ignored, the write fails with EFBIG and the save fails as on a full disk.
+constexpr int IgnoredSignals[] = {SIGXFSZ};
+
+void NoteHandledSignals() {
+  handledCount = 0;
+  const auto note = [](int number, Kind kind) {
+    for (std::size_t i = 0; i < handledCount; ++i)
+      if (handledSignals[i].number == number) return;
+    if (handledCount < std::size(handledSignals)) handledSignals[handledCount++] = {number, kind, {}, false};
+  };
+  for (const int number : IgnoredSignals) note(number, Kind::Ignored);
+  for (const int number : {SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV}) note(number, Kind::Crash);
+  for (const int number : common::EndingSignals()) note(number, Kind::Ending);
+  note(SIGTSTP, Kind::Stop);
+  note(SIGCONT, Kind::Notice);
+  note(SIGWINCH, Kind::Notice);
+}
+
+std::span<HandledSignal> HandledSignals() { return {handledSignals, handledCount}; }
 
 // A stack of its own for the handlers, so that a crash by stack overflow still gives the terminal back.
 alignas(16) char signalStack[64 * 1024];
 stack_t entryStack{};
 bool stackTaken = false;
 
+// How long the restore bytes may wait for a terminal that does not read them (a stalled link,
+// output stopped with Ctrl-S): the program must end, or stop, whatever the terminal does.
+constexpr long WriteBoundMilliseconds = 250;
+
+long MillisecondsSince(const timespec& start) {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
+}
+
+// Async-signal-safe. Writes what the terminal takes within the bound, without ever blocking: the
+// descriptor is made non-blocking for the while, and given back its flags afterwards, since the
+// shell shares it.
 void WriteAll(int fd, const char* bytes, std::size_t length) {
+  const int savedErrno = errno;
+  const int flags = ::fcntl(fd, F_GETFL);
+  const bool madeNonBlocking = flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  timespec start{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
   while (length > 0) {
     const ssize_t written = ::write(fd, bytes, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
+    if (written > 0) {
+      bytes += written;
+      length -= static_cast<std::size_t>(written);
+      continue;
     }
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
+    if (written < 0 && errno == EINTR) continue;
+    const long left = WriteBoundMilliseconds - MillisecondsSince(start);
+    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || left <= 0) break;
+    pollfd writable{fd, POLLOUT, 0};
+    ::poll(&writable, 1, static_cast<int>(left));
   }
+  if (madeNonBlocking) ::fcntl(fd, F_SETFL, flags);
+  errno = savedErrno;
 }
 
 // A terminal that is not the controlling one has no foreground: the program is in front of it.
@@ -117,7 +167,7 @@ void ComeBack() {
 }
 
 HandledSignal* Handled(int number) {
-  for (HandledSignal& handled : handledSignals)
+  for (HandledSignal& handled : HandledSignals())
     if (handled.number == number) return &handled;
   return nullptr;
 }
@@ -133,6 +183,7 @@ bool IsFault(const HandledSignal& handled, const siginfo_t* info) {
 extern "C" {
 
 static void OnEndingSignal(int number, siginfo_t* info, void*) {
+  common::RemovePendingReplacement();
   GiveBackFromSignal();
   const HandledSignal* handled = Handled(number);
   if (handled != nullptr) ::sigaction(number, &handled->entry, nullptr);
@@ -183,7 +234,7 @@ void GiveBackAtExit() { GiveBackFromSignal(); }
 sigset_t HandledMask() {
   sigset_t mask;
   sigemptyset(&mask);
-  for (const HandledSignal& handled : handledSignals) sigaddset(&mask, handled.number);
+  for (const HandledSignal& handled : HandledSignals()) sigaddset(&mask, handled.number);
   // Setting the terminal's modes from the background must never stop a handler.
   sigaddset(&mask, SIGTTOU);
   return mask;
@@ -203,12 +254,19 @@ void TakeSignals() {
   stack.ss_size = sizeof signalStack;
   stackTaken = ::sigaltstack(nullptr, &entryStack) == 0 && (entryStack.ss_flags & SS_DISABLE) != 0 &&
                ::sigaltstack(&stack, nullptr) == 0;
+  NoteHandledSignals();
   const sigset_t mask = HandledMask();
-  for (HandledSignal& handled : handledSignals) {
+  for (HandledSignal& handled : HandledSignals()) {
     handled.taken = false;
     if (::sigaction(handled.number, nullptr, &handled.entry) != 0) continue;
-    if ((handled.kind == Kind::Ending || handled.kind == Kind::Stop) && !IsDefault(handled.entry)) continue;
+    if (handled.kind != Kind::Crash && handled.kind != Kind::Notice && !IsDefault(handled.entry)) continue;
     if (handled.kind == Kind::Crash && IsIgnored(handled.entry)) continue;
+    if (handled.kind == Kind::Ignored) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      handled.taken = ::sigaction(handled.number, &ignore, nullptr) == 0;
+      continue;
+    }
     struct sigaction action {};
     action.sa_sigaction = handled.kind == Kind::Stop     ? OnStopSignal
                           : handled.kind == Kind::Notice ? OnNoticeSignal
@@ -220,7 +278,7 @@ void TakeSignals() {
 }
 
 void PutBackSignals() {
-  for (HandledSignal& handled : handledSignals) {
+  for (HandledSignal& handled : HandledSignals()) {
     if (handled.taken) ::sigaction(handled.number, &handled.entry, nullptr);
     handled.taken = false;
   }
@@ -356,6 +414,35 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// ncurses keeps a cell for every cell of the window it starts in, and never more than the screen
+// is needed: it is started at the window's size cut to the screen (which it takes from LINES and
+// COLUMNS), so that a window of absurd size costs no more than 80x25 does. The device hands it
+// every later size cut the same way. The variables are as they were afterwards.
+SCREEN* StartNcursesWithinTheScreen(const std::string& type) {
+  struct Variable {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  Variable variables[] = {{"LINES", {}, false}, {"COLUMNS", {}, false}};
+  for (Variable& variable : variables) {
+    const char* value = std::getenv(variable.name);
+    variable.set = value != nullptr;
+    if (value != nullptr) variable.value = value;
+  }
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    ::setenv("LINES", std::to_string(std::min<int>(size.ws_row, ScreenRows)).c_str(), 1);
+    ::setenv("COLUMNS", std::to_string(std::min<int>(size.ws_col, ScreenColumns)).c_str(), 1);
+  }
+  SCREEN* screen = newterm(type.c_str(), stdout, stdin);
+  for (const Variable& variable : variables) {
+    if (variable.set) ::setenv(variable.name, variable.value.c_str(), 1);
+    else ::unsetenv(variable.name);
+  }
+  return screen;
+}
+
 void GiveBack(SCREEN* screen) {
   const sigset_t mask = HandledMask();
   sigset_t entryMask;
@@ -388,8 +475,7 @@ int RunOnTerminal(const char* programName, int (*program)()) {
   // From here a signal gives the terminal back, even while ncurses is still setting it up.
   programModes = shellModes;
   sessionState = Running;
-  use_tioctl(TRUE);
-  SCREEN* screen = newterm(type.c_str(), stdout, stdin);
+  SCREEN* screen = StartNcursesWithinTheScreen(type);
   if (screen == nullptr) {
     sessionState = Idle;
     PutBackSignals();

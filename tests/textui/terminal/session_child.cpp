@@ -1,5 +1,6 @@
 // The program the terminal session tests run on a pseudo-terminal: `session_child SCENARIO`, or
-// `session_child job SCENARIO` to run it as a job of a small shell with job control.
+// `session_child job SCENARIO` (or bgjob, bgfgjob) to run it as a job of a small shell with job
+// control.
 //
 // Every scenario draws "READY" and reads keys, writing each key's code to standard error, one a
 // line ("0 72" for an extended key), until one of them ends it:
@@ -9,6 +10,7 @@
 //   exit      Esc calls std::exit(3) from inside the program
 //   own-segv  as crash, with a SIGSEGV handler of the program's own installed before the session
 //   nohup     as keys, with SIGHUP ignored as nohup leaves it
+//   replacing as keys, with a replacement of the file "replaced.txt" under way all the while
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -22,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/file_replacement.h"
 #include "textui/console/console.h"
 #include "textui/terminal/terminal_session.h"
 
@@ -33,6 +36,8 @@ namespace {
 std::string scenario;
 
 int DrawAndReadKeys() {
+  common::FileReplacement replacement;
+  if (scenario == "replacing" && !common::BeginFileReplacement(replacement, "replaced.txt")) return 9;
   SetAttribute(0x1E);
   ClearWindow();
   MoveCursor(10, 5);
@@ -71,12 +76,20 @@ bool SameModes(const termios& a, const termios& b) {
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// What the shell does with the job when it first stops.
+enum class AfterStop {
+  Foreground,         // job: continues it in the foreground, as `fg` would
+  EndInBackground,    // bgjob: sets modes of its own (as a line editor does), continues the job in
+                      // the background, as `bg` would, ends it with SIGTERM and reports whether its
+                      // own modes still stand
+  BackgroundThenFront,  // bgfgjob: continues it in the background, reads a line typed meanwhile
+                        // (the job must leave it to the shell), then brings the job back with `fg`
+};
+
 // What a shell does for a job in the foreground: the job gets a process group of its own and the
 // terminal; when it stops, the shell takes the terminal, reports whether its modes are the ones
-// the job found, and continues the job in the foreground again, as `fg` would. With inBackground
-// the shell sets modes of its own (as a line editor does), continues the job in the background,
-// as `bg` would, ends it with SIGTERM and reports whether its own modes still stand.
-int RunAsJob(char* self, bool inBackground) {
+// the job found, and goes on as afterStop says; a later stop is continued in the foreground.
+int RunAsJob(char* self, AfterStop afterStop) {
   for (const int number : {SIGTSTP, SIGTTOU, SIGTTIN}) ::signal(number, SIG_IGN);
   termios before{};
   ::tcgetattr(STDIN_FILENO, &before);
@@ -99,7 +112,18 @@ int RunAsJob(char* self, bool inBackground) {
       termios now{};
       ::tcgetattr(STDIN_FILENO, &now);
       Report("stopped, modes as before: %d\n", SameModes(now, before) ? 1 : 0);
-      if (inBackground) {
+      if (afterStop == AfterStop::BackgroundThenFront) {
+        afterStop = AfterStop::Foreground;
+        ::kill(-job, SIGCONT);
+        Report("continued in the background\n", 0);
+        char line[64] = {};
+        const ssize_t count = ::read(STDIN_FILENO, line, sizeof line - 1);
+        if (count > 0 && line[count - 1] == '\n') line[count - 1] = '\0';
+        std::fprintf(stderr, "the shell read: %s\n", line);
+        std::fflush(stderr);
+        ::usleep(200'000);  // time for a job that reads in the background to be stopped for it
+      }
+      if (afterStop == AfterStop::EndInBackground) {
         termios shells = now;
         shells.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &shells);
@@ -114,6 +138,7 @@ int RunAsJob(char* self, bool inBackground) {
       }
       ::tcsetpgrp(STDIN_FILENO, job);
       ::kill(-job, SIGCONT);
+      Report("brought back\n", 0);
       continue;
     }
     if (WIFEXITED(status)) {
@@ -128,9 +153,13 @@ int RunAsJob(char* self, bool inBackground) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && (std::string(argv[1]) == "job" || std::string(argv[1]) == "bgjob")) {
+  if (argc >= 3) {
+    const std::string shell = argv[1];
+    const AfterStop afterStop = shell == "bgjob"     ? AfterStop::EndInBackground
+                                : shell == "bgfgjob" ? AfterStop::BackgroundThenFront
+                                                     : AfterStop::Foreground;
     scenario = argv[2];
-    return RunAsJob(argv[0], std::string(argv[1]) == "bgjob");
+    return RunAsJob(argv[0], afterStop);
   }
   scenario = argc >= 2 ? argv[1] : "keys";
   std::setvbuf(stderr, nullptr, _IONBF, 0);

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/launched_program.h"
+#include "tests/support/scratch_files.h"
 
 using namespace test_support;
 
@@ -129,11 +131,74 @@ TEST_P(EndingSignal, GivesTheTerminalBackAndEndsByThatSignal) {
   EXPECT_TRUE(LeftAsFound(run));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
-                         ::testing::Values(SignalCase{"CtrlC", SIGINT, "\x03"}, SignalCase{"CtrlBackslash", SIGQUIT, "\x1C"},
-                                           SignalCase{"Term", SIGTERM, ""}, SignalCase{"Hangup", SIGHUP, ""},
-                                           SignalCase{"Abort", SIGABRT, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Every signal whose default action ends the process, but SIGXFSZ (below) and SIGKILL, which
+// nothing can catch; each ends the program as it would have, so a shell says 128 + the signal.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingSignal,
+    ::testing::Values(SignalCase{"CtrlC", SIGINT, "\x03"}, SignalCase{"CtrlBackslash", SIGQUIT, "\x1C"},
+                      SignalCase{"Term", SIGTERM, ""}, SignalCase{"Hangup", SIGHUP, ""}, SignalCase{"Abort", SIGABRT, ""},
+                      SignalCase{"User1", SIGUSR1, ""}, SignalCase{"User2", SIGUSR2, ""}, SignalCase{"Alarm", SIGALRM, ""},
+                      SignalCase{"BrokenPipe", SIGPIPE, ""}, SignalCase{"CpuTime", SIGXCPU, ""},
+                      SignalCase{"VirtualAlarm", SIGVTALRM, ""}, SignalCase{"Profiling", SIGPROF, ""},
+                      SignalCase{"BadSystemCall", SIGSYS, ""}, SignalCase{"Trap", SIGTRAP, ""}, SignalCase{"Io", SIGIO, ""},
+                      SignalCase{"Power", SIGPWR, ""}, SignalCase{"StackFault", SIGSTKFLT, ""},
+                      SignalCase{"FirstRealTime", SIGRTMIN, ""}, SignalCase{"LastRealTime", SIGRTMAX, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A save past the file-size limit must fail as a write to a full disk does, not end the program:
+// the signal of that limit is ignored.
+TEST(TerminalSession, TheFileSizeSignalLeavesTheProgramRunning) {
+  LaunchedProgram run;
+  StartReady(run, {"keys"});
+  ::kill(run.Pid(), SIGXFSZ);
+  SendKeys(run, "a");
+  ASSERT_TRUE(WaitForErrors(run, "97\n"));
+  SendKeys(run, "\x1B");
+  ASSERT_TRUE(WaitForEnd(run));
+  EXPECT_EQ(Ending(run), "exit 1");
+  EXPECT_TRUE(LeftAsFound(run));
+}
+
+// A stalled link or output stopped with Ctrl-S: the restore bytes find no room, and the program
+// must end all the same, with the terminal's modes given back.
+TEST(TerminalSession, ATerminalThatStopsReadingDoesNotHoldUpTheEnd) {
+  for (const int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1}) {
+    SCOPED_TRACE(number);
+    LaunchedProgram run;
+    StartReady(run, {"keys"});
+    ASSERT_GT(run.FillTerminalOutput(), 0);
+    ::kill(run.Pid(), number);
+    // Nothing may read the terminal meanwhile, or the program would find room after all.
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!run.PollExit() && Clock::now() < deadline) ::usleep(5'000);
+    const bool ended = run.PollExit();
+    ASSERT_TRUE(WaitForEnd(run));
+    EXPECT_TRUE(ended) << "still writing to a terminal that does not read, five seconds after the signal";
+    EXPECT_EQ(Ending(run), "signal " + std::to_string(number));
+    EXPECT_TRUE(run.ModesAsBefore());
+  }
+}
+
+// Whatever file the program was replacing when a signal ended it is gone with it.
+TEST(TerminalSession, ASignalDuringAReplacementLeavesNoTemporaryFile) {
+  const std::filesystem::path folder = MakeScratchFolder("session_replacing_");
+  for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGUSR2}) {
+    SCOPED_TRACE(number);
+    LaunchedProgram run;
+    std::string error;
+    ASSERT_TRUE(run.Start({.command = {Child, "replacing"}, .environment = TerminalEnvironment("xterm-256color"),
+                           .directory = folder.string(), .errors = Stream::Pipe},
+                          error))
+        << error;
+    ASSERT_TRUE(WaitForText(run, "READY")) << run.Errors();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file while replacing";
+    ::kill(run.Pid(), number);
+    ASSERT_TRUE(WaitForEnd(run));
+    EXPECT_EQ(Ending(run), "signal " + std::to_string(number));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0);
+  }
+  std::filesystem::remove_all(folder);
+}
 
 // The ways a program may end after Esc: each gives the terminal back and ends as it should.
 struct EndingCase {
@@ -200,6 +265,37 @@ TEST(TerminalSession, SmallWindowIsSaidLetsOnlyEscThroughAndIsLeftOnceLargeEnoug
   EXPECT_TRUE(LeftAsFound(run));
 }
 
+// The peak memory of a running process, in kilobytes; -1 when it cannot be read.
+long PeakMemoryKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Any size the kernel takes for a window costs no more than the 80x25 the program needs.
+TEST(TerminalSession, AWindowOfAbsurdSizeCostsWhatTheScreenDoes) {
+  LaunchedProgram usual;
+  StartReady(usual, {"keys"});
+  const long usualPeak = PeakMemoryKilobytes(usual.Pid());
+  ASSERT_GT(usualPeak, 0);
+  struct Size {
+    unsigned short columns, rows;
+  };
+  for (const Size size : {Size{32768, 25}, Size{80, 32768}, Size{9999, 9999}, Size{65535, 65535}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    LaunchedProgram run;
+    ASSERT_TRUE(Start(run, {"keys"}, TerminalEnvironment("xterm-256color"), size.columns, size.rows));
+    ASSERT_TRUE(WaitForText(run, "READY")) << run.Errors();
+    EXPECT_LT(PeakMemoryKilobytes(run.Pid()), usualPeak + 8 * 1024) << "against " << usualPeak << " kB in 80x25";
+    run.Resize(size.rows, size.columns);  // the other way round, as a window turned would be
+    SendKeys(run, "\x1B");
+    ASSERT_TRUE(WaitForEnd(run));
+    EXPECT_EQ(Ending(run), "exit 1");
+    EXPECT_TRUE(LeftAsFound(run));
+  }
+}
+
 TEST(TerminalSession, CtrlZHandsTheTerminalToTheShellAndContinuingRepaints) {
   LaunchedProgram run;
   StartReady(run, {"job", "keys"});
@@ -225,6 +321,27 @@ TEST(TerminalSession, AJobEndedInTheBackgroundLeavesTheShellsModesAlone) {
   ASSERT_TRUE(WaitForErrors(run, "the shell's modes stand: ")) << run.Errors();
   ASSERT_TRUE(WaitForEnd(run));
   EXPECT_NE(run.Errors().find("the shell's modes stand: 1\n"), std::string::npos) << run.Errors();
+}
+
+// The keys typed while the program is in the background are the shell's; brought back with fg, it
+// repaints without waiting for a key of its own.
+TEST(TerminalSession, BroughtBackAfterTypingInTheBackgroundItRepaintsAtOnce) {
+  LaunchedProgram run;
+  StartReady(run, {"bgfgjob", "keys"});
+  const std::size_t beforeStop = run.Output().size();
+  SendKeys(run, "\x1A");
+  ASSERT_TRUE(WaitForErrors(run, "continued in the background\n")) << run.Errors();
+  SendKeys(run, "typed\n");
+  ASSERT_TRUE(WaitForErrors(run, "brought back\n")) << run.Errors();
+  const std::size_t left = run.Output().find(AlternateScreenOff, beforeStop);
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_TRUE(WaitForText(run, "READY", left)) << "the screen stays blank until a key is pressed";
+  SendKeys(run, "\x1B");
+  ASSERT_TRUE(WaitForEnd(run));
+  EXPECT_NE(run.Errors().find("the shell read: typed\n"), std::string::npos) << run.Errors();
+  EXPECT_EQ(run.Errors().find("116\n"), std::string::npos) << "the program took a key typed for the shell";
+  EXPECT_EQ(Lines(run.Errors()).back(), "job exited 1");
+  EXPECT_TRUE(LeftAsFound(run));
 }
 
 struct Refusal {

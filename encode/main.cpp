@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "common/command_line.h"
+#include "common/output_stream.h"
 #include "encode/encode_all_topics.h"
 #include "encode/interruption.h"
-#include "encode/output_stream.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
                                           "page 866 is encoded as it is and named on standard error.\n"
                                           "Exit status 0 when every N.txt was encoded, 1 otherwise.\n"
                                           "Output that goes to no terminal is written in ") +
-                              encode::RedirectedOutputCharset + ".\n";
+                              common::RedirectedOutputCharset + ".\n";
   const common::ProgramAbout about{"testencode", "physiotest", PROGRAM_VERSION, summary.c_str(), Options};
   std::vector<common::GivenOption> given;
   if (const int status = common::HandleCommandLine(argc, argv, about, &given); status >= 0) return status;

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "common/cp866.h"
+#include "common/output_stream.h"
 #include "common/regular_file.h"
-#include "encode/output_stream.h"
-#include "encode/terminal_charset.h"
+#include "common/terminal_charset.h"
 #include "textui/console/console.h"
 
 namespace encode {

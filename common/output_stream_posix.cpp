@@ -1,10 +1,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "encode/output_stream.h"
-#include "encode/terminal_charset.h"
+#include "common/output_stream.h"
+#include "common/terminal_charset.h"
 
-namespace encode {
+namespace common {
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
@@ -21,4 +21,4 @@ void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string&
 
 const char* const RedirectedOutputCharset = "the character set of the locale (LC_ALL, LC_CTYPE, LANG)";
 
-}  // namespace encode
+}  // namespace common

@@ -1,4 +1,4 @@
-#include "encode/terminal_charset.h"
+#include "common/terminal_charset.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include "common/cp866.h"
 
 using namespace common;
-using namespace encode;
 
 TEST(ToTerminalCharset, ShowsCodePage866InTheLocalesCharacterSetOrElseInUtf8) {
   const std::string text = cp866<"Кодирование \"ТЕСТ\"\n">;

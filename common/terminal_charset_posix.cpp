@@ -1,4 +1,4 @@
-#include "encode/terminal_charset.h"
+#include "common/terminal_charset.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -8,9 +8,7 @@
 
 #include "common/cp866.h"
 
-namespace encode {
-
-using namespace common;
+namespace common {
 
 namespace {
 
@@ -47,4 +45,4 @@ std::string ToTerminalCharset(std::string_view cp866Text, const std::string& cod
   return Cp866TextToUtf8(cp866Text);
 }
 
-}  // namespace encode
+}  // namespace common

@@ -1,11 +1,11 @@
 #pragma once
-// Where testencode's output goes, and its text written there so that the reader can read it.
+// Where a program's plain output goes, and its text written there so that the reader can read it.
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-namespace encode {
+namespace common {
 
 // A terminal, or on Windows a console window.
 bool IsTerminal(std::FILE* stream);
@@ -19,4 +19,4 @@ void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string&
 // For --help: the character set of the output that goes to no terminal.
 extern const char* const RedirectedOutputCharset;
 
-}  // namespace encode
+}  // namespace common

@@ -1,10 +1,10 @@
 #pragma once
-// The encoder's texts are code page 866; a terminal shows them in the character set of its locale.
+// The programs' texts are code page 866; a terminal shows them in the character set of its locale.
 
 #include <string>
 #include <string_view>
 
-namespace encode {
+namespace common {
 
 // The locale's character set as the C library names it ("UTF-8", "KOI8-R", "ANSI_X3.4-1968"); on
 // Windows the console's output code page ("CP866", "CP1251", "UTF-8").
@@ -15,4 +15,4 @@ std::string LocaleCodeset();
 // has no Cyrillic): a Russian text in UTF-8 is still readable where raw code page 866 is not.
 std::string ToTerminalCharset(std::string_view cp866Text, const std::string& codeset);
 
-}  // namespace encode
+}  // namespace common

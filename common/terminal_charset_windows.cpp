@@ -5,11 +5,9 @@
 
 #include "common/cp866.h"
 #include "common/wide_text.h"
-#include "encode/terminal_charset.h"
+#include "common/terminal_charset.h"
 
-namespace encode {
-
-using namespace common;
+namespace common {
 
 namespace {
 
@@ -50,4 +48,4 @@ std::string ToTerminalCharset(std::string_view cp866Text, const std::string& cod
   return converted;
 }
 
-}  // namespace encode
+}  // namespace common

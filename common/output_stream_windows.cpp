@@ -3,10 +3,10 @@
 
 #include "common/cp866.h"
 #include "common/wide_text.h"
-#include "encode/output_stream.h"
-#include "encode/terminal_charset.h"
+#include "common/output_stream.h"
+#include "common/terminal_charset.h"
 
-namespace encode {
+namespace common {
 
 namespace {
 
@@ -36,4 +36,4 @@ void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string&
 
 const char* const RedirectedOutputCharset = "the console's output code page (chcp shows it: 866 on a Russian Windows)";
 
-}  // namespace encode
+}  // namespace common

@@ -85,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{TESTSETUP_PATH, "testsetup", {"--version"}, 0, "testsetup (physiotest) ", false},
                       OptionCase{TESTSETUP_PATH, "testsetup", {"-x"}, 2, "", true},
                       OptionCase{TESTSETUP_PATH, "testsetup", {"test.ini"}, 2, "", true},
+                      OptionCase{TESTSETUP_PATH, "testsetup", {"--check=yes"}, 2, "", true},
                       OptionCase{TESTENCODE_PATH, "testencode", {"--help"}, 0, "Usage: testencode", false},
                       OptionCase{TESTENCODE_PATH, "testencode", {"--version"}, 0, "testencode (physiotest) ", false},
                       OptionCase{TESTENCODE_PATH, "testencode", {"--bogus"}, 2, "", true},
@@ -100,6 +101,35 @@ TEST(ProgramOptions, TestsetupWithoutATerminalSaysSoInOneLine) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
   EXPECT_TRUE(std::filesystem::is_empty(root / "course"));
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample course, encoded, with topics 1 and 4 saved with all their questions: ready for the
+// test until a question file is edited without being encoded again.
+TEST(CourseCheck, TheEncodedSampleCourseIsReadyAndAnEditedQuestionFileIsNamed) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("check_" + std::to_string(::getpid()));
+  const std::filesystem::path course = root / "course";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  std::filesystem::copy(EXAMPLES_DIR "/course", course);
+  std::ofstream(course / "test.ini", std::ios::binary) << "0 0 5\r\n3 0 3\r\n$1$2$45\r\n&&&&&&&&&&";
+  ASSERT_EQ(RunIn(course, TESTENCODE_PATH, {}).status, 0);
+
+  const ProgramRun ready = RunIn(course, TESTSETUP_PATH, {"--check"});
+  EXPECT_EQ(ready.status, 0) << ready.out << ready.errors;
+  EXPECT_NE(ready.out.find("\nКурс готов к тесту.\n"), std::string::npos) << ready.out;
+
+  std::ofstream(course / "4.txt", std::ios::binary | std::ios::app) << "\r\n";
+  const ProgramRun edited = RunIn(course, TESTSETUP_PATH, {"--check"});
+  EXPECT_EQ(edited.status, 1);
+  EXPECT_NE(edited.out.find("  тема 4: 4.tst устарел, 4.txt изменён после кодирования; закодируйте: testencode\n"),
+            std::string::npos)
+      << edited.out;
+  EXPECT_EQ(edited.errors, "");
   std::filesystem::remove_all(root);
 }
 

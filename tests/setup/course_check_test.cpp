@@ -1,0 +1,166 @@
+#include "setup/course_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "common/cp866.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/scratch_files.h"
+
+using namespace common;
+using namespace setup;
+using namespace test_support;
+
+namespace {
+
+std::string Encoded(std::string bytes) {
+  for (char& byte : bytes) byte = static_cast<char>(0u - static_cast<unsigned char>(byte));
+  return bytes;
+}
+
+std::string Drain(std::FILE* stream) {
+  std::rewind(stream);
+  std::string text;
+  for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+  std::fclose(stream);
+  return text;
+}
+
+const std::string Topic1 = cp866<"$1. Где возникает потенциал действия?\r\n 1) в аксоне\r\n$2. Что такое синапс?\r\n 1) контакт\r\n"
+                                  "$3. Что такое рефлекс?\r\n 1) ответ\r\n&\r\n">;
+const std::string Topic2 = cp866<"$1. Что такое гормон?\r\n 1) вещество\r\n$2. Где почки?\r\n 1) в пояснице\r\n&\r\n">;
+const std::string Topic2InUtf8 = "$1. Что такое гормон?\r\n 1) вещество\r\n$2. Где почки?\r\n 1) в пояснице\r\n&\r\n";
+// Topics 1 and 2 marked, questions 1 to 3 and 2 to 2; sequential order, exam, 30 minutes.
+const std::string Settings = "0 0 2\r\n1 1 1\r\n$1$1$30\r\n&&&&&&&&&&";
+
+class CourseCheckTest : public CourseFolderFixture {
+ protected:
+  void WriteReadyCourse() {
+    WriteFile("1.txt", Topic1);
+    WriteFile("1.tst", Encoded(Topic1));
+    WriteFile("2.txt", Topic2);
+    WriteFile("2.tst", Encoded(Topic2));
+    WriteFile("test.ini", Settings);
+  }
+  struct Outcome {
+    int status;
+    std::string report, errors;
+  };
+  static Outcome Check() {
+    std::FILE* report = ScratchStream();
+    std::FILE* errors = ScratchStream();
+    const int status = CheckCourse({report, errors, "UTF-8"});
+    return {status, Drain(report), Drain(errors)};
+  }
+  // The lines between "Помешает тесту:" and the summary.
+  static std::string Problems(const std::string& report) {
+    const std::string heading = "Помешает тесту:\n";
+    const std::size_t start = report.find(heading);
+    if (start == std::string::npos) return "";
+    const std::size_t end = report.find("Курс не готов", start);
+    return report.substr(start + heading.size(), end - start - heading.size());
+  }
+};
+
+}  // namespace
+
+TEST_F(CourseCheckTest, AReadyCourseIsReportedInFullWithStatusZero) {
+  WriteReadyCourse();
+  const Outcome outcome = Check();
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(outcome.report,
+            "Темы курса:\n"
+            "  тема 1: 1.txt, вопросов 3, кодовая страница 866; 1.tst актуален\n"
+            "  тема 2: 2.txt, вопросов 2, кодовая страница 866; 2.tst актуален\n"
+            "Установки в test.ini:\n"
+            "  порядок вопросов: последовательный\n"
+            "  режим: экзамен\n"
+            "  время: 30 мин.\n"
+            "  тема 1: вопросы с 1 по 3\n"
+            "  тема 2: вопросы с 2 по 2\n"
+            "Курс готов к тесту.\n");
+}
+
+TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOne) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::string topicLine;  // a line the list of topics must hold; "" for none in particular
+    std::string problems;   // "" when the course stays ready
+  } cases[] = {
+      {"a marked topic without N.txt", [] { std::filesystem::remove("2.txt"); },
+       "  тема 2: 2.tst есть, а 2.txt нет\n", "  тема 2: нет 2.txt\n"},
+      {"a marked topic without N.tst", [] { std::filesystem::remove("1.tst"); },
+       "  тема 1: 1.txt, вопросов 3, кодовая страница 866; 1.tst нет\n",
+       "  тема 1: нет 1.tst; закодируйте: testencode\n"},
+      {"N.txt edited after it was encoded", [] { WriteFile("1.txt", Topic1 + "\r\n"); },
+       "  тема 1: 1.txt, вопросов 3, кодовая страница 866; 1.tst устарел\n",
+       "  тема 1: 1.tst устарел, 1.txt изменён после кодирования; закодируйте: testencode\n"},
+      {"a range past the last question", [] { WriteFile("test.ini", "0 0 3\r\n1 1 1\r\n$1$1$30\r\n&&&&&&&&&&"); }, "",
+       "  тема 1: последний вопрос 4, а в 1.txt вопросов 3\n"},
+      {"a range whose first question comes after its last", [] { WriteFile("test.ini", "0 2 1\r\n$1$1$30\r\n&&&&&&&&&&"); }, "",
+       "  тема 1: первый вопрос 3 после последнего 2\n"},
+      {"random order: more questions to draw than the topic has",
+       [] { WriteFile("test.ini", "0 0 2\r\n1 0 2\r\n$2$1$30\r\n&&&&&&&&&&"); }, "",
+       "  тема 2: случайных вопросов 3, а в 2.txt их 2\n"},
+      {"a duration of 0", [] { WriteFile("test.ini", "0 0 2\r\n$1$1$0\r\n&&&&&&&&&&"); }, "", "  время теста 0 мин.\n"},
+      {"a mode the test does not know", [] { WriteFile("test.ini", "0 0 2\r\n$1$7$30\r\n&&&&&&&&&&"); },
+       "", "  режим 7 тесту неизвестен\n"},
+      {"no topic marked", [] { WriteFile("test.ini", "$1$1$30\r\n&&&&&&&&&&"); }, "", "  ни одна тема не отмечена\n"},
+      {"a file in UTF-8 encoded as it is",
+       [] {
+         WriteFile("2.txt", Topic2InUtf8);
+         WriteFile("2.tst", Encoded(Topic2InUtf8));
+       },
+       "  тема 2: 2.txt, вопросов 2, UTF-8; 2.tst актуален\n",
+       "  тема 2: 2.txt похож на UTF-8, а не на кодовую страницу 866; тест покажет его неверно. Перекодируйте: "
+       "testencode --from=auto\n"},
+      {"a file in UTF-8 converted by testencode --from=auto", [] { WriteFile("2.txt", Topic2InUtf8); },
+       "  тема 2: 2.txt, вопросов 2, UTF-8; 2.tst актуален, перекодирован\n", ""},
+      {"an unmarked N.tst without N.txt", [] { WriteFile("5.tst", "old"); }, "  тема 5: 5.tst есть, а 5.txt нет\n", ""},
+      {"an unmarked topic without N.tst", [] { WriteFile("7.txt", "$1\r\n"); },
+       "  тема 7: 7.txt, вопросов 1, кодовая страница 866; 7.tst нет\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : DirectoryEntries()) std::filesystem::remove(name);
+    WriteReadyCourse();
+    c.change();
+    const Outcome outcome = Check();
+    EXPECT_EQ(outcome.status, c.problems.empty() ? 0 : 1);
+    EXPECT_EQ(Problems(outcome.report), c.problems) << outcome.report;
+    EXPECT_NE(outcome.report.find(c.topicLine), std::string::npos) << outcome.report;
+    const std::string ending = c.problems.empty() ? "Курс готов к тесту.\n" : "Курс не готов к тесту: помех 1.\n";
+    EXPECT_EQ(outcome.report.substr(outcome.report.size() - std::min(outcome.report.size(), ending.size())), ending);
+    EXPECT_EQ(outcome.errors, "");
+  }
+}
+
+TEST_F(CourseCheckTest, TheSettingsAreReadAsTheProgramReadsThemAndShownInWords) {
+  WriteReadyCourse();
+  WriteFile("TEST.INI", "junk line\r\n0 0 1\r\n$2$3\r\n0 1 2\r\n&&&&&&&&&&\r\n$1$1$99\r\n");
+  std::filesystem::remove("test.ini");
+  const Outcome outcome = Check();
+  EXPECT_NE(outcome.report.find("Установки в TEST.INI:\n"
+                                "  порядок вопросов: случайный\n"
+                                "  режим: обучение без комментариев\n"
+                                "  время: 45 мин.\n"
+                                "  тема 1: случайных вопросов 3\n"
+                                "Курс готов"),
+            std::string::npos)
+      << outcome.report;
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(CourseCheckTest, WithoutTestIniThereIsNoReportAndTheStatusIsTwo) {
+  WriteFile("1.txt", Topic1);
+  const Outcome outcome = Check();
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.report, "");
+  EXPECT_EQ(outcome.errors, "testsetup: test.ini: не удалось открыть: No such file or directory\n");
+}

@@ -4,6 +4,9 @@
 // never replaced (a device node replaced by a plain file would damage the system).
 
 #include <cerrno>
+#include <cstring>
+
+#include "common/cp866.h"
 
 namespace common {
 
@@ -11,5 +14,9 @@ namespace common {
 // system has no error of its own for it; this one says "no such device", which such a name is
 // not, for the programs' purpose.
 inline constexpr int NotRegularFile = ENODEV;
+
+// Why a file could not be read or replaced, in code page 866: the system's text of error, which
+// has none of its own for a name that is no regular file.
+inline const char* FailureReason(int error) { return error == NotRegularFile ? cp866<"не обычный файл"> : std::strerror(error); }
 
 }  // namespace common

@@ -14,6 +14,7 @@
 #include "common/file_replacement.h"
 #include "common/input_file.h"
 #include "common/topic_catalogue.h"
+#include "common/whole_file.h"
 #include "encode/file_encoding.h"
 
 namespace encode {
@@ -69,12 +70,6 @@ bool EncodeTopicAsItIs(const EncoderOutput& output, std::FILE* input, const char
            std::string(cp866<"похоже на ">) + CharsetName(charset) +
                cp866<", а не на кодовую страницу 866; тест покажет его неверно. Перекодировать: testencode --from=auto">);
   return true;
-}
-
-bool ReadWholeFile(std::FILE* input, std::string& bytes) {
-  char block[64 * 1024];
-  while (const std::size_t count = std::fread(block, 1, sizeof block, input)) bytes.append(block, count);
-  return !std::ferror(input);
 }
 
 // Notes past this many for one file are only counted: a file taken in the wrong set would

@@ -1,6 +1,5 @@
 #include "encode/progress_output.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "common/cp866.h"
@@ -73,9 +72,7 @@ void ClearProgressLine(const EncoderOutput& output) {
 }
 
 void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error) {
-  // The system has no text of its own for a name that is no regular file.
-  const char* const reason = error == common::NotRegularFile ? cp866<"не обычный файл"> : std::strerror(error);
-  Report(output, name, std::string(failure) + ": " + reason);
+  Report(output, name, std::string(failure) + ": " + common::FailureReason(error));
 }
 
 void Report(const EncoderOutput& output, const char* name, const std::string& what) {

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdarg>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -14,7 +13,9 @@
 #include "common/dos_file_name.h"
 #include "common/input_file.h"
 #include "common/output_stream.h"
+#include "common/regular_file.h"
 #include "common/topic_catalogue.h"
+#include "common/whole_file.h"
 #include "setup/question_count.h"
 #include "setup/record/test_settings.h"
 #include "setup/settings_file.h"
@@ -42,12 +43,10 @@ bool Exists(const std::string& name) {
 }
 
 // The whole file, or false with errno set.
-bool ReadWholeFile(const std::string& name, std::string& bytes) {
+bool ReadFileNamed(const std::string& name, std::string& bytes) {
   std::FILE* input = OpenInputFile(name.c_str());
   if (input == nullptr) return false;
-  char block[64 * 1024];
-  while (const std::size_t count = std::fread(block, 1, sizeof block, input)) bytes.append(block, count);
-  const bool complete = !std::ferror(input);
+  const bool complete = ReadWholeFile(input, bytes);
   const int error = errno;
   std::fclose(input);
   errno = error;
@@ -68,7 +67,7 @@ TopicFiles InspectTopic(int topic) {
   files.hasTwin = Exists(files.twinName);
   if (!files.hasText) return files;
   std::string text;
-  if (!ReadWholeFile(files.textName, text)) {
+  if (!ReadFileNamed(files.textName, text)) {
     files.readError = errno;
     return files;
   }
@@ -76,7 +75,7 @@ TopicFiles InspectTopic(int topic) {
   files.charset = RecogniseCharset(text);
   std::string twin;
   if (!files.hasTwin) return files;
-  if (!ReadWholeFile(files.twinName, twin)) {
+  if (!ReadFileNamed(files.twinName, twin)) {
     files.twin = TwinState::Unreadable;
     return files;
   }
@@ -124,7 +123,7 @@ void DescribeTopic(Lines& lines, int topic, const TopicFiles& files) {
   if (!files.hasText) {
     lines.Add(cp866<"  тема %d: %s есть, а %s нет">, number, files.twinName.c_str(), files.textName.c_str());
   } else if (files.readError != 0) {
-    lines.Add(cp866<"  тема %d: %s не читается: %s">, number, files.textName.c_str(), std::strerror(files.readError));
+    lines.Add(cp866<"  тема %d: %s не читается: %s">, number, files.textName.c_str(), FailureReason(files.readError));
   } else {
     lines.Add(cp866<"  тема %d: %s, вопросов %d, %s; %s %s">, number, files.textName.c_str(), files.count,
               CharsetName(files.charset), files.twinName.c_str(), TwinText(files.twin));
@@ -212,7 +211,7 @@ void FindSettingsProblems(Lines& problems) {
 }
 
 void Refuse(const CheckOutput& output, const std::string& what, int error) {
-  WriteText(output.errors, "testsetup: " + what + ": " + std::strerror(error) + "\n", output.codeset);
+  WriteText(output.errors, "testsetup: " + what + ": " + FailureReason(error) + "\n", output.codeset);
 }
 
 }  // namespace

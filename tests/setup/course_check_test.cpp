@@ -95,6 +95,12 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
   } cases[] = {
       {"a marked topic without N.txt", [] { std::filesystem::remove("2.txt"); },
        "  тема 2: 2.tst есть, а 2.txt нет\n", "  тема 2: нет 2.txt\n"},
+      {"a marked topic whose N.txt is no regular file",
+       [] {
+         std::filesystem::remove("1.txt");
+         std::filesystem::create_directory("1.txt");
+       },
+       "  тема 1: 1.txt не читается: не обычный файл\n", "  тема 1: 1.txt не читается\n"},
       {"a marked topic without N.tst", [] { std::filesystem::remove("1.tst"); },
        "  тема 1: 1.txt, вопросов 3, кодовая страница 866; 1.tst нет\n",
        "  тема 1: нет 1.tst; закодируйте: testencode\n"},
@@ -128,7 +134,7 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const std::string& name : DirectoryEntries()) std::filesystem::remove(name);
+    for (const std::string& name : DirectoryEntries()) std::filesystem::remove_all(name);
     WriteReadyCourse();
     c.change();
     const Outcome outcome = Check();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +12,7 @@
 
 #include "common/cp866.h"
 #include "tests/encode/test_files.h"
-#include "tests/support/program_state.h"
+#include "tests/support/screen_reader.h"
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 
@@ -25,38 +26,14 @@ namespace {
 const std::string Banner = "\nКодирование файлов для программы \"ТЕСТ\"\n";
 const std::string Blanks(18, ' ');
 
-class EncodeAllTopicsTest : public ConsoleFixture {
+class EncodeAllTopicsTest : public EncoderFixture {
  protected:
-  void SetUp() override {
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory.path);
-    ConsoleFixture::SetUp();
-    output.progress = ScratchStream();
-    output.errors = ScratchStream();
-  }
-  void TearDown() override {
-    ConsoleFixture::TearDown();
-    std::fclose(output.progress);
-    std::fclose(output.errors);
-    std::filesystem::current_path(previous);
-  }
-  static std::string Text(std::FILE* stream) {
-    std::fflush(stream);
-    std::rewind(stream);
-    std::string text;
-    for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
+  // A row of text memory without its trailing blanks; a cell never written counts as a blank.
   static std::string ConsoleRow(int row) {
-    std::string text(reinterpret_cast<const char*>(TextMemory) + (row - 1) * 160, 160);
-    std::string glyphs;
-    for (std::size_t i = 0; i < text.size(); i += 2) glyphs += text[i] == '\0' ? ' ' : text[i];
+    std::string glyphs = BytesAt(TakeSnapshot(), {.row = row});
+    std::replace(glyphs.begin(), glyphs.end(), '\0', ' ');
     return Cp866ToUtf8(glyphs.substr(0, glyphs.find_last_not_of(' ') + 1));
   }
-
-  ScratchDirectory directory;
-  std::filesystem::path previous;
-  EncoderOutput output;
 };
 
 }  // namespace
@@ -87,13 +64,13 @@ TEST_F(EncodeAllTopicsTest, EveryQuestionFileThereIsGetsItsEncodedTwinAndNothing
   EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.tst", "1.txt", "10.tst", "10.txt", "11.tst", "11.txt",
                                                           "2.tst", "2.txt", "42.tst", "42.txt", "43.txt", "5.tst",
                                                           "9.tst", "9.txt"}));
-  EXPECT_EQ(Text(output.progress), Banner + "1.txt\n2.txt\n9.txt\n10.txt\n11.txt\n42.txt\n");
-  EXPECT_EQ(Text(output.errors), "");
+  EXPECT_EQ(ContentOf(output.progress), Banner + "1.txt\n2.txt\n9.txt\n10.txt\n11.txt\n42.txt\n");
+  EXPECT_EQ(ContentOf(output.errors), "");
 }
 
 TEST_F(EncodeAllTopicsTest, WithoutQuestionFilesOnlyTheBannerIsShown) {
   EXPECT_TRUE(EncodeAllTopics(output));
-  EXPECT_EQ(Text(output.progress), Banner);
+  EXPECT_EQ(ContentOf(output.progress), Banner);
   EXPECT_TRUE(directory.Names().empty());
 }
 
@@ -123,7 +100,7 @@ TEST_F(EncodeAllTopicsTest, NamesFromADosDiskKeepTheirCaseAndTheExactNameWins) {
   EXPECT_EQ(directory.Read("3.tst"), Negated("$exact"));
   EXPECT_EQ(directory.Names(),
             (std::vector<std::string>{"1.TST", "1.TXT", "2.Tst", "2.Txt", "3.TXT", "3.tst", "3.txt"}));
-  EXPECT_EQ(Text(output.progress), Banner + "1.TXT\n2.Txt\n3.txt\n");
+  EXPECT_EQ(ContentOf(output.progress), Banner + "1.TXT\n2.Txt\n3.txt\n");
 }
 
 TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthersGoOn) {
@@ -139,10 +116,10 @@ TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthers
   EXPECT_EQ(directory.Read("4.tst"), "old");
   EXPECT_EQ(directory.Read("5.tst"), Negated("$fine"));
   EXPECT_EQ(directory.Names(), (std::vector<std::string>{"3.tst", "3.txt", "4.tst", "4.txt", "5.tst", "5.txt"}));
-  EXPECT_EQ(Text(output.errors),
+  EXPECT_EQ(ContentOf(output.errors),
             "testencode: 3.tst: ошибка записи: не обычный файл\n"
             "testencode: 4.txt: не удалось открыть: не обычный файл\n");
-  EXPECT_EQ(Text(output.progress), Banner + "3.txt\n5.txt\n");
+  EXPECT_EQ(ContentOf(output.progress), Banner + "3.txt\n5.txt\n");
 }
 
 TEST_F(EncodeAllTopicsTest, AQuestionFileThatIsThereButCannotBeOpenedIsReported) {
@@ -157,7 +134,7 @@ TEST_F(EncodeAllTopicsTest, AQuestionFileThatIsThereButCannotBeOpenedIsReported)
 
   EXPECT_FALSE(EncodeAllTopics(output));
 
-  EXPECT_EQ(Text(output.errors), expected);
+  EXPECT_EQ(ContentOf(output.errors), expected);
   EXPECT_FALSE(std::filesystem::exists(directory / "6.tst"));
   EXPECT_FALSE(std::filesystem::exists(directory / "8.tst"));
   EXPECT_EQ(directory.Read("9.tst"), Negated("$"));
@@ -169,7 +146,7 @@ TEST_F(EncodeAllTopicsTest, OnATerminalTheNamesShareOneLineThatIsBlankAtTheEnd) 
 
   EXPECT_TRUE(EncodeAllTopics(output));
 
-  EXPECT_EQ(Text(output.progress), Banner + "\r1.txt\r9.txt\r10.txt\r42.txt\r" + Blanks + "\r");
+  EXPECT_EQ(ContentOf(output.progress), Banner + "\r1.txt\r9.txt\r10.txt\r42.txt\r" + Blanks + "\r");
   EXPECT_EQ(ConsoleRow(2), "Кодирование файлов для программы \"ТЕСТ\"");
   EXPECT_EQ(ConsoleRow(3), "");
   EXPECT_EQ(CursorColumn(), 1);
@@ -187,7 +164,7 @@ TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) 
 
   EXPECT_FALSE(EncodeAllTopics(output));
 
-  EXPECT_EQ(Text(output.progress), Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
+  EXPECT_EQ(ContentOf(output.progress), Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
                                        "testencode: 3.tst: ошибка записи: не обычный файл\n" + "\r5.txt\r" + Blanks +
                                        "\r");
   EXPECT_EQ(ConsoleRow(3), "testencode: 3.tst: ошибка записи: не обычный файл");

@@ -22,20 +22,8 @@ using namespace encode;
 
 namespace {
 
-class SourceCharsetTest : public ::testing::Test {
+class SourceCharsetTest : public EncoderFixture {
  protected:
-  void SetUp() override {
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory.path);
-    console::StartConsole(device);
-    output.progress = std::tmpfile();
-    output.errors = std::tmpfile();
-  }
-  void TearDown() override {
-    std::fclose(output.progress);
-    std::fclose(output.errors);
-    std::filesystem::current_path(previous);
-  }
   // What the stream holds since the last look, in UTF-8.
   static std::string Take(std::FILE* stream) {
     std::fflush(stream);
@@ -57,10 +45,6 @@ class SourceCharsetTest : public ::testing::Test {
     return source;
   }
 
-  ScratchDirectory directory;
-  std::filesystem::path previous;
-  console::HeadlessDevice device;
-  EncoderOutput output;
 };
 
 std::string Warning(const std::string& name, const char* set) {

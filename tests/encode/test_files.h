@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "encode/progress_output.h"
+#include "tests/support/program_state.h"
 #include "tests/support/scratch_files.h"
 
 struct ScratchDirectory {
@@ -78,3 +80,26 @@ inline std::string ContentOf(std::FILE* stream) {
   for (int c; (c = std::fgetc(stream)) != EOF;) bytes += static_cast<char>(c);
   return bytes;
 }
+
+// The console fixture in a scratch directory that is the current one meanwhile, with the
+// encoder's two streams on scratch files.
+class EncoderFixture : public test_support::ConsoleFixture {
+ protected:
+  void SetUp() override {
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory.path);
+    ConsoleFixture::SetUp();
+    output.progress = test_support::ScratchStream();
+    output.errors = test_support::ScratchStream();
+  }
+  void TearDown() override {
+    ConsoleFixture::TearDown();
+    std::fclose(output.progress);
+    std::fclose(output.errors);
+    std::filesystem::current_path(previous);
+  }
+
+  ScratchDirectory directory;
+  std::filesystem::path previous;
+  encode::EncoderOutput output;
+};

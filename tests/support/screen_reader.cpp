@@ -8,9 +8,11 @@
 namespace test_support {
 namespace {
 
-const std::uint8_t* MemoryCell(Cell cell) {
-  return console::TextMemory + (cell.row - 1) * console::ScreenColumns * 2 + (cell.column - 1) * 2;
+std::size_t Offset(Cell cell) {
+  return static_cast<std::size_t>((cell.row - 1) * console::ScreenColumns * 2 + (cell.column - 1) * 2);
 }
+
+const std::uint8_t* MemoryCell(Cell cell) { return console::TextMemory + Offset(cell); }
 
 }  // namespace
 
@@ -25,11 +27,7 @@ std::string TextAt(const ScreenImage& screen, Span span) {
   return text;
 }
 
-std::string TextAt(Span span) {
-  std::string bytes;
-  for (int column = span.first; column <= span.last; ++column) bytes += CharAt({.column = column, .row = span.row});
-  return common::Cp866ToUtf8(bytes);
-}
+std::string TextAt(Span span) { return common::Cp866ToUtf8(BytesAt(TakeSnapshot(), span)); }
 
 int AttributeAt(const ScreenImage& screen, Cell cell) { return screen.attributes[cell.row - 1][cell.column - 1]; }
 
@@ -51,12 +49,24 @@ Snapshot TakeSnapshot() {
   return snapshot;
 }
 
+char CharAt(const Snapshot& cells, Cell cell) { return static_cast<char>(cells[Offset(cell)]); }
+
+int AttributeAt(const Snapshot& cells, Cell cell) { return cells[Offset(cell) + 1]; }
+
+std::string BytesAt(const Snapshot& cells, Span span) {
+  std::string bytes;
+  for (int column = span.first; column <= span.last; ++column)
+    bytes += CharAt(cells, {.column = column, .row = span.row});
+  return bytes;
+}
+
 Changes ChangesSince(const Snapshot& before) {
   Changes changes;
   for (int row = 1; row <= console::ScreenRows; ++row)
     for (int column = 1; column <= console::ScreenColumns; ++column) {
-      const int offset = (row - 1) * 160 + (column - 1) * 2;
-      if (before[offset] == console::TextMemory[offset] && before[offset + 1] == console::TextMemory[offset + 1]) continue;
+      const Cell cell{.column = column, .row = row};
+      if (CharAt(before, cell) == static_cast<char>(MemoryCell(cell)[0]) && AttributeAt(before, cell) == MemoryCell(cell)[1])
+        continue;
       if (changes.count++ == 0) {
         changes = Changes{1, column, row, column, row};
         continue;

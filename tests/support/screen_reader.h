@@ -44,6 +44,12 @@ std::string Shown(std::string_view cp866Text);
 using Snapshot = std::array<std::uint8_t, console::TextMemoryBytes>;
 Snapshot TakeSnapshot();
 
+// Of a snapshot: the character byte of a cell, its attribute, and the bytes of a span, all in
+// code page 866.
+char CharAt(const Snapshot& cells, Cell cell);
+int AttributeAt(const Snapshot& cells, Cell cell);
+std::string BytesAt(const Snapshot& cells, Span span);
+
 // The cells whose character or attribute differ from a snapshot: how many, and the smallest
 // rectangle that holds them (all zero when none differ).
 struct Changes {

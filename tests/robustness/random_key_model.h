@@ -1,0 +1,70 @@
+#pragma once
+// What the random-key run knows of the set-up program: where its screens put things, what
+// test.ini must hold after a save, how settings read back, and at which place the program waits
+// for a key, told from its state alone.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "setup/record/test_settings.h"
+#include "setup/screen_layout.h"
+#include "tests/robustness/random_key_run.h"
+#include "tests/robustness/random_key_screen.h"
+
+namespace random_keys {
+
+namespace layout = setup::layout;
+
+// The rectangle a dialog saves: its box, with the two columns and the row of its shadow side.
+constexpr Rect AreaOf(setup::ScreenRect box) { return {box.left, box.top, box.right + 2, box.bottom + 1}; }
+constexpr Rect OrderArea = AreaOf(layout::OrderBox);
+constexpr Rect ModeArea = AreaOf(layout::ModeBox);
+constexpr Rect DurationArea = AreaOf(layout::DurationBox);
+constexpr Rect RangeArea = AreaOf(layout::RangeBox);
+
+constexpr int MenuColumn = layout::MainMenuColumn, MenuFirstRow = layout::MainMenuRow, MenuItemCount = 6;
+constexpr int MenuWidth = 19;  // the longest item, "Сохранить изменения"
+constexpr int MainItemOrder = 1, MainItemTopics = 2, MainItemMode = 3, MainItemDuration = 4, MainItemSave = 5,
+              MainItemLeave = 6;
+constexpr int OrderChoiceWidth = 16, OrderChoices = 2, ModeChoiceWidth = 25, ModeChoices = 3;
+constexpr int ListColumn = layout::TopicListColumn, ListFirstRow = layout::TopicListFirstRow;
+constexpr int ListRows = layout::TopicListRows, ListWidth = layout::TopicListWidth, MarkColumn = ListColumn - 1;
+constexpr int RangeFieldColumn = layout::RangeFieldColumn, FirstFieldRow = layout::RangeFirstFieldRow;
+constexpr int SecondFieldRow = layout::RangeSecondFieldRow;
+constexpr std::uint8_t MenuItem = layout::MainMenuItemAttribute, MenuBar = layout::MainMenuBarAttribute;
+constexpr std::uint8_t ListItem = layout::TopicListItemAttribute, ListBar = layout::TopicListBarAttribute;
+constexpr std::uint8_t ChoiceItem = layout::DialogTextAttribute, ChoiceBar = layout::DialogBarAttribute;
+
+// A value as a 16-bit int holds it.
+std::int16_t Wrapped(int value);
+// What test.ini must hold after a save of these settings.
+std::string SettingsFileBytes(const setup::TestSettingsRecord& settings);
+// The settings as the next start reads them back from their file: unselected topics lose their range.
+setup::TestSettingsRecord AsReadBack(setup::TestSettingsRecord settings);
+// The total the F1 box shows.
+std::int16_t SelectedTotal(const setup::TestSettingsRecord& settings);
+bool SameSettings(const setup::TestSettingsRecord& a, const setup::TestSettingsRecord& b);
+
+std::string ReadWholeFile(const std::string& name);
+void WriteWholeFile(const std::string& name, const std::string& bytes);
+
+// What of test.ini shows that it was written: a replaced file is a new inode, a rewritten one
+// has a new time.
+struct FileIdentity {
+  bool exists = false;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modifiedNanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const char* name);
+
+// The place the program waits for a key at, from the width of the bar of the menu or list it last
+// ran, the screen-save buffers it holds and whether the cursor is shown; none when no place of the
+// program looks like that.
+std::optional<KeyPlace> PlaceOf(int barWidth, int screenSaves, bool cursorShown);
+
+}  // namespace random_keys

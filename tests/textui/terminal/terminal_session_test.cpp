@@ -461,7 +461,13 @@ TEST(TerminalSession, RestoreBytesTooLongForTheirRoomLeaveOutTheLeastWeightyWhol
 
   LaunchedProgram run;
   StartReady(run, {"keys"}, TerminalEnvironment("longreset", {"TERMINFO=" + made}));
-  const std::size_t beforeEnd = run.Output().size();
+  // Once the program waits for a key, a mark written on the terminal comes after all it drew.
+  const Clock::time_point deadline = Clock::now() + Patience;
+  while (!run.Wait().waitsForInput && Clock::now() < deadline) run.Collect(std::chrono::milliseconds(1));
+  const std::string mark = "\x1B_drawn\x1B\\";
+  ASSERT_TRUE(run.WriteOnSlave(mark));
+  ASSERT_TRUE(WaitForText(run, mark));
+  const std::size_t beforeEnd = run.Output().find(mark) + mark.size();
   ::kill(run.Pid(), SIGTERM);
   ASSERT_TRUE(WaitForEnd(run));
   std::filesystem::remove_all(made);

@@ -207,7 +207,7 @@ void FindSettingsProblems(Lines& problems) {
   if (TestSettings.duration <= 0) problems.Add(cp866<"  время теста %d мин.">, TestSettings.duration);
   bool anySelected = false;
   for (const std::int16_t selected : TestSettings.selected) anySelected = anySelected || selected != 0;
-  if (!anySelected) problems.Add(cp866<"  ни одна тема не отмечена">);
+  if (!anySelected) problems.Add("%s", cp866<"  ни одна тема не отмечена">);
 }
 
 void Refuse(const CheckOutput& output, const std::string& what, int error) {

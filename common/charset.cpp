@@ -8,7 +8,8 @@ namespace common {
 
 namespace {
 
-// The upper halves, 0x80 to 0xFF, as the sets define them.
+// The upper halves, 0x80 to 0xFF, as the sets define them, eight bytes a row.
+// clang-format off
 constexpr std::array<char32_t, 128> Windows1251Upper = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
@@ -46,36 +47,35 @@ constexpr std::array<char32_t, 128> Koi8rUpper = {
     0x041F, 0x042F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0416, 0x0412,
     0x042C, 0x042B, 0x0417, 0x0428, 0x042D, 0x0429, 0x0427, 0x042A,
 };
+// clang-format on
 
 }  // namespace
 
 const char* CharsetName(Charset charset) {
   switch (charset) {
-    case Charset::Utf8: return "UTF-8";
-    case Charset::Windows1251: return "Windows-1251";
-    case Charset::Koi8r: return "KOI8-R";
-    case Charset::Cp866: break;
+    case Charset::Utf8:
+      return "UTF-8";
+    case Charset::Windows1251:
+      return "Windows-1251";
+    case Charset::Koi8r:
+      return "KOI8-R";
+    case Charset::Cp866:
+      break;
   }
   return cp866<"кодовая страница 866">;
-}
-
-const char* CharsetOptionName(Charset charset) {
-  switch (charset) {
-    case Charset::Utf8: return "utf-8";
-    case Charset::Windows1251: return "cp1251";
-    case Charset::Koi8r: return "koi8-r";
-    case Charset::Cp866: break;
-  }
-  return "cp866";
 }
 
 char32_t SingleByteCharacter(Charset charset, unsigned char byte) {
   if (byte < 0x80) return byte;
   switch (charset) {
-    case Charset::Windows1251: return Windows1251Upper[byte - 0x80u];
-    case Charset::Koi8r: return Koi8rUpper[byte - 0x80u];
-    case Charset::Cp866: return Cp866Glyphs[byte];
-    case Charset::Utf8: break;
+    case Charset::Windows1251:
+      return Windows1251Upper[byte - 0x80u];
+    case Charset::Koi8r:
+      return Koi8rUpper[byte - 0x80u];
+    case Charset::Cp866:
+      return Cp866Glyphs[byte];
+    case Charset::Utf8:
+      break;
   }
   return 0;
 }
@@ -88,8 +88,10 @@ char32_t DecodeUtf8Sequence(std::string_view text, std::size_t position, std::si
     length = 1;
     return lead;
   }
-  const std::size_t size = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                           : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  const std::size_t size = lead >= 0xC2 && lead <= 0xDF   ? 2
+                           : lead >= 0xE0 && lead <= 0xEF ? 3
+                           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                          : 0;
   if (size == 0 || position + size > text.size()) return 0;
   char32_t code = lead & (0x7F >> size);
   for (std::size_t k = 1; k < size; ++k) {

@@ -13,9 +13,6 @@ enum class Charset { Cp866, Utf8, Windows1251, Koi8r };
 // "кодовая страница 866".
 const char* CharsetName(Charset charset);
 
-// The name of the set in --from=NAME: "cp866", "utf-8", "cp1251", "koi8-r".
-const char* CharsetOptionName(Charset charset);
-
 // The character of a byte 0x80 to 0xFF in a single-byte set (the bytes below stand for
 // themselves in every set); 0 for a byte the set does not have.
 char32_t SingleByteCharacter(Charset charset, unsigned char byte);

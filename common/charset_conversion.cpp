@@ -69,7 +69,8 @@ Cp866Text ConvertToCp866(std::string_view text, Charset from) {
       continue;
     }
     std::size_t length = 1;
-    const char32_t character = from == Charset::Utf8 ? DecodeUtf8Sequence(text, position, length) : SingleByteCharacter(from, byte);
+    const char32_t character = from == Charset::Utf8 ? DecodeUtf8Sequence(text, position, length)
+                                                     : SingleByteCharacter(from, byte);
     if (character == 0) {
       NoteInvalid(out, byte, line);
       position += 1;

@@ -11,17 +11,31 @@ constexpr Charset SingleByteSets[3] = {Charset::Windows1251, Charset::Koi8r, Cha
 
 // Twice the binary logarithm of each small letter's share, in thousandths, of Russian text, а to
 // я; ё, which print mostly spells е, is as rare as ъ.
-constexpr int LetterWeights[32] = {13, 8, 11, 8, 10, 13, 6, 8, 12, 7, 10, 11, 10, 12, 14, 10,
-                                   11, 12, 12, 9, 3, 7, 5, 8, 6, 4, -3, 8, 8, 3, 5, 9};
+constexpr int LetterWeights[32] = {13, 8,  11, 8, 10, 13, 6, 8, 12, 7, 10, 11, 10, 12, 14, 10,
+                                   11, 12, 12, 9, 3,  7,  5, 8, 6,  4, -3, 8,  8,  3,  5,  9};
 constexpr int RareLetterWeight = -3;
-constexpr int CapitalPenalty = 6;      // capitals are a few letters in a hundred
+constexpr int CapitalPenalty = 6;        // capitals are a few letters in a hundred
 constexpr int ForeignLetterWeight = -8;  // the Cyrillic letters of other languages
-constexpr int StrangeWeight = -20;     // box drawing, symbols, bytes the set lacks
+constexpr int StrangeWeight = -20;       // box drawing, symbols, bytes the set lacks
 
 bool IsTypography(char32_t c) {
   switch (c) {
-    case 0x00A0: case 0x00AB: case 0x00BB: case 0x00B0: case 0x00B7: case 0x2013: case 0x2014: case 0x2018:
-    case 0x2019: case 0x201A: case 0x201C: case 0x201D: case 0x201E: case 0x2022: case 0x2026: case 0x2116:
+    case 0x00A0:
+    case 0x00AB:
+    case 0x00BB:
+    case 0x00B0:
+    case 0x00B7:
+    case 0x2013:
+    case 0x2014:
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x2022:
+    case 0x2026:
+    case 0x2116:
       return true;
     default:
       return false;
@@ -99,7 +113,8 @@ void FeedCharsetRecogniser(CharsetRecogniser& r, std::string_view bytes) {
       for (std::size_t set = 0; set < 3; ++set) r.scores[set] += weights[set][byte - 0x80];
   }
   r.bytesSeen += count;
-  r.byteOrderMark = r.bytesSeen >= 3 && std::string_view(reinterpret_cast<const char*>(r.first), 3) == Utf8ByteOrderMark;
+  r.byteOrderMark = r.bytesSeen >= 3 &&
+                    std::string_view(reinterpret_cast<const char*>(r.first), 3) == Utf8ByteOrderMark;
 }
 
 Charset RecognisedCharset(const CharsetRecogniser& r) {

@@ -109,11 +109,16 @@ struct Lines {
 
 const char* TwinText(TwinState state) {
   switch (state) {
-    case TwinState::UpToDate: return cp866<"актуален">;
-    case TwinState::Converted: return cp866<"актуален, перекодирован">;
-    case TwinState::OutOfDate: return cp866<"устарел">;
-    case TwinState::Unreadable: return cp866<"не читается">;
-    case TwinState::Missing: break;
+    case TwinState::UpToDate:
+      return cp866<"актуален">;
+    case TwinState::Converted:
+      return cp866<"актуален, перекодирован">;
+    case TwinState::OutOfDate:
+      return cp866<"устарел">;
+    case TwinState::Unreadable:
+      return cp866<"не читается">;
+    case TwinState::Missing:
+      break;
   }
   return cp866<"нет">;
 }
@@ -156,8 +161,7 @@ void DescribeSettings(Lines& lines) {
     const TopicRange range = TestSettings.range[topic];
     if (TestSettings.order == OrderRandom)
       lines.Add(cp866<"  тема %d: случайных вопросов %d">, topic + 1, range.last + 1);
-    else
-      lines.Add(cp866<"  тема %d: вопросы с %d по %d">, topic + 1, range.first + 1, range.last + 1);
+    else lines.Add(cp866<"  тема %d: вопросы с %d по %d">, topic + 1, range.first + 1, range.last + 1);
   }
 }
 

@@ -14,8 +14,8 @@
 namespace setup {
 
 struct CheckOutput {
-  std::FILE* report = nullptr;  // the report, line by line
-  std::FILE* errors = nullptr;  // why test.ini or the directory cannot be read
+  std::FILE* report = nullptr;    // the report, line by line
+  std::FILE* errors = nullptr;    // why test.ini or the directory cannot be read
   std::string codeset = "UTF-8";  // of the terminal or the log the report goes to
 };
 

@@ -105,7 +105,9 @@ TEST(Cp866Conversion, WhatCannotBeWrittenIn866IsNotedAndTheTextIsIncomplete) {
       {"a byte that is no UTF-8", "x\xFFy", Charset::Utf8, {{Kind::Invalid, 1, 0, 0xFF}}},
       {"a sequence cut short by the end", "x\xD0", Charset::Utf8, {{Kind::Invalid, 1, 0, 0xD0}}},
       {"an overlong slash", "\xC0\xAF", Charset::Utf8, {{Kind::Invalid, 1, 0, 0xC0}, {Kind::Invalid, 1, 0, 0xAF}}},
-      {"a surrogate", "\xED\xA0\x80", Charset::Utf8,
+      {"a surrogate",
+       "\xED\xA0\x80",
+       Charset::Utf8,
        {{Kind::Invalid, 1, 0, 0xED}, {Kind::Invalid, 1, 0, 0xA0}, {Kind::Invalid, 1, 0, 0x80}}},
       {"a byte-order mark inside the text", "a\xEF\xBB\xBF", Charset::Utf8, {{Kind::Missing, 1, 0xFEFF, 0}}},
   };

@@ -15,14 +15,16 @@ using common::Charset;
 
 std::string Iconv(const std::string& text, const char* to, const char* from) {
   const iconv_t conversion = ::iconv_open(to, from);
-  if (conversion == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv_open ") + from + " " + to);
+  if (conversion == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error(std::string("iconv_open ") + from + " " + to);
   std::string in = text;
   std::string out(text.size() * 4 + 16, '\0');
   char* inPosition = in.data();
   std::size_t inLeft = in.size();
   char* outPosition = out.data();
   std::size_t outLeft = out.size();
-  const bool complete = ::iconv(conversion, &inPosition, &inLeft, &outPosition, &outLeft) != static_cast<std::size_t>(-1);
+  const bool complete = ::iconv(conversion, &inPosition, &inLeft, &outPosition, &outLeft) !=
+                        static_cast<std::size_t>(-1);
   ::iconv_close(conversion);
   if (!complete) throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
   out.resize(static_cast<std::size_t>(outPosition - out.data()));
@@ -31,10 +33,14 @@ std::string Iconv(const std::string& text, const char* to, const char* from) {
 
 const char* IconvName(Charset charset) {
   switch (charset) {
-    case Charset::Utf8: return "UTF-8";
-    case Charset::Windows1251: return "CP1251";
-    case Charset::Koi8r: return "KOI8-R";
-    case Charset::Cp866: break;
+    case Charset::Utf8:
+      return "UTF-8";
+    case Charset::Windows1251:
+      return "CP1251";
+    case Charset::Koi8r:
+      return "KOI8-R";
+    case Charset::Cp866:
+      break;
   }
   return "CP866";
 }
@@ -54,14 +60,15 @@ std::vector<std::pair<std::string, std::string>> SampleCourse() {
 namespace {
 
 const char* const Words[] = {
-    "клетка", "мембрана", "потенциал", "действия", "возбуждение", "торможение", "нейрон", "синапс",
-    "медиатор", "рецептор", "гормон", "железа", "кровь", "плазма", "эритроцит", "лейкоцит", "тромбоцит",
-    "гемоглобин", "сердце", "сосуд", "давление", "дыхание", "лёгкие", "объём", "желудок", "кишечник",
-    "почка", "фильтрация", "мышца", "сокращение", "рефлекс", "центр", "регуляция", "обмен", "веществ",
-    "энергии", "температура", "анализатор", "зрение", "слух", "память", "сон", "ионы", "натрия", "калия",
-    "кальция", "хлора", "через", "при", "после", "во", "время", "является", "вызывает", "снижает",
-    "повышает", "усиливает", "ослабляет", "основной", "важный", "быстрый", "медленный", "щитовидной",
-    "эндокринной", "вегетативной", "центральной", "нервной", "системы", "юный", "съёмка", "цепь",
+    "клетка",       "мембрана",    "потенциал", "действия",   "возбуждение", "торможение", "нейрон",     "синапс",
+    "медиатор",     "рецептор",    "гормон",    "железа",     "кровь",       "плазма",     "эритроцит",  "лейкоцит",
+    "тромбоцит",    "гемоглобин",  "сердце",    "сосуд",      "давление",    "дыхание",    "лёгкие",     "объём",
+    "желудок",      "кишечник",    "почка",     "фильтрация", "мышца",       "сокращение", "рефлекс",    "центр",
+    "регуляция",    "обмен",       "веществ",   "энергии",    "температура", "анализатор", "зрение",     "слух",
+    "память",       "сон",         "ионы",      "натрия",     "калия",       "кальция",    "хлора",      "через",
+    "при",          "после",       "во",        "время",      "является",    "вызывает",   "снижает",    "повышает",
+    "усиливает",    "ослабляет",   "основной",  "важный",     "быстрый",     "медленный",  "щитовидной", "эндокринной",
+    "вегетативной", "центральной", "нервной",   "системы",    "юный",        "съёмка",     "цепь",
 };
 
 // Russian sentences of the course's kind: questions "$N. ...:" with four answers " 1) ...".
@@ -80,7 +87,8 @@ std::string GeneratedQuestions(int questions, std::mt19937& random) {
     if (const std::size_t at = smalls.find(question.substr(0, 2)); at != std::string::npos && at % 2 == 0)
       question.replace(0, 2, capitals.substr(at, 2));
     text += "$" + std::to_string(q) + ". " + question + ":\r\n";
-    for (int a = 1; a <= 4; ++a) text += " " + std::to_string(a) + ") " + phrase(2 + static_cast<int>(random() % 5)) + "\r\n";
+    for (int a = 1; a <= 4; ++a)
+      text += " " + std::to_string(a) + ") " + phrase(2 + static_cast<int>(random() % 5)) + "\r\n";
   }
   return text + "&\r\n";
 }
@@ -92,7 +100,8 @@ struct Text {
 
 std::vector<Text> Texts() {
   std::vector<Text> texts;
-  for (const auto& [name, bytes] : SampleCourse()) texts.push_back({name + " of the sample course", Iconv(bytes, "UTF-8", "CP866")});
+  for (const auto& [name, bytes] : SampleCourse())
+    texts.push_back({name + " of the sample course", Iconv(bytes, "UTF-8", "CP866")});
   std::mt19937 random(866);
   texts.push_back({"a one-question file", GeneratedQuestions(1, random)});
   texts.push_back({"a long file", GeneratedQuestions(3000, random)});
@@ -119,10 +128,12 @@ std::vector<CorpusFile> CharsetCorpus() {
       const std::string bytes = Iconv(text.utf8, target.c_str(), "UTF-8");
       const std::string in = std::string(" in ") + IconvName(charset);
       files.push_back({text.what + in, bytes, charset});
-      if (text.what.rfind("1.txt", 0) == 0) files.push_back({"a file with bad bytes" + in, WithBadBytes(bytes, charset), charset});
+      if (text.what.rfind("1.txt", 0) == 0)
+        files.push_back({"a file with bad bytes" + in, WithBadBytes(bytes, charset), charset});
     }
     if (text.what.rfind("1.txt", 0) == 0 || text.what == "a one-question file")
-      files.push_back({text.what + " in UTF-8 with a byte-order mark", std::string(common::Utf8ByteOrderMark) + text.utf8, Charset::Utf8});
+      files.push_back({text.what + " in UTF-8 with a byte-order mark",
+                       std::string(common::Utf8ByteOrderMark) + text.utf8, Charset::Utf8});
   }
   return files;
 }

@@ -21,7 +21,7 @@ inline constexpr common::Charset AllCharsets[] = {common::Charset::Cp866, common
                                                   common::Charset::Windows1251, common::Charset::Koi8r};
 
 struct CorpusFile {
-  std::string what;       // "1.txt of the sample course in KOI8-R"
+  std::string what;  // "1.txt of the sample course in KOI8-R"
   std::string bytes;
   common::Charset charset;  // the set it was written in
 };

@@ -35,7 +35,8 @@ std::optional<Charset> UchardetAnswer(const std::string& bytes) {
 // The recogniser fed the bytes a few at a time, so that sequences are cut between two feeds.
 Charset RecognisedInPieces(const std::string& bytes, std::size_t piece) {
   CharsetRecogniser recogniser;
-  for (std::size_t at = 0; at < bytes.size(); at += piece) FeedCharsetRecogniser(recogniser, std::string_view(bytes).substr(at, piece));
+  for (std::size_t at = 0; at < bytes.size(); at += piece)
+    FeedCharsetRecogniser(recogniser, std::string_view(bytes).substr(at, piece));
   return RecognisedCharset(recogniser);
 }
 

@@ -44,7 +44,6 @@ class SourceCharsetTest : public EncoderFixture {
     EXPECT_TRUE(ParseSourceCharset(name, source)) << name;
     return source;
   }
-
 };
 
 std::string Warning(const std::string& name, const char* set) {
@@ -74,7 +73,8 @@ TEST_F(SourceCharsetTest, FromAutoGivesTheEncodedFilesOfTheOriginalCourseForEver
   WriteSampleCourseIn(Charset::Cp866);
   ASSERT_TRUE(EncodeAllTopics(output));
   std::vector<std::string> original;
-  for (const auto& [name, bytes] : corpus::SampleCourse()) original.push_back(directory.Read(name.substr(0, name.size() - 4) + ".tst"));
+  for (const auto& [name, bytes] : corpus::SampleCourse())
+    original.push_back(directory.Read(name.substr(0, name.size() - 4) + ".tst"));
   Take(output.progress);
   for (const Charset charset : corpus::AllCharsets) {
     SCOPED_TRACE(corpus::IconvName(charset));
@@ -83,17 +83,20 @@ TEST_F(SourceCharsetTest, FromAutoGivesTheEncodedFilesOfTheOriginalCourseForEver
     std::size_t i = 0;
     for (const auto& [name, bytes] : corpus::SampleCourse()) {
       EXPECT_TRUE(directory.Read(name.substr(0, name.size() - 4) + ".tst") == original[i++]) << name;
-      EXPECT_EQ(directory.Read(name), corpus::Iconv(bytes, corpus::IconvName(charset), "CP866")) << "N.txt is left as it was";
+      EXPECT_EQ(directory.Read(name), corpus::Iconv(bytes, corpus::IconvName(charset), "CP866"))
+          << "N.txt is left as it was";
     }
     EXPECT_EQ(Take(output.errors), "");
     const std::string note = charset == Charset::Cp866 ? "" : std::string(" (из ") + CharsetName(charset) + ")";
     EXPECT_EQ(Take(output.progress), "\nКодирование файлов для программы \"ТЕСТ\"\n1.txt" + note + "\n4.txt" + note +
-                                          "\n9.txt" + note + "\n11.txt" + note + "\n18.txt" + note + "\n25.txt" + note + "\n");
+                                         "\n9.txt" + note + "\n11.txt" + note + "\n18.txt" + note + "\n25.txt" + note +
+                                         "\n");
   }
 }
 
 TEST_F(SourceCharsetTest, EachReplacementIsNamedWithItsLineAndTheFileIsEncoded) {
-  directory.Write("3.txt", "$1. \xC2\xAB\xD0\x94\xD0\xB0\xC2\xBB\r\n \xE2\x80\x94 \xD0\xBD\xD0\xB5\xD1\x82\xE2\x80\xA6\r\n");
+  directory.Write("3.txt",
+                  "$1. \xC2\xAB\xD0\x94\xD0\xB0\xC2\xBB\r\n \xE2\x80\x94 \xD0\xBD\xD0\xB5\xD1\x82\xE2\x80\xA6\r\n");
   EXPECT_TRUE(EncodeAllTopics(output, From("UTF-8")));
   EXPECT_EQ(directory.Read("3.tst"), Negated(cp866<"$1. \"Да\"\r\n - нет...\r\n">));
   EXPECT_EQ(Take(output.errors),
@@ -124,10 +127,15 @@ TEST_F(SourceCharsetTest, AFileTakenInTheWrongSetIsNotEncodedAndItsFaultsAreCoun
   const std::string errors = Take(output.errors);
   EXPECT_EQ(errors.rfind("testencode: 4.txt: строка 1: байт 0xC4 недопустим в UTF-8\n"
                          "testencode: 4.txt: строка 1: байт 0xE0 недопустим в UTF-8\n"
-                         "testencode: 4.txt: строка 2: байт 0xC4 недопустим в UTF-8\n", 0), 0u) << errors;
+                         "testencode: 4.txt: строка 2: байт 0xC4 недопустим в UTF-8\n",
+                         0),
+            0u)
+      << errors;
   EXPECT_NE(errors.find("testencode: 4.txt: строка 10: байт 0xE0 недопустим в UTF-8\n"
                         "testencode: 4.txt: и ещё 40 таких мест\n"
-                        "testencode: 4.txt: не закодирован, 4.tst не изменён\n"), std::string::npos) << errors;
+                        "testencode: 4.txt: не закодирован, 4.tst не изменён\n"),
+            std::string::npos)
+      << errors;
   EXPECT_FALSE(std::filesystem::exists(directory / "4.tst"));
 }
 
@@ -138,11 +146,16 @@ TEST(ParseSourceCharset, KnowsTheFiveNamesInAnyCaseAndNoOthers) {
     bool recognise;
     Charset charset;
   } cases[] = {
-      {"auto", true, true, Charset::Cp866},         {"AUTO", true, true, Charset::Cp866},
-      {"utf-8", true, false, Charset::Utf8},        {"utf8", true, false, Charset::Utf8},
-      {"cp1251", true, false, Charset::Windows1251}, {"Windows-1251", true, false, Charset::Windows1251},
-      {"koi8-r", true, false, Charset::Koi8r},      {"cp866", true, false, Charset::Cp866},
-      {"", false, false, Charset::Cp866},           {"koi8", false, false, Charset::Cp866},
+      {"auto", true, true, Charset::Cp866},
+      {"AUTO", true, true, Charset::Cp866},
+      {"utf-8", true, false, Charset::Utf8},
+      {"utf8", true, false, Charset::Utf8},
+      {"cp1251", true, false, Charset::Windows1251},
+      {"Windows-1251", true, false, Charset::Windows1251},
+      {"koi8-r", true, false, Charset::Koi8r},
+      {"cp866", true, false, Charset::Cp866},
+      {"", false, false, Charset::Cp866},
+      {"koi8", false, false, Charset::Cp866},
       {"utf-8x", false, false, Charset::Cp866},
   };
   for (const auto& c : cases) {

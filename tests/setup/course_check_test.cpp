@@ -30,8 +30,9 @@ std::string Drain(std::FILE* stream) {
   return text;
 }
 
-const std::string Topic1 = cp866<"$1. Где возникает потенциал действия?\r\n 1) в аксоне\r\n$2. Что такое синапс?\r\n 1) контакт\r\n"
-                                  "$3. Что такое рефлекс?\r\n 1) ответ\r\n&\r\n">;
+const std::string Topic1 = cp866<
+    "$1. Где возникает потенциал действия?\r\n 1) в аксоне\r\n$2. Что такое синапс?\r\n 1) контакт\r\n"
+    "$3. Что такое рефлекс?\r\n 1) ответ\r\n&\r\n">;
 const std::string Topic2 = cp866<"$1. Что такое гормон?\r\n 1) вещество\r\n$2. Где почки?\r\n 1) в пояснице\r\n&\r\n">;
 const std::string Topic2InUtf8 = "$1. Что такое гормон?\r\n 1) вещество\r\n$2. Где почки?\r\n 1) в пояснице\r\n&\r\n";
 // Topics 1 and 2 marked, questions 1 to 3 and 2 to 2; sequential order, exam, 30 minutes.
@@ -93,8 +94,8 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
     std::string topicLine;  // a line the list of topics must hold; "" for none in particular
     std::string problems;   // "" when the course stays ready
   } cases[] = {
-      {"a marked topic without N.txt", [] { std::filesystem::remove("2.txt"); },
-       "  тема 2: 2.tst есть, а 2.txt нет\n", "  тема 2: нет 2.txt\n"},
+      {"a marked topic without N.txt", [] { std::filesystem::remove("2.txt"); }, "  тема 2: 2.tst есть, а 2.txt нет\n",
+       "  тема 2: нет 2.txt\n"},
       {"a marked topic whose N.txt is no regular file",
        [] {
          std::filesystem::remove("1.txt");
@@ -109,14 +110,15 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
        "  тема 1: 1.tst устарел, 1.txt изменён после кодирования; закодируйте: testencode\n"},
       {"a range past the last question", [] { WriteFile("test.ini", "0 0 3\r\n1 1 1\r\n$1$1$30\r\n&&&&&&&&&&"); }, "",
        "  тема 1: последний вопрос 4, а в 1.txt вопросов 3\n"},
-      {"a range whose first question comes after its last", [] { WriteFile("test.ini", "0 2 1\r\n$1$1$30\r\n&&&&&&&&&&"); }, "",
+      {"a range whose first question comes after its last",
+       [] { WriteFile("test.ini", "0 2 1\r\n$1$1$30\r\n&&&&&&&&&&"); }, "",
        "  тема 1: первый вопрос 3 после последнего 2\n"},
       {"random order: more questions to draw than the topic has",
        [] { WriteFile("test.ini", "0 0 2\r\n1 0 2\r\n$2$1$30\r\n&&&&&&&&&&"); }, "",
        "  тема 2: случайных вопросов 3, а в 2.txt их 2\n"},
       {"a duration of 0", [] { WriteFile("test.ini", "0 0 2\r\n$1$1$0\r\n&&&&&&&&&&"); }, "", "  время теста 0 мин.\n"},
-      {"a mode the test does not know", [] { WriteFile("test.ini", "0 0 2\r\n$1$7$30\r\n&&&&&&&&&&"); },
-       "", "  режим 7 тесту неизвестен\n"},
+      {"a mode the test does not know", [] { WriteFile("test.ini", "0 0 2\r\n$1$7$30\r\n&&&&&&&&&&"); }, "",
+       "  режим 7 тесту неизвестен\n"},
       {"no topic marked", [] { WriteFile("test.ini", "$1$1$30\r\n&&&&&&&&&&"); }, "", "  ни одна тема не отмечена\n"},
       {"a file in UTF-8 encoded as it is",
        [] {

@@ -6,7 +6,7 @@
 #include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_run.h"
 
-using test_support::Clock;
+using namespace test_support;
 
 namespace {
 
@@ -21,9 +21,9 @@ TEST_P(ProbeOnTerminal, ShowsEveryAttributeGlyphAndTheCursor) {
   TerminalRun run(GetParam());
   ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   const ScreenImage screen = run.Screen();
-  EXPECT_EQ(RowText(screen, 1), "terminal probe");
-  EXPECT_EQ(RowText(screen, 2), "Тест ╔═╗ • ▓ ё");
-  EXPECT_EQ(RowText(screen, 3), "ready");
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = 1}), "terminal probe");
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = 2}), "Тест ╔═╗ • ▓ ё");
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = 3}), "ready");
   for (int attribute = 0; attribute < 256; ++attribute) {
     const int row = 4 + attribute / 16, column = attribute % 16;
     EXPECT_EQ(screen.glyphs[row][column], U'x');
@@ -54,10 +54,10 @@ TEST_P(ProbeOnTerminal, EveryKeyArrivesAsThatKey) {
   int count = 0;
   for (const KeyCase& c : KeyCases) {
     ASSERT_TRUE(run.Press(c.key)) << KeyName(c.key);
-    EXPECT_EQ(RowText(run.Screen(), 3), "key " + std::to_string(++count) + ": " + c.shown) << KeyName(c.key);
+    EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key " + std::to_string(++count) + ": " + c.shown) << KeyName(c.key);
   }
   ASSERT_TRUE(run.Type("Ж"));
-  EXPECT_EQ(RowText(run.Screen(), 3), "key " + std::to_string(++count) + ": U+0416");
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key " + std::to_string(++count) + ": U+0416");
 }
 
 TEST_P(ProbeOnTerminal, LeavingGivesTheTerminalBack) {
@@ -72,7 +72,7 @@ TEST_P(ProbeOnTerminal, LeavingGivesTheTerminalBack) {
   EXPECT_EQ(run.Status().code, 3);
   EXPECT_TRUE(TerminalGivenBack(run));
   if (run.ScreenBeforeLeaving()) {
-    EXPECT_EQ(RowText(*run.ScreenBeforeLeaving(), 3), "key 2: U+000D");
+    EXPECT_EQ(TrimmedTextAt(*run.ScreenBeforeLeaving(), {.row = 3}), "key 2: U+000D");
   }
   EXPECT_EQ(run.Output().find("e2e-sync"), std::string::npos) << "a marker reached the program's output";
 }
@@ -87,11 +87,11 @@ TEST(Settling, WaitsOutSleepsPollsWithTimeOutsAndTheEscDelay) {
   TerminalRun run(Xterm());
   ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   ASSERT_TRUE(run.Type("s"));
-  EXPECT_EQ(RowText(run.Screen(), 3), "key 1: slept");
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key 1: slept");
   ASSERT_TRUE(run.Type("p"));
-  EXPECT_EQ(RowText(run.Screen(), 3), "key 2: polled");
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key 2: polled");
   ASSERT_TRUE(run.Press(Key::Esc));
-  EXPECT_EQ(RowText(run.Screen(), 3), "key 3: U+001B");
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key 3: U+001B");
   EXPECT_STREQ(run.SettleMethod(), "program state");
 }
 
@@ -109,7 +109,7 @@ TEST(Settling, TakesAllOfALongBurstOfOutput) {
   expected.glyphs[2].clear();
   EXPECT_EQ(after.glyphs, expected.glyphs);
   EXPECT_EQ(after.attributes, expected.attributes);
-  EXPECT_EQ(RowText(run.Screen(), 3), "key 1: burst done");
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key 1: burst done");
 }
 
 TEST(Settling, AcceptsFileWritesInTheWorkingDirectory) {
@@ -117,10 +117,10 @@ TEST(Settling, AcceptsFileWritesInTheWorkingDirectory) {
   TerminalRun run(Xterm());
   ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   ASSERT_TRUE(run.Type("w"));
-  EXPECT_EQ(RowText(run.Screen(), 3), "key 1: file written");
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key 1: file written");
   EXPECT_EQ(directory.Read("probe.out"), std::string(100000, 'w'));
   ASSERT_TRUE(run.Type("x"));
-  EXPECT_EQ(RowText(run.Screen(), 3), "key 2: U+0078");
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key 2: U+0078");
 }
 
 TEST(Settling, AHangingProgramFailsAtTheDeadline) {
@@ -143,11 +143,11 @@ TEST(Settling, ByQuietTimeWhereTheSystemCallCannotBeRead) {
   TerminalRun run(Xterm(), RunOptions{.quietTimeOnly = true, .quietTime = std::chrono::milliseconds(400)});
   ASSERT_TRUE(run.Start({Probe}, directory.Path()));
   EXPECT_STREQ(run.SettleMethod(), "quiet time");
-  EXPECT_EQ(RowText(run.Screen(), 3), "ready");
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "ready");
   ASSERT_TRUE(run.Type("s"));
-  EXPECT_EQ(RowText(run.Screen(), 3), "key 1: slept");
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key 1: slept");
   ASSERT_TRUE(run.Type("p"));
-  EXPECT_EQ(RowText(run.Screen(), 3), "key 2: polled");
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key 2: polled");
 }
 
 TEST(Ending, ExitStatusesAndSignalsAreReported) {

@@ -266,12 +266,6 @@ bool LookAlike(char32_t glyph, std::uint8_t attribute, char32_t otherGlyph, std:
   return result;
 }
 
-std::string RowText(const ScreenImage& screen, int y, int x) {
-  std::string text;
-  for (const char32_t glyph : std::u32string_view(screen.glyphs[y - 1]).substr(x - 1)) AppendUtf8(text, glyph);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 std::string ProfileTestName(const TerminalProfile& profile) {
   std::string name = profile.term;
   std::replace(name.begin(), name.end(), '-', '_');

@@ -28,6 +28,7 @@
 #include "tests/e2e/terminal_keys.h"
 #include "tests/support/golden_screen.h"
 #include "tests/support/launched_program.h"
+#include "tests/support/screen_reader.h"
 
 struct RunOptions {
   std::chrono::milliseconds settleTimeout{10000};
@@ -102,8 +103,6 @@ class TerminalRun {
   bool settledByQuietTime_ = false;
 };
 
-// Row y of a screen from column x on, as UTF-8 without its trailing blanks.
-std::string RowText(const ScreenImage& screen, int y, int x = 1);
 // A profile's TERM as a test name: xterm_256color.
 std::string ProfileTestName(const TerminalProfile& profile);
 

@@ -8,6 +8,8 @@
 #include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_run.h"
 
+using namespace test_support;
+
 namespace {
 
 const std::string Testencode = TESTENCODE_PATH;
@@ -28,7 +30,7 @@ std::vector<std::string> LinesBeforeEachReturn(const std::string& output, int ro
   for (const char byte : output) {
     if (byte == '\r') {
       const ScreenImage screen = replay.Image();
-      if (screen.cursorRow == row && !RowText(screen, row).empty()) lines.push_back(RowText(screen, row));
+      if (screen.cursorRow == row && !TrimmedTextAt(screen, {.row = row}).empty()) lines.push_back(TrimmedTextAt(screen, {.row = row}));
     }
     replay.Feed(std::string_view(&byte, 1));
   }
@@ -47,9 +49,9 @@ TEST_P(TestencodeOnTerminal, EncodesTheCourseShowingEachNameOnOneLine) {
   EXPECT_EQ(Describe(run.Status()), "exit status 0");
 
   const ScreenImage screen = run.Screen();
-  EXPECT_EQ(RowText(screen, 1), "");
-  EXPECT_EQ(RowText(screen, 2), Banner);
-  for (int row = 3; row <= 25; ++row) EXPECT_EQ(RowText(screen, row), "") << "row " << row;
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = 1}), "");
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = 2}), Banner);
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(TrimmedTextAt(screen, {.row = row}), "") << "row " << row;
   EXPECT_EQ(screen.cursorColumn, 1);
   EXPECT_EQ(screen.cursorRow, 3);
   EXPECT_EQ(LinesBeforeEachReturn(run.Output(), 3),
@@ -71,8 +73,8 @@ TEST_P(TestencodeOnTerminal, WithoutQuestionFilesShowsOnlyTheBanner) {
   ASSERT_TRUE(run.Launch({Testencode}, directory.Path()));
   ASSERT_TRUE(run.AwaitExit());
   EXPECT_EQ(Describe(run.Status()), "exit status 0");
-  EXPECT_EQ(RowText(run.Screen(), 2), Banner);
-  EXPECT_EQ(RowText(run.Screen(), 3), "");
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 2}), Banner);
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "");
   EXPECT_EQ(run.Screen().cursorRow, 3);
   EXPECT_TRUE(directory.Names().empty());
 }
@@ -88,9 +90,9 @@ TEST_P(TestencodeOnTerminal, AFailedTopicKeepsItsLineAndTheRestGoOn) {
   ASSERT_TRUE(run.AwaitExit());
   EXPECT_EQ(Describe(run.Status()), "exit status 1");
   const ScreenImage screen = run.Screen();
-  EXPECT_EQ(RowText(screen, 2), Banner);
-  EXPECT_TRUE(RowText(screen, 3).starts_with("testencode: 4.tst: ")) << RowText(screen, 3);
-  EXPECT_EQ(RowText(screen, 4), "");
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = 2}), Banner);
+  EXPECT_TRUE(TrimmedTextAt(screen, {.row = 3}).starts_with("testencode: 4.tst: ")) << TrimmedTextAt(screen, {.row = 3});
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = 4}), "");
   EXPECT_EQ(screen.cursorColumn, 1);
   EXPECT_EQ(screen.cursorRow, 4);
   EXPECT_EQ(LinesBeforeEachReturn(run.Output(), 4), (std::vector<std::string>{"9.txt", "11.txt", "18.txt", "25.txt"}));

@@ -9,6 +9,8 @@
 #include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_run.h"
 
+using namespace test_support;
+
 namespace {
 
 const std::string Testsetup = TESTSETUP_PATH;
@@ -163,7 +165,7 @@ const Scenario Scenarios[] = {
 }
 
 ::testing::AssertionResult ShowsText(const TerminalRun& run, const Expect& expect) {
-  if (RowText(run.Screen(), expect.row, expect.column).starts_with(expect.text)) return ::testing::AssertionSuccess();
+  if (TrimmedTextAt(run.Screen(), {.row = expect.row, .first = expect.column}).starts_with(expect.text)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "row " << expect.row << " does not show \"" << expect.text << "\" from column "
                                        << expect.column << " (TERM=" << run.Profile().term << ")\n"
                                        << FormatScreen(run.Screen());
@@ -262,7 +264,7 @@ TEST(TestsetupUnderAFileSizeLimit, ASaveFailsAndTheProgramGoesOn) {
   TerminalRun run(TerminalProfiles().front());
   ASSERT_TRUE(run.Start({"sh", "-c", "ulimit -f 0 && exec \"$0\"", Testsetup}, directory.Path()));
   for (const Key key : {Key::Enter, Key::Down, Key::Down, Key::Down, Key::Down, Key::Enter}) ASSERT_TRUE(run.Press(key));
-  EXPECT_NE(RowText(run.Screen(), 10).find("Установки не сохранены"), std::string::npos) << FormatScreen(run.Screen());
+  EXPECT_NE(TrimmedTextAt(run.Screen(), {.row = 10}).find("Установки не сохранены"), std::string::npos) << FormatScreen(run.Screen());
   ASSERT_TRUE(run.Press(Key::Enter));
   EXPECT_TRUE(ShowsMainMenu(run, 5));
   ASSERT_TRUE(run.Send(Key::Esc));

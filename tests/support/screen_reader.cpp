@@ -27,6 +27,11 @@ std::string TextAt(const ScreenImage& screen, Span span) {
   return text;
 }
 
+std::string TrimmedTextAt(const ScreenImage& screen, Span span) {
+  const std::string text = TextAt(screen, span);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 std::string TextAt(Span span) { return common::Cp866ToUtf8(BytesAt(TakeSnapshot(), span)); }
 
 int AttributeAt(const ScreenImage& screen, Cell cell) { return screen.attributes[cell.row - 1][cell.column - 1]; }

@@ -30,6 +30,8 @@ Span SpanFrom(Cell start, int count);
 // The glyphs of a span in UTF-8.
 std::string TextAt(const ScreenImage& screen, Span span);
 std::string TextAt(Span span);  // of text memory
+// The glyphs of a span without its trailing blanks.
+std::string TrimmedTextAt(const ScreenImage& screen, Span span);
 int AttributeAt(const ScreenImage& screen, Cell cell);
 int AttributeAt(Cell cell);  // of text memory
 // The character byte of a cell of text memory, in code page 866.

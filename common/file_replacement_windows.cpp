@@ -56,14 +56,30 @@ std::string FollowedLink(const std::string& target) {
   return Utf8FromWide(path);
 }
 
+// Only a plain file on a disk is replaced: not a folder, nor a device such as CON or a printer.
+bool IsFileOnADisk(const std::wstring& name, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+  const HANDLE file = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;  // what it is, the replacement itself will find out
+  const bool onADisk = ::GetFileType(file) == FILE_TYPE_DISK;
+  ::CloseHandle(file);
+  return onADisk;
+}
+
 }  // namespace
 
 bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, Durability durability) {
   replacement = FileReplacement{};
   replacement.target = FollowedLink(target);
   replacement.durability = durability;
+  const std::wstring name = WideFromUtf8(replacement.target);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !IsFileOnADisk(name, attributes)) {
+    errno = NotRegularFile;
+    return false;
+  }
   // A file its owner made read-only is not replaced behind the owner's back.
-  const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(replacement.target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
     return FailWith(ERROR_ACCESS_DENIED);
   HANDLE file = INVALID_HANDLE_VALUE;
@@ -113,7 +129,8 @@ bool FinishFileReplacement(FileReplacement& replacement) {
   const std::wstring temporary = WideFromUtf8(replacement.temporary);
   if (written) {
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | (synced ? MOVEFILE_WRITE_THROUGH : 0);
-    if (::MoveFileExW(temporary.c_str(), WideFromUtf8(replacement.target).c_str(), flags) != 0) {
+    const std::wstring target = WideFromUtf8(replacement.target);
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), flags) != 0) {
       ForgetPending();
       return true;
     }

@@ -1,7 +1,6 @@
 #include "encode/encode_all_topics.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +11,8 @@
 
 #include "common/cp866.h"
 #include "tests/encode/test_files.h"
+#include "tests/support/course_folder_fixture.h"
+#include "tests/support/permission_checks.h"
 #include "tests/support/screen_reader.h"
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
@@ -91,15 +92,17 @@ TEST_F(EncodeAllTopicsTest, NamesFromADosDiskKeepTheirCaseAndTheExactNameWins) {
   directory.Write("1.TXT", "$upper");
   directory.Write("2.Txt", "$mixed");
   directory.Write("3.txt", "$exact");
-  directory.Write("3.TXT", "$other");
+  const bool caseApart = FolderTellsCaseApart(directory.path);
+  if (caseApart) directory.Write("3.TXT", "$other");
 
   EXPECT_TRUE(EncodeAllTopics(output));
 
   EXPECT_EQ(directory.Read("1.TST"), Negated("$upper"));
   EXPECT_EQ(directory.Read("2.Tst"), Negated("$mixed"));
   EXPECT_EQ(directory.Read("3.tst"), Negated("$exact"));
-  EXPECT_EQ(directory.Names(),
-            (std::vector<std::string>{"1.TST", "1.TXT", "2.Tst", "2.Txt", "3.TXT", "3.tst", "3.txt"}));
+  std::vector<std::string> names{"1.TST", "1.TXT", "2.Tst", "2.Txt", "3.tst", "3.txt"};
+  if (caseApart) names.insert(names.begin() + 4, "3.TXT");
+  EXPECT_EQ(directory.Names(), names);
   EXPECT_EQ(ContentOf(output.progress), Banner + "1.TXT\n2.Txt\n3.txt\n");
 }
 
@@ -123,18 +126,22 @@ TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthers
 }
 
 TEST_F(EncodeAllTopicsTest, AQuestionFileThatIsThereButCannotBeOpenedIsReported) {
-  std::filesystem::create_symlink("6.txt", directory / "6.txt");  // a loop, which root cannot open either
-  std::string expected = "testencode: 6.txt: не удалось открыть: Too many levels of symbolic links\n";
-  if (::geteuid() != 0) {  // root reads files without read permission
-    directory.Write("8.txt", "$secret");
-    std::filesystem::permissions(directory / "8.txt", std::filesystem::perms::none);
-    expected += "testencode: 8.txt: не удалось открыть: Permission denied\n";
-  }
+  if (!FileModesHold()) GTEST_SKIP() << "files have no modes here";
+  std::filesystem::create_symlink("6.txt", directory / "6.txt");  // a loop
+  directory.Write("8.txt", "$secret");
+  std::filesystem::permissions(directory / "8.txt", std::filesystem::perms::none);
   directory.Write("9.txt", "$");
 
-  EXPECT_FALSE(EncodeAllTopics(output));
+  bool encoded = true;
+  {
+    PermissionChecksEnforced enforced;
+    ASSERT_TRUE(enforced.Enforced());
+    encoded = EncodeAllTopics(output);
+  }
 
-  EXPECT_EQ(ContentOf(output.errors), expected);
+  EXPECT_FALSE(encoded);
+  EXPECT_EQ(ContentOf(output.errors), "testencode: 6.txt: не удалось открыть: Too many levels of symbolic links\n"
+                                 "testencode: 8.txt: не удалось открыть: Permission denied\n");
   EXPECT_FALSE(std::filesystem::exists(directory / "6.tst"));
   EXPECT_FALSE(std::filesystem::exists(directory / "8.tst"));
   EXPECT_EQ(directory.Read("9.tst"), Negated("$"));

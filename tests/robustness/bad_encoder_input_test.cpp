@@ -2,7 +2,6 @@
 // a disk that takes no more: an encoded file is there whole or the old one stays, and each
 // failure is said.
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -13,7 +12,9 @@
 #include "encode/encode_all_topics.h"
 #include "tests/support/permission_checks.h"
 #include "tests/support/course_folder_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_keys.h"
+#include "tests/support/scratch_files.h"
 #include "tests/support/screen_reader.h"
 
 using namespace encode;
@@ -39,8 +40,8 @@ class EncoderPlacesTest : public CourseFolderFixture {
  protected:
   void SetUp() override {
     CourseFolderFixture::SetUp();
-    output.progress = std::tmpfile();
-    output.errors = std::tmpfile();
+    output.progress = ScratchStream();
+    output.errors = ScratchStream();
   }
   void TearDown() override {
     std::fclose(output.progress);
@@ -67,6 +68,7 @@ TEST_F(EncoderPlacesTest, AQuestionFileOfTensOfMegabytesIsEncodedWhole) {
 }
 
 TEST_F(EncoderPlacesTest, ADirectoryItMayNotWriteKeepsTheOldEncodedFile) {
+  if (!FileModesHold()) GTEST_SKIP() << "folders have no modes here";
   WriteFile("1.txt", "$new\r\n");
   WriteFile("1.tst", "old");
   ASSERT_EQ(::chmod(".", 0555), 0);
@@ -84,18 +86,16 @@ TEST_F(EncoderPlacesTest, ADirectoryItMayNotWriteKeepsTheOldEncodedFile) {
 }
 
 TEST_F(EncoderPlacesTest, ADiskThatTakesNoMoreKeepsTheOldEncodedFileAndGoesOn) {
+  if (!FileSizeLimitsExist()) GTEST_SKIP() << "no limit of file sizes here";
   WriteFile("1.txt", Varied(64 * 1024));
   WriteFile("1.tst", "old");
   WriteFile("2.txt", "$small");
-  rlimit previous{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = previous;
-  small.rlim_cur = 16 * 1024;  // room for 2.tst, not for 1.tst
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool encoded = EncodeAllTopics(output);
-  ::setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousHandler);
+  bool encoded = true;
+  {
+    const FileSizeLimit limit(16 * 1024);  // room for 2.tst, not for 1.tst
+    ASSERT_TRUE(limit.Applied());
+    encoded = EncodeAllTopics(output);
+  }
   EXPECT_FALSE(encoded);
   EXPECT_EQ(ReadFile("1.tst"), "old");
   EXPECT_EQ(ReadFile("2.tst"), Negated("$small"));

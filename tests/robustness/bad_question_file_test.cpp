@@ -77,6 +77,7 @@ TEST_F(DamagedQuestionFileTest, AFileOfTensOfMegabytesIsReadToItsEnd) {
 }
 
 TEST_F(DamagedQuestionFileTest, AFileThatMayNotBeReadHasNoCount) {
+  if (!FileModesHold()) GTEST_SKIP() << "files have no modes here";
   WriteFile("3.txt", "$a\r\n$b\r\n");
   ASSERT_EQ(::chmod("3.txt", 0), 0);
   PermissionChecksEnforced enforced;

@@ -1,7 +1,5 @@
 #include "tests/robustness/random_key_model.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -55,13 +53,6 @@ std::string ReadWholeFile(const std::string& name) {
 
 void WriteWholeFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-FileIdentity IdentityOf(const char* name) {
-  struct stat status {};
-  if (::stat(name, &status) != 0) return {};
-  return {true, status.st_ino, status.st_size,
-          static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
 }
 
 std::optional<KeyPlace> PlaceOf(int barWidth, int screenSaves, bool cursorShown) {

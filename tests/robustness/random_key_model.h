@@ -3,14 +3,13 @@
 // test.ini must hold after a save, how settings read back, and at which place the program waits
 // for a key, told from its state alone.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "setup/record/test_settings.h"
 #include "setup/screen_layout.h"
+#include "tests/robustness/file_identity.h"
 #include "tests/robustness/random_key_run.h"
 #include "tests/robustness/random_key_screen.h"
 
@@ -50,17 +49,6 @@ bool SameSettings(const setup::TestSettingsRecord& a, const setup::TestSettingsR
 
 std::string ReadWholeFile(const std::string& name);
 void WriteWholeFile(const std::string& name, const std::string& bytes);
-
-// What of test.ini shows that it was written: a replaced file is a new inode, a rewritten one
-// has a new time.
-struct FileIdentity {
-  bool exists = false;
-  ino_t inode = 0;
-  off_t size = 0;
-  long long modifiedNanoseconds = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-FileIdentity IdentityOf(const char* name);
 
 // The place the program waits for a key at, from the width of the bar of the menu or list it last
 // ran, the screen-save buffers it holds and whether the cursor is shown; none when no place of the

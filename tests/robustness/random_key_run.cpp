@@ -14,6 +14,7 @@
 #include "tests/robustness/random_key_session.h"
 #include "tests/support/permission_checks.h"
 #include "tests/support/program_state.h"
+#include "tests/support/scratch_files.h"
 #include "tests/support/settings_description.h"
 #include "textui/console/console.h"
 #include "textui/kit/menu.h"
@@ -261,12 +262,13 @@ void RandomKeyRun::Run() {
 RandomKeyRunFigures RunRandomKeys(const RandomKeyRunOptions& options) {
   RandomKeyRunFigures figures;
   const auto previous = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "random_key_run_XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  std::filesystem::path directory;
+  try {
+    directory = MakeScratchFolder("random_key_run_");
+  } catch (const std::runtime_error&) {
     figures.failure = "no scratch directory could be made";
     return figures;
   }
-  const std::filesystem::path directory = pattern;
   std::filesystem::current_path(directory);
   const auto start = std::chrono::steady_clock::now();
   try {
@@ -277,7 +279,7 @@ RandomKeyRunFigures RunRandomKeys(const RandomKeyRunOptions& options) {
   }
   StopConsole();
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ::chmod(directory.c_str(), 0755);
+  std::filesystem::permissions(directory, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
   std::filesystem::current_path(previous);
   std::error_code ignored;
   std::filesystem::remove_all(directory, ignored);

@@ -151,8 +151,8 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
 
 TEST_F(CourseCheckTest, TheSettingsAreReadAsTheProgramReadsThemAndShownInWords) {
   WriteReadyCourse();
-  WriteFile("TEST.INI", "junk line\r\n0 0 1\r\n$2$3\r\n0 1 2\r\n&&&&&&&&&&\r\n$1$1$99\r\n");
   std::filesystem::remove("test.ini");
+  WriteFile("TEST.INI", "junk line\r\n0 0 1\r\n$2$3\r\n0 1 2\r\n&&&&&&&&&&\r\n$1$1$99\r\n");
   const Outcome outcome = Check();
   EXPECT_NE(outcome.report.find("Установки в TEST.INI:\n"
                                 "  порядок вопросов: случайный\n"

@@ -31,6 +31,10 @@ TEST_F(DosNamesTest, AnUpperCaseSettingsFileIsReadAndSavedBackUnderItsOwnName) {
 }
 
 TEST_F(DosNamesTest, TheExactNameWinsOverAnotherSpelling) {
+  if (!FolderTellsCaseApart(".")) GTEST_SKIP() << "this folder holds one file under both spellings";
+  WriteFile("1.txt", "$a\r\n");
+  WriteFile("1.TXT", "$a\r\n$b\r\n$c\r\n");
+  EXPECT_EQ(CountQuestions(0), 1);
   WriteFile("TEST.INI", "$1$1$10\r\n&&&&&&&&&&");
   WriteFile("test.ini", "$2$3$20\r\n&&&&&&&&&&");
   LoadSettings();
@@ -47,9 +51,8 @@ TEST_F(DosNamesTest, WithoutAnySettingsFileTheSaveMakesTheLowerCaseName) {
 
 TEST_F(DosNamesTest, QuestionFilesAreCountedUnderUpperCaseNames) {
   WriteFile("10.TXT", "$a\r\n$b\r\n&\r\n$c\r\n");
-  WriteFile("1.txt", "$a\r\n");
   WriteFile("1.TXT", "$a\r\n$b\r\n$c\r\n");
   EXPECT_EQ(CountQuestions(9), 2);
-  EXPECT_EQ(CountQuestions(0), 1);
+  EXPECT_EQ(CountQuestions(0), 3);
   EXPECT_EQ(CountQuestions(1), -1);
 }

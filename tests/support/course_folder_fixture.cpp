@@ -43,4 +43,11 @@ std::vector<std::string> CourseFolderFixture::DirectoryEntries() {
   return names;
 }
 
+bool FolderTellsCaseApart(const std::filesystem::path& folder) {
+  std::ofstream(folder / "case_probe") << "";
+  const bool apart = !std::filesystem::exists(folder / "CASE_PROBE");
+  std::filesystem::remove(folder / "case_probe");
+  return apart;
+}
+
 }  // namespace test_support

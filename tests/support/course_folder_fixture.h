@@ -11,6 +11,9 @@
 
 namespace test_support {
 
+// False where TEST.INI and test.ini name one file of folder, as on Windows.
+bool FolderTellsCaseApart(const std::filesystem::path& folder);
+
 class CourseFolderFixture : public ConsoleFixture {
  protected:
   void SetUp() override;

@@ -39,4 +39,6 @@ PermissionChecksEnforced::~PermissionChecksEnforced() {
   ::syscall(SYS_capset, &header, data);
 }
 
+bool FileModesHold() { return true; }
+
 }  // namespace test_support

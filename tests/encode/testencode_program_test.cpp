@@ -31,6 +31,7 @@ struct Launch {
   std::string locale = "C";
   long long fileSizeLimit = -1;
   bool outputGone = false;  // nobody reads standard output: every write to it fails
+  std::vector<std::string> arguments = {};
 };
 
 struct Outcome {
@@ -47,6 +48,7 @@ ProgramLaunch Testencode(const std::filesystem::path& directory) {
 Outcome RunTestencode(const std::filesystem::path& directory, const Launch& launch) {
   ProgramLaunch program = Testencode(directory);
   program.environment = {"LC_ALL=" + launch.locale};
+  program.command.insert(program.command.end(), launch.arguments.begin(), launch.arguments.end());
   program.output = launch.outputGone ? Stream::Closed : launch.onTerminal ? Stream::Terminal : Stream::Pipe;
   program.errors = launch.errorsOnOutput ? Stream::SameAsOutput : Stream::Pipe;
   program.rawTerminal = true;
@@ -96,6 +98,28 @@ TEST_F(TestencodeProgram, OnATerminalTheNamesOverwriteEachOtherAndTheLineIsBlank
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, Banner + "\r1.txt\r10.txt\r" + Blanks + "\r");
   ExpectSampleTopicsEncoded();
+}
+
+TEST_F(TestencodeProgram, OnATerminalAWarningAndAConvertedFileEachKeepALineOfTheirOwn) {
+  const std::string utf8 = "$1. Потенциал покоя\r\n&\r\n";
+  directory.Write("1.txt", utf8);
+  directory.Write("2.txt", cp866<"$1. Да\r\n">);
+  const Launch plain{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"};
+  const Outcome warned = RunTestencode(directory.path, plain);
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_EQ(warned.output, Banner + "\r1.txt\r" + Blanks + "\r" +
+                               "testencode: 1.txt: похоже на UTF-8, а не на кодовую страницу 866; тест покажет его "
+                               "неверно. Перекодировать: testencode --from=auto\n" +
+                               "\r2.txt\r" + Blanks + "\r");
+  EXPECT_EQ(directory.Read("1.tst"), Negated(utf8));
+
+  Launch converting = plain;
+  converting.arguments = {"--from=auto"};
+  const Outcome converted = RunTestencode(directory.path, converting);
+  EXPECT_EQ(converted.status, 0);
+  EXPECT_EQ(converted.output, Banner + "\r1.txt (из UTF-8)\n\r2.txt\r" + Blanks + "\r");
+  EXPECT_EQ(directory.Read("1.tst"), Negated(cp866<"$1. Потенциал покоя\r\n&\r\n">));
+  EXPECT_EQ(directory.Read("1.txt"), utf8);
 }
 
 TEST_F(TestencodeProgram, EachFailedTopicIsOneLineOnStandardErrorAndTheExitStatusIsOne) {

@@ -1,0 +1,42 @@
+// Any bytes through the character sets' recogniser and conversion: the recogniser gives the same
+// answer however the bytes are cut into pieces; every set converts them without fault, each
+// line number of a note within the text, and the text is whole exactly when no note says a
+// character was lost; and code page 866 shown as UTF-8 converts back to the very same bytes.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "common/charset_conversion.h"
+#include "common/charset_recogniser.h"
+#include "common/cp866.h"
+#include "tests/fuzz/fuzz_support.h"
+
+using namespace common;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  CharsetRecogniser pieces;
+  const std::size_t cut = size == 0 ? 0 : data[0] % size;
+  FeedCharsetRecogniser(pieces, bytes.substr(0, cut));
+  FeedCharsetRecogniser(pieces, bytes.substr(cut));
+  FUZZ_CHECK(RecognisedCharset(pieces) == RecogniseCharset(bytes));
+
+  const std::size_t lines = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  for (const Charset charset : {Charset::Cp866, Charset::Utf8, Charset::Windows1251, Charset::Koi8r}) {
+    const Cp866Text text = ConvertToCp866(bytes, charset);
+    bool lost = false;
+    std::size_t line = 1;
+    for (const ConversionNote& note : text.notes) {
+      FUZZ_CHECK(note.line >= line && note.line <= lines);
+      line = note.line;
+      lost = lost || note.kind != ConversionNote::Kind::Replaced;
+    }
+    FUZZ_CHECK(text.complete == !lost);
+  }
+
+  const Cp866Text back = ConvertToCp866(Cp866TextToUtf8(bytes), Charset::Utf8);
+  FUZZ_CHECK(back.complete && back.notes.empty() && back.bytes == bytes);
+  return 0;
+}

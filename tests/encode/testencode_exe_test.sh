@@ -1,0 +1,100 @@
+#!/bin/sh
+# testencode.exe under wine against the Linux build: in two copies of the same folder, each writes
+# the same N.tst files byte for byte, leaves the same files beside them and ends with the same
+# status, for the sample course and for the encoder's bad input. Then an interrupted run of
+# testencode.exe leaves the previous N.tst and no temporary file.
+# Usage: testencode_exe_test.sh WINE TESTENCODE_EXE LINUX_TESTENCODE SAMPLE_COURSE
+set -u
+wine=$1 exe=$2 linux=$3 sample=$4
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/testencode_exe.XXXXXX")
+trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
+failures=0
+
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# Each case fills the current folder.
+case_sample_course() { cp "$sample"/* .; }
+case_lengths_and_every_byte() {
+  : >1.txt
+  head -c 80 /dev/zero | tr '\0' '$' >2.txt
+  head -c 81 /dev/zero | tr '\0' 'a' >3.txt
+  head -c 160 /dev/zero | tr '\0' '&' >4.txt
+  i=0
+  while [ $i -lt 256 ]; do printf "\\$(printf %o $i)"; i=$((i + 1)); done >5.txt
+  printf '$1\r\n\0after a zero\032\r\n&\r\n' >42.txt
+  head -c 3000000 /dev/urandom >12.txt
+}
+case_names_from_a_dos_disk() {
+  printf '$upper' >1.TXT
+  printf '$mixed' >2.Txt
+  printf '$ten' >10.TXT
+}
+case_what_stands_in_the_way() {
+  mkdir 3.txt
+  printf '$three' >4.txt
+  mkdir 4.tst
+  printf '$fine' >5.txt
+  printf 'old' >6.tst
+  printf 'not a topic' >43.txt
+  printf '$ro' >7.txt
+  printf 'read-only' >7.tst
+  chmod 0444 7.tst
+}
+case_other_character_sets() {
+  printf '$Вопрос первый\r\n 1) ответ\r\n&\r\n' >8.txt
+  printf '$\312\356\344\r\n' >9.txt
+}
+
+for name in sample_course lengths_and_every_byte names_from_a_dos_disk what_stands_in_the_way other_character_sets; do
+  mkdir "$scratch/linux" "$scratch/windows"
+  (cd "$scratch/linux" && "case_$name")
+  cp -a "$scratch/linux/." "$scratch/windows/"
+  (cd "$scratch/linux" && "$linux" >/dev/null 2>&1)
+  linux_status=$?
+  (cd "$scratch/windows" && "$wine" "$exe" >/dev/null 2>&1)
+  windows_status=$?
+  [ "$linux_status" = "$windows_status" ] || fail "$name: exit status $windows_status, the Linux build's $linux_status"
+  diff -r "$scratch/linux" "$scratch/windows" >/dev/null || fail "$name: the folders differ: $(diff -rq "$scratch/linux" "$scratch/windows")"
+  [ -n "$(ls "$scratch/windows"/*.tst "$scratch/windows"/*.TST "$scratch/windows"/*.Tst 2>/dev/null)" ] || fail "$name: no encoded file"
+  chmod -R u+w "$scratch/linux" "$scratch/windows"
+  rm -rf "$scratch/linux" "$scratch/windows"
+done
+
+# Interrupted: the run is held still while its temporary file is there, then Ctrl+C (SIGINT,
+# which wine hands to the console's control handler) arrives.
+mkdir "$scratch/interrupted" && cd "$scratch/interrupted" || exit 1
+head -c 300000000 /dev/zero >1.txt
+printf 'old' >1.tst
+"$wine" "$exe" >/dev/null 2>&1 &
+program=$!
+held=no
+tries=0
+while [ $tries -lt 2000 ] && kill -0 $program 2>/dev/null; do
+  if [ -n "$(ls -A | grep '^\.1\.tst\.')" ]; then
+    kill -STOP $program && held=yes
+    break
+  fi
+  sleep 0.005
+  tries=$((tries + 1))
+done
+if [ $held = yes ] && [ -n "$(ls -A | grep '^\.1\.tst\.')" ]; then
+  kill -INT $program
+  kill -CONT $program
+  wait $program
+  status=$?
+  # 0xC000013A, Windows' status of an interrupted program, of which wine's exit status keeps the
+  # low byte.
+  [ $status = 58 ] || fail "interrupted: exit status $status, not 58"
+  [ "$(cat 1.tst)" = old ] || fail "interrupted: 1.tst is not the old one"
+  [ "$(ls -A)" = "$(printf '1.tst\n1.txt')" ] || fail "interrupted: left behind: $(ls -A)"
+else
+  kill $program 2>/dev/null
+  wait $program
+  fail "interrupted: the run was not caught while its temporary file was there"
+fi
+
+[ $failures = 0 ] && echo "testencode.exe wrote what the Linux build wrote in every case"
+[ $failures = 0 ]

@@ -78,6 +78,9 @@ class TerminalRun {
   const TerminalProfile& Profile() const { return profile_; }
   // What the program is doing now.
   test_support::WaitState Wait() const { return child_.Wait(); }
+  // The program itself, for what the emulator has no part in: signals, the terminal's modes, a
+  // terminal that stops reading.
+  test_support::LaunchedProgram& Program() { return child_; }
   // How the last settle was decided: "program state" or "quiet time".
   const char* SettleMethod() const { return settledByQuietTime_ ? "quiet time" : "program state"; }
 

@@ -2,8 +2,13 @@
 // compared with the headless suite's golden files, then the exit status, the terminal given back
 // and the bytes of test.ini.
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <optional>
 
 #include "tests/e2e/scratch_directory.h"
@@ -317,6 +322,45 @@ TEST(GlyphFallback, ACharacterTheTerminalCannotShowInOneColumnIsAQuestionMarkAnd
   ASSERT_TRUE(run.SendText(run.KeyBytes(Key::Esc)));
   ASSERT_TRUE(run.AwaitExit());
   EXPECT_TRUE(LeftCleanly(run));
+}
+
+// Every signal whose default action ends a program, sent while a dialog is open: the program
+// ends by it (a shell says 128 + the signal) with the terminal given back, its modes as before.
+TEST(TestsetupEndedBySignal, WithADialogOpenTheTerminalIsGivenBack) {
+  for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM,
+                           SIGPROF, SIGSYS, SIGTRAP, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
+    SCOPED_TRACE(strsignal(number));
+    ScratchDirectory directory;
+    TerminalRun run(TerminalProfiles().front());
+    ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
+    ASSERT_TRUE(run.Press(Key::Enter));
+    ASSERT_TRUE(run.Press(Key::Enter));
+    ASSERT_TRUE(ShowsGolden(run, "setup_order_dialog", AboveStatusLine));
+    ::kill(run.Program().Pid(), number);
+    ASSERT_TRUE(run.AwaitExit());
+    EXPECT_EQ(test_support::Describe(run.Status()), test_support::Describe({.exited = false, .code = number}));
+    EXPECT_TRUE(TerminalGivenBack(run));
+    EXPECT_TRUE(run.Program().ModesAsBefore());
+  }
+}
+
+// A terminal that stops reading (a stalled link, Ctrl-S) keeps no signal from ending the program;
+// once it reads again, its modes are as they were.
+TEST(TestsetupEndedBySignal, ATerminalThatStopsReadingDoesNotHoldUpTheEnd) {
+  ScratchDirectory directory;
+  TerminalRun run(TerminalProfiles().front());
+  ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
+  ASSERT_TRUE(run.Press(Key::Enter));
+  test_support::LaunchedProgram& program = run.Program();
+  ASSERT_GT(program.FillTerminalOutput(), 0);
+  const auto sent = test_support::Clock::now();
+  ::kill(program.Pid(), SIGTERM);
+  while (!program.PollExit() && test_support::Clock::now() < sent + std::chrono::seconds(5)) ::usleep(5'000);
+  const std::chrono::duration<double> took = test_support::Clock::now() - sent;
+  EXPECT_TRUE(program.PollExit()) << "still running five seconds after SIGTERM";
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_EQ(test_support::Describe(run.Status()), test_support::Describe({.exited = false, .code = SIGTERM})) << took.count() << " s";
+  EXPECT_TRUE(program.ModesAsBefore());
 }
 
 }  // namespace

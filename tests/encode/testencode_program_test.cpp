@@ -122,38 +122,20 @@ TEST_F(TestencodeProgram, OnATerminalAWarningAndAConvertedFileEachKeepALineOfThe
   EXPECT_EQ(directory.Read("1.txt"), utf8);
 }
 
+// None of them may hold the run up, not even a pipe held open by a writer that never writes or a
+// link to a device that never ends: each is said on its line, and what can be encoded is.
 TEST_F(TestencodeProgram, EachFailedTopicIsOneLineOnStandardErrorAndTheExitStatusIsOne) {
+  ASSERT_EQ(::mkfifo((directory / "1.txt").c_str(), 0600), 0);
+  const int writer = ::open((directory / "1.txt").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
   directory.Write("2.txt", "$fine");
   directory.Write("3.txt", "$");
   std::filesystem::create_directory(directory / "3.tst");
   std::filesystem::create_directory(directory / "4.txt");
   directory.Write("4.tst", "old 4");
+  std::filesystem::create_symlink("/dev/zero", directory / "5.txt");
   directory.Write("7.txt", std::string(300'000, '$'));  // fails part-way past the file size limit
   directory.Write("7.tst", "old 7");
-
-  const Outcome outcome = RunTestencode(directory.path, Launch{.fileSizeLimit = 100'000});
-
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.errors,
-            "testencode: 3.tst: ошибка записи: не обычный файл\n"
-            "testencode: 4.txt: не удалось открыть: не обычный файл\n"
-            "testencode: 7.tst: ошибка записи: File too large\n");
-  EXPECT_EQ(outcome.output, Banner + "2.txt\n3.txt\n7.txt\n");
-  EXPECT_EQ(directory.Read("2.tst"), Negated("$fine"));
-  EXPECT_EQ(directory.Read("4.tst"), "old 4");
-  EXPECT_EQ(directory.Read("7.tst"), "old 7");
-  EXPECT_EQ(directory.Names(),
-            (std::vector<std::string>{"2.tst", "2.txt", "3.tst", "3.txt", "4.tst", "4.txt", "7.tst", "7.txt"}));
-}
-
-// None of them may hold the run up: each is said on its line, and what can be encoded is.
-TEST_F(TestencodeProgram, NamesThatAreNoRegularFilesAndAFileSizeLimitEachCostOnlyTheirTopic) {
-  ASSERT_EQ(::mkfifo((directory / "1.txt").c_str(), 0600), 0);
-  const int writer = ::open((directory / "1.txt").c_str(), O_RDWR | O_CLOEXEC);  // and never writes
-  ASSERT_GE(writer, 0);
-  std::filesystem::create_symlink("/dev/zero", directory / "2.txt");
-  directory.Write("3.txt", "$three");
-  directory.Write("4.txt", std::string(300'000, '$'));
 
   const Outcome outcome = RunTestencode(directory.path, Launch{.fileSizeLimit = 100'000});
   ::close(writer);
@@ -161,11 +143,16 @@ TEST_F(TestencodeProgram, NamesThatAreNoRegularFilesAndAFileSizeLimitEachCostOnl
   EXPECT_EQ(outcome.status, 1) << "-1: it did not finish by itself";
   EXPECT_EQ(outcome.errors,
             "testencode: 1.txt: не удалось открыть: не обычный файл\n"
-            "testencode: 2.txt: не удалось открыть: не обычный файл\n"
-            "testencode: 4.tst: ошибка записи: File too large\n");
-  EXPECT_EQ(outcome.output, Banner + "3.txt\n4.txt\n");
-  EXPECT_EQ(directory.Read("3.tst"), Negated("$three"));
-  EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.txt", "2.txt", "3.tst", "3.txt", "4.txt"}));
+            "testencode: 3.tst: ошибка записи: не обычный файл\n"
+            "testencode: 4.txt: не удалось открыть: не обычный файл\n"
+            "testencode: 5.txt: не удалось открыть: не обычный файл\n"
+            "testencode: 7.tst: ошибка записи: File too large\n");
+  EXPECT_EQ(outcome.output, Banner + "2.txt\n3.txt\n7.txt\n");
+  EXPECT_EQ(directory.Read("2.tst"), Negated("$fine"));
+  EXPECT_EQ(directory.Read("4.tst"), "old 4");
+  EXPECT_EQ(directory.Read("7.tst"), "old 7");
+  EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.txt", "2.tst", "2.txt", "3.tst", "3.txt", "4.tst", "4.txt",
+                                                         "5.txt", "7.tst", "7.txt"}));
 }
 
 TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {

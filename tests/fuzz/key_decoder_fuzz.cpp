@@ -2,10 +2,12 @@
 // of them. The input is pairs of bytes: the byte the terminal sends, then a byte whose lowest bit
 // says that the delay ran out after it. Every key that comes out is one the console knows, no byte
 // gives more than one key of its own (an Esc that waited for it may come out before it), a
-// printable byte outside a sequence is itself, and an unfinished sequence never grows past the
-// longest a key has.
+// printable byte outside a sequence is itself, a byte inside a string the terminal sends (OSC,
+// DCS, SOS, PM, APC) or inside a mouse report makes no key, unless it follows an Esc that did not
+// end the string, and an unfinished sequence never grows past the longest a key has.
 
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
@@ -46,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t byte = data[at];
     const bool delayRunsOut = at + 1 < size && (data[at + 1] & 1) != 0;
     const bool plain = !EscapeIncomplete(decoder) && decoder.utf8Missing == 0;
+    const std::string_view escape = decoder.escape;
+    const bool insideString = escape.size() == 2 && std::string_view("]PX^_").find(escape[1]) != std::string_view::npos;
+    const bool insideReport = escape.starts_with("\x1b[M");
     const std::size_t before = keys.size();
     FeedKeyByte(decoder, byte, keys);
     FUZZ_CHECK(keys.size() <= before + 1 ||
@@ -54,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(keys.size() == before + 1);
       FUZZ_CHECK(keys.back() == (DecodedKey{byte, false}));
     }
+    if (insideString || insideReport) FUZZ_CHECK(keys.size() == before);
     FUZZ_CHECK(decoder.escape.size() <= LongestUnfinished);
     if (delayRunsOut) {
       const std::size_t waiting = keys.size();

@@ -38,13 +38,31 @@ Lookup Find(const KeyDecoder& decoder, std::string_view bytes) {
 
 enum class Shape { Continues, Complete, Broken };
 
+// Strings a terminal sends unasked or in reply, of any length and any bytes: OSC (Esc ]), ended by
+// BEL or by ST (Esc \\); DCS (Esc P), SOS (Esc X), PM (Esc ^) and APC (Esc _), ended by ST. While
+// one is under way, the decoder holds its introducer, and an Esc that may begin its ST.
+constexpr std::string_view StringIntroducers = "]PX^_";
+constexpr std::uint8_t Bell = 0x07;
+
+bool InControlString(std::string_view escape) {
+  return escape.size() >= 2 && StringIntroducers.find(escape[1]) != std::string_view::npos;
+}
+
+// An X10 mouse report: Esc [ M and three bytes of any value (the buttons and the position, each
+// offset by 32, so above 0x7E on a wide window).
+constexpr std::string_view MouseReport = "\x1B[M";
+constexpr std::size_t MouseReportLength = MouseReport.size() + 3;
+
+bool InMouseReport(std::string_view escape) { return escape.starts_with(MouseReport); }
+
 // Where an escape sequence stands after its latest byte, by the forms terminals use: CSI (Esc [,
 // parameters and intermediates, a final byte), SS3 (Esc O, optional parameters, a final byte), the
 // Linux console's Esc [ [ and one letter, and Esc with one character (a key held with Alt). A
 // control byte or a byte above 0x7E cannot stand inside a sequence: it breaks it.
 Shape ShapeOf(std::string_view escape) {
   const auto last = static_cast<std::uint8_t>(escape.back());
-  if (escape.size() == 2) return last == '[' || last == 'O' ? Shape::Continues : Shape::Complete;
+  if (escape.size() == 2) return last == '[' || last == 'O' || InControlString(escape) ? Shape::Continues : Shape::Complete;
+  if (escape == MouseReport) return Shape::Continues;
   if (last < 0x20 || last > 0x7E) return Shape::Broken;
   const bool csi = escape[1] == '[';
   if (csi && escape.size() == 3 && last == '[') return Shape::Continues;
@@ -108,7 +126,35 @@ void FeedCharacterByte(KeyDecoder& decoder, std::uint8_t byte, std::vector<Decod
   }
 }
 
+// Every byte of a control string is its text, up to the end; an Esc that does not end it begins a
+// sequence of its own, as terminals take it.
+void FeedControlStringByte(KeyDecoder& decoder, std::uint8_t byte, std::vector<DecodedKey>& keys) {
+  const bool afterEsc = decoder.escape.size() == 3;
+  if (afterEsc) {
+    decoder.escape.clear();
+    if (byte != '\\') {
+      FeedKeyByte(decoder, EscByte, keys);
+      FeedKeyByte(decoder, byte, keys);
+    }
+    return;
+  }
+  if (byte == EscByte) {
+    decoder.escape += static_cast<char>(EscByte);
+  } else if (byte == Bell && decoder.escape[1] == ']') {
+    decoder.escape.clear();
+  }
+}
+
 void FeedEscapeByte(KeyDecoder& decoder, std::uint8_t byte, std::vector<DecodedKey>& keys) {
+  if (InControlString(decoder.escape)) {
+    FeedControlStringByte(decoder, byte, keys);
+    return;
+  }
+  if (InMouseReport(decoder.escape)) {
+    decoder.escape += static_cast<char>(byte);
+    if (decoder.escape.size() == MouseReportLength) decoder.escape.clear();
+    return;
+  }
   if (decoder.escape.size() == 1) {
     if (byte == EscByte) {
       keys.push_back(Character(KeyEsc));

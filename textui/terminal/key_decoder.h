@@ -43,7 +43,8 @@ KeyDecoder MakeKeyDecoder(const std::vector<KeySequence>& terminalSequences);
 
 // Takes one byte from the terminal and appends the keys it completes. Bytes that make no key are
 // dropped: a character code page 866 lacks, malformed UTF-8, an escape sequence that stands for
-// no key the console knows (it is swallowed whole).
+// no key the console knows, a mouse report, a string the terminal sends in reply or unasked (OSC,
+// DCS, SOS, PM, APC): each is swallowed whole.
 void FeedKeyByte(KeyDecoder& decoder, std::uint8_t byte, std::vector<DecodedKey>& keys);
 
 // True while an escape sequence has begun and more bytes may complete it; a lone Esc is one.

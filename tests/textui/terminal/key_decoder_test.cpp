@@ -184,6 +184,33 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   for (const auto& [bytes, keys] : cases) EXPECT_EQ(FeedAndWait(decoder, bytes), keys) << bytes.substr(1);
 }
 
+// A terminal's replies and reports are no keys, whatever bytes they hold: each is one ignored key.
+TEST(KeyDecoder, StringsAndMouseReportsOfTheTerminalAreSwallowedWhole) {
+  KeyDecoder decoder = MakeKeyDecoder({});
+  const std::pair<std::string, Keys> cases[] = {
+      {"\x1B]11;rgb:0000/0000/0000\x07z", {Char('z')}},  // OSC reply ended by BEL
+      {"\x1B]0;title\x1B\\z", {Char('z')}},               // OSC ended by ST
+      {"\x1B]2;Привет\r\n\t\x7F\x1B\\z", {Char('z')}},  // text, line ends and controls inside
+      {"\x1BP1$r0m\x1B\\z", {Char('z')}},                 // DCS reply
+      {"\x1BP\x07still inside\x1B\\z", {Char('z')}},     // BEL ends an OSC only
+      {"\x1BXsos\x1B\\z", {Char('z')}},                   // SOS
+      {"\x1B^pm\x1B\\z", {Char('z')}},                    // PM
+      {"\x1B_Gi=1;OK\x1B\\z", {Char('z')}},               // APC, as a graphics reply
+      {"\x1B[M !!z", {Char('z')}},                         // X10 mouse report
+      {"\x1B[M`\xFF\x9Fz", {Char('z')}},                   // its bytes above 0x7E on a wide window
+      {"\x1B[M\x23\r\x1Bz", {Char('z')}},                 // or any other bytes
+      {"\x1B]0;cut off\x1B[A", {Ext(ScanUp)}},             // an Esc that is no ST begins a key
+      {"\x1B]" + std::string(5000, 'x') + "\x07z", {Char('z')}},
+  };
+  for (const auto& [bytes, keys] : cases) EXPECT_EQ(FeedAndWait(decoder, bytes), keys) << bytes.substr(1);
+  // Alt with ] or P typed alone: nothing follows within the delay, and the next key is a key.
+  EXPECT_EQ(FeedAndWait(decoder, "\x1B]"), Keys{});
+  EXPECT_EQ(FeedAndWait(decoder, "z"), Keys{Char('z')});
+  // A terminal whose own keys begin so keeps them.
+  KeyDecoder vt52 = MakeKeyDecoder({{"\x1BP", Ext(ScanF1)}, {"\x1B[M", Ext(ScanF1 + 1)}});
+  EXPECT_EQ(FeedAndWait(vt52, "\x1BPz\x1B[Mz"), (Keys{Ext(ScanF1), Char('z'), Ext(ScanF1 + 1), Char('z')}));
+}
+
 TEST(KeyDecoder, ByteThatCannotBelongToASequenceEndsItAndCounts) {
   KeyDecoder decoder = MakeKeyDecoder({});
   EXPECT_EQ(FeedAndWait(decoder, "\x1B[1\r"), Keys{Char(KeyEnter)});

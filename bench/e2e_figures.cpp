@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/cp866.h"
-#include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_run.h"
+#include "tests/support/scratch_directory.h"
 
 using namespace common;
 using test_support::Clock;
@@ -151,7 +151,7 @@ void PrintTimes(const char* what, const std::vector<double>& times) {
 }
 
 bool Figures(const TerminalProfile& profile, int keys) {
-  ScratchDirectory directory;
+  test_support::ScratchDirectory directory;
   directory.CopyFrom(std::string(EXAMPLES_DIR) + "/course");
   TerminalRun run(profile);
   const ScreenImage blank = BlankScreen();

@@ -7,9 +7,9 @@
 #include <set>
 
 #include "common/cp866.h"
-#include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_keys.h"
 #include "tests/e2e/terminal_run.h"
+#include "tests/support/scratch_directory.h"
 
 using namespace common;
 
@@ -33,7 +33,7 @@ class ConsoleDemoOnTerminal : public ::testing::TestWithParam<TerminalProfile> {
 }
 
 TEST_P(ConsoleDemoOnTerminal, EveryGlyphAndEveryAttributeReachesTheScreen) {
-  ScratchDirectory directory;
+  test_support::ScratchDirectory directory;
   TerminalRun run(GetParam());
   ASSERT_TRUE(run.Start({ConsoleDemo}, directory.Path()));
   EXPECT_TRUE(run.Terminal().Unmapped().empty());
@@ -81,7 +81,7 @@ std::string KeyLog(const ScreenImage& screen) {
 }
 
 TEST_P(ConsoleDemoOnTerminal, KeysComeBackAsTheConsoleCodes) {
-  ScratchDirectory directory;
+  test_support::ScratchDirectory directory;
   TerminalRun run(GetParam());
   ASSERT_TRUE(run.Start({ConsoleDemo}, directory.Path()));
   for (const KeyCase& c : KeyCases) {

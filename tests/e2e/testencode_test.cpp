@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_run.h"
+#include "tests/support/scratch_directory.h"
 
 using namespace test_support;
 

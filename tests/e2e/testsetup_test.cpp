@@ -11,8 +11,8 @@
 #include <cstring>
 #include <optional>
 
-#include "tests/e2e/scratch_directory.h"
 #include "tests/e2e/terminal_run.h"
+#include "tests/support/scratch_directory.h"
 
 using namespace test_support;
 

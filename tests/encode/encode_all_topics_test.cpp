@@ -92,7 +92,7 @@ TEST_F(EncodeAllTopicsTest, NamesFromADosDiskKeepTheirCaseAndTheExactNameWins) {
   directory.Write("1.TXT", "$upper");
   directory.Write("2.Txt", "$mixed");
   directory.Write("3.txt", "$exact");
-  const bool caseApart = FolderTellsCaseApart(directory.path);
+  const bool caseApart = FolderTellsCaseApart(directory.Path());
   if (caseApart) directory.Write("3.TXT", "$other");
 
   EXPECT_TRUE(EncodeAllTopics(output));

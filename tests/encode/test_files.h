@@ -1,6 +1,5 @@
 #pragma once
-// A fresh directory for one test, removed with everything in it afterwards, and the files and
-// file operations the encoder's tests need.
+// The files and file operations the encoder's tests need, and their fixture.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,40 +14,8 @@
 
 #include "encode/progress_output.h"
 #include "tests/support/program_state.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/scratch_files.h"
-
-struct ScratchDirectory {
-  ScratchDirectory() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string leaf = "encode_" + std::to_string(::getpid()) + "_" + test->test_suite_name() + "_" + test->name();
-    std::replace(leaf.begin(), leaf.end(), '/', '_');
-    path = std::filesystem::temp_directory_path() / leaf;
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~ScratchDirectory() { std::filesystem::remove_all(path); }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  std::filesystem::path operator/(const std::string& name) const { return path / name; }
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  // Every name in the directory, sorted: temporary files left behind show here.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::filesystem::path path;
-};
 
 // The encoded form as the test program expects it: every byte b as (256 - b) mod 256.
 inline std::string Negated(const std::string& bytes) {
@@ -87,7 +54,7 @@ class EncoderFixture : public test_support::ConsoleFixture {
  protected:
   void SetUp() override {
     previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory.path);
+    std::filesystem::current_path(directory.Path());
     ConsoleFixture::SetUp();
     output.progress = test_support::ScratchStream();
     output.errors = test_support::ScratchStream();
@@ -99,7 +66,7 @@ class EncoderFixture : public test_support::ConsoleFixture {
     std::filesystem::current_path(previous);
   }
 
-  ScratchDirectory directory;
+  test_support::ScratchDirectory directory;
   std::filesystem::path previous;
   encode::EncoderOutput output;
 };

@@ -85,7 +85,7 @@ class TestencodeProgram : public ::testing::Test {
 
 TEST_F(TestencodeProgram, ThroughAPipeItWritesTheBannerInUtf8AndOneNameALine) {
   WriteSampleTopics();
-  const Outcome outcome = RunTestencode(directory.path, Launch{});
+  const Outcome outcome = RunTestencode(directory.Path(), Launch{});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, Banner + "1.txt\n10.txt\n");
   EXPECT_EQ(outcome.errors, "");
@@ -94,7 +94,7 @@ TEST_F(TestencodeProgram, ThroughAPipeItWritesTheBannerInUtf8AndOneNameALine) {
 
 TEST_F(TestencodeProgram, OnATerminalTheNamesOverwriteEachOtherAndTheLineIsBlankedAtTheEnd) {
   WriteSampleTopics();
-  const Outcome outcome = RunTestencode(directory.path, Launch{.onTerminal = true, .locale = "C.UTF-8"});
+  const Outcome outcome = RunTestencode(directory.Path(), Launch{.onTerminal = true, .locale = "C.UTF-8"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, Banner + "\r1.txt\r10.txt\r" + Blanks + "\r");
   ExpectSampleTopicsEncoded();
@@ -105,7 +105,7 @@ TEST_F(TestencodeProgram, OnATerminalAWarningAndAConvertedFileEachKeepALineOfThe
   directory.Write("1.txt", utf8);
   directory.Write("2.txt", cp866<"$1. Да\r\n">);
   const Launch plain{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"};
-  const Outcome warned = RunTestencode(directory.path, plain);
+  const Outcome warned = RunTestencode(directory.Path(), plain);
   EXPECT_EQ(warned.status, 0);
   EXPECT_EQ(warned.output, Banner + "\r1.txt\r" + Blanks + "\r" +
                                "testencode: 1.txt: похоже на UTF-8, а не на кодовую страницу 866; тест покажет его "
@@ -115,7 +115,7 @@ TEST_F(TestencodeProgram, OnATerminalAWarningAndAConvertedFileEachKeepALineOfThe
 
   Launch converting = plain;
   converting.arguments = {"--from=auto"};
-  const Outcome converted = RunTestencode(directory.path, converting);
+  const Outcome converted = RunTestencode(directory.Path(), converting);
   EXPECT_EQ(converted.status, 0);
   EXPECT_EQ(converted.output, Banner + "\r1.txt (из UTF-8)\n\r2.txt\r" + Blanks + "\r");
   EXPECT_EQ(directory.Read("1.tst"), Negated(cp866<"$1. Потенциал покоя\r\n&\r\n">));
@@ -137,7 +137,7 @@ TEST_F(TestencodeProgram, EachFailedTopicIsOneLineOnStandardErrorAndTheExitStatu
   directory.Write("7.txt", std::string(300'000, '$'));  // fails part-way past the file size limit
   directory.Write("7.tst", "old 7");
 
-  const Outcome outcome = RunTestencode(directory.path, Launch{.fileSizeLimit = 100'000});
+  const Outcome outcome = RunTestencode(directory.Path(), Launch{.fileSizeLimit = 100'000});
   ::close(writer);
 
   EXPECT_EQ(outcome.status, 1) << "-1: it did not finish by itself";
@@ -160,7 +160,7 @@ TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
   directory.Write("3.txt", "$");
   std::filesystem::create_directory(directory / "3.tst");
   const Outcome outcome =
-      RunTestencode(directory.path, Launch{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"});
+      RunTestencode(directory.Path(), Launch{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
                                 "testencode: 3.tst: ошибка записи: не обычный файл\n" + "\r" + Blanks + "\r");
@@ -168,7 +168,7 @@ TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
 
 TEST_F(TestencodeProgram, AReaderThatGoesAwayDoesNotStopTheEncoding) {
   WriteSampleTopics();
-  const Outcome outcome = RunTestencode(directory.path, Launch{.outputGone = true});
+  const Outcome outcome = RunTestencode(directory.Path(), Launch{.outputGone = true});
   EXPECT_EQ(outcome.status, 0);
   ExpectSampleTopicsEncoded();
 }
@@ -181,7 +181,7 @@ TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTempo
   directory.Write("1.tst", "old");
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
     LaunchedProgram run;
-    ProgramLaunch program = Testencode(directory.path);
+    ProgramLaunch program = Testencode(directory.Path());
     program.output = program.errors = Stream::Null;
     program.fileSizeLimit = 4LL << 30;
     std::string error;

@@ -12,11 +12,13 @@ struct NearCharacter {
 };
 
 // What Russian typography has and code page 866 lacks, with the plain characters a typewriter
-// put in its place.
+// put in its place; and the non-breaking space, which the page has (0xFF) but which a program of
+// its time need not take for a space where it breaks lines.
 constexpr NearCharacter NearCharacters[] = {
     {0x00AB, "\""}, {0x00BB, "\""}, {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""},
     {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},  {0x201B, "'"},  {0x2010, "-"},  {0x2011, "-"},
     {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},  {0x2212, "-"},  {0x2026, "..."},
+    {0x00A0, " "},
 };
 
 const char* NearReplacement(char32_t character) {
@@ -33,11 +35,11 @@ int Cp866Byte(char32_t character) {
 }
 
 void Put(Cp866Text& out, char32_t character, std::size_t line) {
-  if (const int byte = Cp866Byte(character); byte >= 0) {
-    out.bytes += static_cast<char>(static_cast<unsigned char>(byte));
-  } else if (const char* near = NearReplacement(character)) {
+  if (const char* near = NearReplacement(character)) {
     out.bytes += near;
     out.notes.push_back({ConversionNote::Kind::Replaced, line, character, near});
+  } else if (const int byte = Cp866Byte(character); byte >= 0) {
+    out.bytes += static_cast<char>(static_cast<unsigned char>(byte));
   } else {
     out.notes.push_back({ConversionNote::Kind::Missing, line, character});
     out.complete = false;

@@ -79,10 +79,11 @@ TEST(Cp866Conversion, TheSampleCourseInEverySetComesBackByteForByte) {
 
 TEST(Cp866Conversion, TypographyBecomesItsNearestPlainCharacterAndEachIsNotedOnItsLine) {
   const std::string utf8 = "$1. «Гомеостаз»\r\n — это „постоянство“…\nи\u00A0всё\r\n";
-  const std::string expected = cp866<"$1. \"Гомеостаз\"\r\n - это \"постоянство\"...\nи\u00A0всё\r\n">;
+  const std::string expected = cp866<"$1. \"Гомеостаз\"\r\n - это \"постоянство\"...\nи всё\r\n">;
   const std::vector<Note> notes = {{Kind::Replaced, 1, 0x00AB, 0}, {Kind::Replaced, 1, 0x00BB, 0},
                                    {Kind::Replaced, 2, 0x2014, 0}, {Kind::Replaced, 2, 0x201E, 0},
-                                   {Kind::Replaced, 2, 0x201C, 0}, {Kind::Replaced, 2, 0x2026, 0}};
+                                   {Kind::Replaced, 2, 0x201C, 0}, {Kind::Replaced, 2, 0x2026, 0},
+                                   {Kind::Replaced, 3, 0x00A0, 0}};
   for (const Charset charset : {Charset::Utf8, Charset::Windows1251}) {
     SCOPED_TRACE(corpus::IconvName(charset));
     const Cp866Text text = ConvertToCp866(corpus::Iconv(utf8, corpus::IconvName(charset), "UTF-8"), charset);

@@ -1,7 +1,8 @@
 // Any bytes through the character sets' recogniser and conversion: the recogniser gives the same
 // answer however the bytes are cut into pieces; every set converts them without fault, each
 // line number of a note within the text, and the text is whole exactly when no note says a
-// character was lost; and code page 866 shown as UTF-8 converts back to the very same bytes.
+// character was lost; and code page 866 shown as UTF-8 converts back to the very same bytes, but
+// for the non-breaking space 0xFF, which becomes a plain one.
 
 #include <algorithm>
 #include <string>
@@ -36,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(text.complete == !lost);
   }
 
+  std::string spaced(bytes);
+  std::replace(spaced.begin(), spaced.end(), '\xFF', ' ');
   const Cp866Text back = ConvertToCp866(Cp866TextToUtf8(bytes), Charset::Utf8);
-  FUZZ_CHECK(back.complete && back.notes.empty() && back.bytes == bytes);
+  FUZZ_CHECK(back.complete && back.bytes == spaced);
+  FUZZ_CHECK(back.notes.size() == static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\xFF')));
   return 0;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
+
 using namespace common;
 
 namespace {
@@ -17,17 +19,9 @@ class DosFileNameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous = std::filesystem::current_path();
-    directory = std::filesystem::temp_directory_path() /
-                ("dos_names_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
-    std::filesystem::current_path(directory);
+    std::filesystem::current_path(scratch.Path());
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(directory);
-  }
+  void TearDown() override { std::filesystem::current_path(previous); }
   // Names ending in "/" are made directories, names with "->" symbolic links, the rest files.
   static void Make(const std::vector<std::string>& entries) {
     for (const std::string& entry : entries) {
@@ -42,7 +36,7 @@ class DosFileNameTest : public ::testing::Test {
   }
 
   std::filesystem::path previous;
-  std::filesystem::path directory;
+  test_support::ScratchDirectory scratch;
 };
 
 }  // namespace

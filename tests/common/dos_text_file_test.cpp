@@ -9,21 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
+
 using namespace common;
 
 namespace {
 
 class DosTextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory = std::filesystem::temp_directory_path() /
-                ("dos_text_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory);
-    path = (directory / "file.txt").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(directory); }
-
   void Write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
   std::vector<std::string> ReadPieces(int limit) {
@@ -52,8 +45,9 @@ class DosTextFileTest : public ::testing::Test {
     return starts;
   }
 
-  std::filesystem::path directory;
-  std::string path;
+  test_support::ScratchDirectory scratch;
+  std::filesystem::path directory{scratch.Path()};
+  std::string path{(directory / "file.txt").string()};
 };
 
 using Pieces = std::vector<std::string>;

@@ -11,22 +11,17 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/scratch_directory.h"
+
 using namespace common;
 
 namespace {
 
 class FileReplacementTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory = std::filesystem::temp_directory_path() /
-                ("replacement_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory);
-    target = (directory / "test.ini").string();
-  }
+  // A test may leave the folder read-only; the scratch folder must still be removed.
   void TearDown() override {
     std::filesystem::permissions(directory, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-    std::filesystem::remove_all(directory);
   }
   std::string Content() {
     std::ifstream in(target, std::ios::binary);
@@ -34,8 +29,9 @@ class FileReplacementTest : public ::testing::Test {
   }
   int Entries() { return static_cast<int>(std::distance(std::filesystem::directory_iterator(directory), {})); }
 
-  std::filesystem::path directory;
-  std::string target;
+  test_support::ScratchDirectory scratch;
+  std::filesystem::path directory{scratch.Path()};
+  std::string target{(directory / "test.ini").string()};
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/bin/sh
 # testencode.exe under wine against the Linux build: in two copies of the same folder, each writes
 # the same N.tst files byte for byte, leaves the same files beside them and ends with the same
-# status, for the sample course and for the encoder's bad input. Then an interrupted run of
-# testencode.exe leaves the previous N.tst and no temporary file.
+# status, for the sample course and for the encoder's bad input. On a console it shows its banner
+# and names as on a terminal. An interrupted run of testencode.exe leaves the previous N.tst and
+# no temporary file.
 # Usage: testencode_exe_test.sh WINE TESTENCODE_EXE LINUX_TESTENCODE SAMPLE_COURSE
 set -u
 wine=$1 exe=$2 linux=$3 sample=$4
@@ -62,6 +63,19 @@ for name in sample_course lengths_and_every_byte names_from_a_dos_disk what_stan
   chmod -R u+w "$scratch/linux" "$scratch/windows"
   rm -rf "$scratch/linux" "$scratch/windows"
 done
+
+# On a console, which wine makes of a pseudo-terminal: the banner in Cyrillic, every name on one
+# line at its column 1 (each returns there before the next), the encoded files as elsewhere.
+mkdir "$scratch/console" && cd "$scratch/console" || exit 1
+cp "$sample"/*.txt .
+shown=$(script -qec "'$wine' '$exe'" /dev/null </dev/null)
+console_status=$?
+[ $console_status = 0 ] || fail "on a console: exit status $console_status"
+echo "$shown" | grep -q 'Кодирование файлов для программы "ТЕСТ"' || fail "on a console: no banner in: $shown"
+[ "$(echo "$shown" | grep -c '\.txt')" = 1 ] || fail "on a console: the names stand on more than one line: $shown"
+echo "$shown" | grep '\.txt' | grep -q "$(printf '1\\.txt.*\r.*25\\.txt')" || fail "on a console: not every name shown: $shown"
+[ "$(ls *.tst | wc -l)" = "$(ls *.txt | wc -l)" ] || fail "on a console: not every N.tst written"
+cd "$scratch" || exit 1
 
 # Interrupted: the run is held still while its temporary file is there, then Ctrl+C (SIGINT,
 # which wine hands to the console's control handler) arrives.

@@ -2,8 +2,8 @@
 # testencode.exe under wine against the Linux build: in two copies of the same folder, each writes
 # the same N.tst files byte for byte, leaves the same files beside them and ends with the same
 # status, for the sample course and for the encoder's bad input. On a console it shows its banner
-# and names as on a terminal. An interrupted run of testencode.exe leaves the previous N.tst and
-# no temporary file.
+# and names as on a terminal. A full disk and an interrupted run leave the previous N.tst and no
+# temporary file.
 # Usage: testencode_exe_test.sh WINE TESTENCODE_EXE LINUX_TESTENCODE SAMPLE_COURSE
 set -u
 wine=$1 exe=$2 linux=$3 sample=$4
@@ -75,6 +75,24 @@ echo "$shown" | grep -q 'Кодирование файлов для програ
 [ "$(echo "$shown" | grep -c '\.txt')" = 1 ] || fail "on a console: the names stand on more than one line: $shown"
 echo "$shown" | grep '\.txt' | grep -q "$(printf '1\\.txt.*\r.*25\\.txt')" || fail "on a console: not every name shown: $shown"
 [ "$(ls *.tst | wc -l)" = "$(ls *.txt | wc -l)" ] || fail "on a console: not every N.tst written"
+cd "$scratch" || exit 1
+
+# A disk that takes no more: a file-size limit on the wine process (SIGXFSZ ignored, so that the
+# write fails instead) stands for it. The old N.tst stays and no temporary file is left; the topics
+# that fit are still encoded; the failure is one line naming the file; the status is 1.
+mkdir "$scratch/full" && cd "$scratch/full" || exit 1
+head -c 300000 /dev/zero | tr '\0' '$' >1.txt
+printf 'old' >1.tst
+printf '$small' >2.txt
+# The wine server must not be started under the limit, where it could not save the prefix.
+"${wine}server" -p10 >/dev/null 2>&1
+errors=$(sh -c 'trap "" XFSZ; exec prlimit --fsize=100000 "$0" "$1"' "$wine" "$exe" 2>&1 >/dev/null)
+full_status=$?
+[ $full_status = 1 ] || fail "full disk: exit status $full_status, not 1"
+[ "$(cat 1.tst)" = old ] || fail "full disk: 1.tst is not the old one"
+[ "$(ls -A)" = "$(printf '1.tst\n1.txt\n2.tst\n2.txt')" ] || fail "full disk: the folder holds: $(ls -A)"
+[ "$(echo "$errors" | tr -d '\r' | grep -c .)" = 1 ] && echo "$errors" | grep -q '^testencode: 1.tst: ошибка записи: ' ||
+  fail "full disk: not one line naming 1.tst: $errors"
 cd "$scratch" || exit 1
 
 # Interrupted: the run is held still while its temporary file is there, then Ctrl+C (SIGINT,

@@ -14,6 +14,7 @@
 #include "tests/support/scratch_directory.h"
 
 using namespace common;
+using namespace test_support;
 using test_support::Clock;
 
 namespace {

@@ -12,6 +12,7 @@
 #include "tests/support/scratch_directory.h"
 
 using namespace common;
+using namespace test_support;
 
 namespace {
 
@@ -21,7 +22,7 @@ class ConsoleDemoOnTerminal : public ::testing::TestWithParam<TerminalProfile> {
 
 ::testing::AssertionResult CellShows(const ScreenImage& screen, int column, int row, char32_t glyph, int attribute) {
   const char32_t shownGlyph = screen.glyphs[row - 1][column - 1];
-  const auto shownAttribute = static_cast<std::uint8_t>(test_support::AttributeAt(screen, {.column = column, .row = row}));
+  const auto shownAttribute = static_cast<std::uint8_t>(AttributeAt(screen, {.column = column, .row = row}));
   if (LookAlike(glyph, static_cast<std::uint8_t>(attribute), shownGlyph, shownAttribute)) return ::testing::AssertionSuccess();
   std::string want, got;
   AppendUtf8(want, glyph);
@@ -76,7 +77,7 @@ const KeyCase KeyCases[] = {
 // The key window, columns 8 to 79 of rows 22 to 24, as one text.
 std::string KeyLog(const ScreenImage& screen) {
   std::string text;
-  for (int row = 22; row <= 24; ++row) text += test_support::TextAt(screen, {.row = row, .first = 8, .last = 79});
+  for (int row = 22; row <= 24; ++row) text += TextAt(screen, {.row = row, .first = 8, .last = 79});
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 

@@ -7,6 +7,7 @@
 #include "textui/console/console_device.h"
 
 using namespace console;
+using namespace test_support;
 
 struct EmulatedScreenCallbacks {
   static int Property(VTermProp property, VTermValue* value, void* user) {

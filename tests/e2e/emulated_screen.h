@@ -23,7 +23,7 @@ class EmulatedScreen {
   void Feed(std::string_view output);
 
   // The screen as a PC text screen; the cursor counts as hidden when the program hid it.
-  ScreenImage Image() const;
+  test_support::ScreenImage Image() const;
   // Cells whose looks no PC attribute gives (an RGB colour, a bright background, underline ...),
   // one line each.
   std::vector<std::string> Unmapped() const;

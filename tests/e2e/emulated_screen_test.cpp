@@ -6,6 +6,8 @@
 
 #include <cctype>
 
+using namespace test_support;
+
 namespace {
 
 struct LooksCase {

@@ -67,9 +67,9 @@ class TerminalRun {
   // The bytes the key sends on this terminal, in the modes the program has set now.
   std::string KeyBytes(Key key);
 
-  ScreenImage Screen() const { return terminal_.Image(); }
+  test_support::ScreenImage Screen() const { return terminal_.Image(); }
   // The screen as it stood just before the program left the alternate screen, if it did.
-  const std::optional<ScreenImage>& ScreenBeforeLeaving() const { return screenBeforeLeaving_; }
+  const std::optional<test_support::ScreenImage>& ScreenBeforeLeaving() const { return screenBeforeLeaving_; }
   const EmulatedScreen& Terminal() const { return terminal_; }
   EmulatedScreen& Terminal() { return terminal_; }
   const test_support::ExitStatus& Status() const { return child_.Status(); }
@@ -98,7 +98,7 @@ class TerminalRun {
   EmulatedScreen terminal_;
   std::string output_;
   std::string undelivered_;
-  std::optional<ScreenImage> screenBeforeLeaving_;
+  std::optional<test_support::ScreenImage> screenBeforeLeaving_;
   long long rcharBeforeInput_ = -1;
   std::size_t inputSinceSettle_ = 0;
   unsigned syncNumber_ = 0;
@@ -116,11 +116,11 @@ bool LookAlike(char32_t glyph, std::uint8_t attribute, char32_t otherGlyph, std:
 
 // The screen of a run against the golden file of the headless suite, cell by cell as LookAlike
 // has it, and the cursor when the whole screen is compared.
-::testing::AssertionResult MatchesGoldenOnTerminal(const std::string& name, const ScreenImage& actual,
-                                                   ScreenRegion region = {});
+::testing::AssertionResult MatchesGoldenOnTerminal(const std::string& name, const test_support::ScreenImage& actual,
+                                                   test_support::ScreenRegion region = {});
 // The emulator's current screen: no cell may have looks without a PC attribute, then as above,
 // and the cursor as the golden file has it even when only a region is compared.
-::testing::AssertionResult ShowsGolden(const TerminalRun& run, const std::string& name, ScreenRegion region = {});
+::testing::AssertionResult ShowsGolden(const TerminalRun& run, const std::string& name, test_support::ScreenRegion region = {});
 
 // After the program has ended: the terminal shows its main screen again, the cursor is visible,
 // the colours are reset and the cursor keys send their normal sequences.

@@ -11,6 +11,7 @@
 #include "common/cp866.h"
 
 using namespace common;
+using namespace test_support;
 
 namespace {
 

@@ -8,4 +8,4 @@
 
 #include "tests/support/golden_screen.h"
 
-std::string RenderScreenSvg(const ScreenImage& image);
+std::string RenderScreenSvg(const test_support::ScreenImage& image);

@@ -7,6 +7,8 @@
 #include "tests/pictures/screen_svg.h"
 #include "tests/support/golden_screen.h"
 
+using namespace test_support;
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: screen_svg SCREEN-FILE SVG-FILE\n");

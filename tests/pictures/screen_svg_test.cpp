@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace test_support;
+
 namespace {
 
 ScreenImage BlankScreen(std::uint8_t attribute) {

@@ -11,6 +11,7 @@
 using namespace common;
 using namespace console;
 
+namespace test_support {
 namespace {
 
 bool Updating() {
@@ -160,3 +161,5 @@ bool LoadGolden(const std::string& name, ScreenImage& image, std::string& error)
 ::testing::AssertionResult MatchesGolden(const std::string& name, const ScreenImage& actual) {
   return MatchesGolden(name, actual, ScreenRegion{});
 }
+
+}  // namespace test_support

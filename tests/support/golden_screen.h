@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace test_support {
+
 struct ScreenImage {
   std::array<std::u32string, 25> glyphs;  // 80 code points a row
   std::array<std::array<std::uint8_t, 80>, 25> attributes{};
@@ -33,3 +35,5 @@ bool LoadGolden(const std::string& name, ScreenImage& image, std::string& error)
 // The screen against the golden file `name`: every cell and the cursor, or the cells of region.
 ::testing::AssertionResult MatchesGolden(const std::string& name, const ScreenImage& actual);
 ::testing::AssertionResult MatchesGolden(const std::string& name, const ScreenImage& actual, ScreenRegion region);
+
+}  // namespace test_support

@@ -6,6 +6,8 @@
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 
+namespace test_support {
+
 inline const std::string KeyUp = console::ExtendedKey(console::ScanUp);
 inline const std::string KeyDown = console::ExtendedKey(console::ScanDown);
 inline const std::string KeyLeft = console::ExtendedKey(console::ScanLeft);
@@ -19,3 +21,5 @@ inline const std::string KeyDel = console::ExtendedKey(console::ScanDel);
 inline const std::string KeyF1 = console::ExtendedKey(console::ScanF1);
 inline const std::string Enter = "\r";
 inline const std::string Esc = "\x1b";
+
+}  // namespace test_support

@@ -214,4 +214,24 @@ TEST(Starting, FailuresSayWhatCouldNotBeDone) {
   EXPECT_NE(std::string(noTerminal.message()).find("no terminfo entry"), std::string::npos) << noTerminal.message();
 }
 
+// As "wine testsetup.exe" will be: a program named without a path is found in the PATH of the
+// environment it is given, and gets its arguments and that environment alone.
+TEST(Starting, ACommandLineIsLookedUpInThePathOfItsEnvironment) {
+  LaunchedProgram run;
+  std::string error;
+  ASSERT_TRUE(run.Start({.command = {"sh", "-c", "printf '%s|%s|%s' \"$GREETING\" \"$1\" \"${HOME-unset}\"", "sh", "world"},
+                         .environment = {"PATH=/usr/bin:/bin", "GREETING=hello"},
+                         .input = Stream::Null,
+                         .output = Stream::Pipe,
+                         .errors = Stream::Pipe},
+                        error))
+      << error;
+  ASSERT_TRUE(run.AwaitExitOrKill(Clock::now() + std::chrono::seconds(10)));
+  EXPECT_EQ(Describe(run.Status()), "exit status 0") << run.Errors();
+  EXPECT_EQ(run.Output(), "hello|world|unset");
+  LaunchedProgram missing;
+  EXPECT_FALSE(missing.Start({.command = {"no-such-program-anywhere"}, .environment = {"PATH=/usr/bin:/bin"}}, error));
+  EXPECT_NE(error.find("no-such-program-anywhere is not found in PATH"), std::string::npos) << error;
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -179,9 +180,21 @@ TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTempo
   directory.Write("1.txt", "");
   std::filesystem::resize_file(directory / "1.txt", std::uintmax_t{1} << 40);
   directory.Write("1.tst", "old");
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
+  struct Interruption {
+    std::vector<int> signals;  // sent in this order
+    int endedBy;
+    bool hangupsIgnored;  // started as nohup starts it: a hang-up is no interruption then
+  };
+  const Interruption interruptions[] = {
+      {{SIGINT}, SIGINT, false},   {{SIGTERM}, SIGTERM, false}, {{SIGHUP}, SIGHUP, false},
+      {{SIGQUIT}, SIGQUIT, false}, {{SIGUSR1}, SIGUSR1, false}, {{SIGALRM}, SIGALRM, false},
+      {{SIGHUP, SIGTERM}, SIGTERM, true},
+  };
+  for (const Interruption& interruption : interruptions) {
+    SCOPED_TRACE(strsignal(interruption.endedBy));
     LaunchedProgram run;
     ProgramLaunch program = Testencode(directory.Path());
+    if (interruption.hangupsIgnored) program.command = {"sh", "-c", "trap '' HUP; exec \"$0\"", TESTENCODE_PATH};
     program.output = program.errors = Stream::Null;
     program.fileSizeLimit = 4LL << 30;
     std::string error;
@@ -192,9 +205,9 @@ TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTempo
       if (!temporarySeen) ::usleep(10'000);
     }
     EXPECT_TRUE(temporarySeen);
-    ::kill(run.Pid(), signal);
+    for (const int signal : interruption.signals) ::kill(run.Pid(), signal);
     ASSERT_TRUE(run.AwaitExitOrKill(Clock::now() + std::chrono::seconds(10)));
-    EXPECT_EQ(Describe(run.Status()), Describe({.exited = false, .code = signal}));
+    EXPECT_EQ(Describe(run.Status()), Describe({.exited = false, .code = interruption.endedBy}));
     EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.tst", "1.txt"}));
     EXPECT_EQ(directory.Read("1.tst"), "old");
   }

@@ -210,8 +210,16 @@ bool LaunchedProgram::Start(const ProgramLaunch& launch, std::string& error) {
   }
 
   // Every descriptor the child needs is made before fork: after it, only async-signal-safe calls.
-  int nullDevice = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (nullDevice < 0) return error = std::string("/dev/null: ") + std::strerror(errno), false;
+  // The child's own ends are closed here once it has them, or when it cannot be started.
+  std::vector<int> childOnly;
+  auto failed = [&](const char* what) {
+    error = std::string(what) + ": " + std::strerror(errno);
+    for (const int fd : childOnly) ::close(fd);
+    return false;
+  };
+  const int nullDevice = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (nullDevice < 0) return failed("/dev/null");
+  childOnly.push_back(nullDevice);
   auto childEnd = [&](Stream stream, int& harnessEnd, int& end) {
     end = nullDevice;
     if (stream == Stream::Terminal) end = slave_;
@@ -219,6 +227,7 @@ bool LaunchedProgram::Start(const ProgramLaunch& launch, std::string& error) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return false;
     end = ends[1];
+    childOnly.push_back(end);
     if (stream == Stream::Closed) {
       ::close(ends[0]);
     } else {
@@ -229,11 +238,11 @@ bool LaunchedProgram::Start(const ProgramLaunch& launch, std::string& error) {
   };
   const int inputEnd = launch.input == Stream::Terminal ? slave_ : nullDevice;
   int outputEnd = -1, errorEnd = -1;
-  if (!childEnd(launch.output, outputPipe_, outputEnd)) return error = std::string("pipe: ") + std::strerror(errno), false;
+  if (!childEnd(launch.output, outputPipe_, outputEnd)) return failed("pipe");
   if (launch.errors == Stream::SameAsOutput) {
     errorEnd = outputEnd;
   } else if (!childEnd(launch.errors, errorPipe_, errorEnd)) {
-    return error = std::string("pipe: ") + std::strerror(errno), false;
+    return failed("pipe");
   }
 
   std::vector<std::string> arguments = launch.command;
@@ -249,12 +258,13 @@ bool LaunchedProgram::Start(const ProgramLaunch& launch, std::string& error) {
   const rlimit fileSizeLimit{fileSize, fileSize};
 
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return error = std::string("pipe: ") + std::strerror(errno), false;
+  if (::pipe2(report, O_CLOEXEC) != 0) return failed("pipe");
   pid_ = ::fork();
   if (pid_ < 0) {
+    const bool result = failed("fork");
     ::close(report[0]);
     ::close(report[1]);
-    return error = std::string("fork: ") + std::strerror(errno), false;
+    return result;
   }
   if (pid_ == 0) {
     StartFailure failure{0, 0};
@@ -281,10 +291,7 @@ bool LaunchedProgram::Start(const ProgramLaunch& launch, std::string& error) {
     ::_exit(127);
   }
   ::close(report[1]);
-  for (const int end : {outputEnd, errorEnd})
-    if (end != slave_ && end != nullDevice && end >= 0) ::close(end);
-  if (errorEnd == outputEnd) errorEnd = -1;
-  ::close(nullDevice);
+  for (const int fd : childOnly) ::close(fd);
   StartFailure failure{};
   ssize_t got;
   while ((got = ::read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {

@@ -16,7 +16,7 @@ bool OnTheSameTerminal(std::FILE* first, std::FILE* second);
 // character set codeset (see ToTerminalCharset).
 void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset);
 
-// For --help: the character set of the output that goes to no terminal.
+// For --help: the character set of the output that goes to no terminal, in whole lines.
 extern const char* const RedirectedOutputCharset;
 
 }  // namespace common

@@ -19,6 +19,8 @@ void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string&
   std::fputs(ToTerminalCharset(cp866Text, codeset).c_str(), stream);
 }
 
-const char* const RedirectedOutputCharset = "the character set of the locale (LC_ALL, LC_CTYPE, LANG)";
+const char* const RedirectedOutputCharset =
+    "Output to a file or a pipe is in the character set of the locale (LC_ALL,\n"
+    "LC_CTYPE, LANG).\n";
 
 }  // namespace common

@@ -34,6 +34,8 @@ void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string&
   ::WriteConsoleW(HandleOf(stream), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
-const char* const RedirectedOutputCharset = "the console's output code page (chcp shows it: 866 on a Russian Windows)";
+const char* const RedirectedOutputCharset =
+    "Output to a file or a pipe is in the console's output code page (chcp shows\n"
+    "it: 866 on a Russian Windows).\n";
 
 }  // namespace common

@@ -22,9 +22,8 @@ int main(int argc, char** argv) {
   const std::string summary = std::string("Encodes every question file N.txt of the current directory into N.tst.\n"
                                           "A file that looks like UTF-8, Windows-1251 or KOI8-R rather than code\n"
                                           "page 866 is encoded as it is and named on standard error.\n"
-                                          "Exit status 0 when every N.txt was encoded, 1 otherwise.\n"
-                                          "Output that goes to no terminal is written in ") +
-                              common::RedirectedOutputCharset + ".\n";
+                                          "Exit status 0 when every N.txt was encoded, 1 otherwise.\n") +
+                              common::RedirectedOutputCharset;
   const common::ProgramAbout about{"testencode", "physiotest", PROGRAM_VERSION, summary.c_str(), Options};
   std::vector<common::GivenOption> given;
   if (const int status = common::HandleCommandLine(argc, argv, about, &given); status >= 0) return status;

@@ -1,10 +1,10 @@
-#include <windows.h>
 #include <io.h>
+#include <windows.h>
 
 #include "common/cp866.h"
-#include "common/wide_text.h"
 #include "common/output_stream.h"
 #include "common/terminal_charset.h"
+#include "common/wide_text.h"
 
 namespace common {
 

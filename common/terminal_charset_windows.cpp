@@ -1,11 +1,11 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "common/cp866.h"
-#include "common/wide_text.h"
 #include "common/terminal_charset.h"
+#include "common/wide_text.h"
 
 namespace common {
 

@@ -19,10 +19,11 @@ const common::ProgramOption Options[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string summary = std::string("Encodes every question file N.txt of the current directory into N.tst.\n"
-                                          "A file that looks like UTF-8, Windows-1251 or KOI8-R rather than code\n"
-                                          "page 866 is encoded as it is and named on standard error.\n"
-                                          "Exit status 0 when every N.txt was encoded, 1 otherwise.\n") +
+  const std::string summary = std::string(
+                                  "Encodes every question file N.txt of the current directory into N.tst.\n"
+                                  "A file that looks like UTF-8, Windows-1251 or KOI8-R rather than code\n"
+                                  "page 866 is encoded as it is and named on standard error.\n"
+                                  "Exit status 0 when every N.txt was encoded, 1 otherwise.\n") +
                               common::RedirectedOutputCharset;
   const common::ProgramAbout about{"testencode", "physiotest", PROGRAM_VERSION, summary.c_str(), Options};
   std::vector<common::GivenOption> given;

@@ -18,7 +18,7 @@ TEST(ToTerminalCharset, ShowsCodePage866InTheConsolesCodePageOrElseInUtf8) {
       {"UTF-8", utf8},
       {"CP1251", "\xCA\xEE\xE4\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5 \"\xD2\xC5\xD1\xD2\"\n"},
       {"CP20866", "\xEB\xCF\xC4\xC9\xD2\xCF\xD7\xC1\xCE\xC9\xC5 \"\xF4\xE5\xF3\xF4\"\n"},  // KOI8-R
-      {"CP437", utf8},  // no Cyrillic there
+      {"CP437", utf8},                                                                     // no Cyrillic there
       {"CP", utf8},
       {"CP866x", utf8},
       {"KOI8-R", utf8},  // not a name Windows gives
@@ -31,5 +31,6 @@ TEST(ToTerminalCharset, ShowsCodePage866InTheConsolesCodePageOrElseInUtf8) {
 }
 
 TEST(ToTerminalCharset, AsciiNamesPassThroughEveryCodePage) {
-  for (const char* codeset : {"CP866", "CP1251", "CP437", "UTF-8"}) EXPECT_EQ(ToTerminalCharset("42.txt", codeset), "42.txt");
+  for (const char* codeset : {"CP866", "CP1251", "CP437", "UTF-8"})
+    EXPECT_EQ(ToTerminalCharset("42.txt", codeset), "42.txt");
 }

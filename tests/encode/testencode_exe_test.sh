@@ -2,8 +2,8 @@
 # testencode.exe under wine against the Linux build: in two copies of the same folder, each writes
 # the same N.tst files byte for byte, leaves the same files beside them and ends with the same
 # status, for the sample course and for the encoder's bad input. On a console it shows its banner
-# and names as on a terminal. A full disk and an interrupted run leave the previous N.tst and no
-# temporary file.
+# and names as on a terminal, and redirected into a file it writes the console's code page. A
+# full disk and an interrupted run leave the previous N.tst and no temporary file.
 # Usage: testencode_exe_test.sh WINE TESTENCODE_EXE LINUX_TESTENCODE SAMPLE_COURSE
 set -u
 wine=$1 exe=$2 linux=$3 sample=$4
@@ -68,13 +68,22 @@ done
 # line at its column 1 (each returns there before the next), the encoded files as elsewhere.
 mkdir "$scratch/console" && cd "$scratch/console" || exit 1
 cp "$sample"/*.txt .
+cp "$exe" .
 shown=$(script -qec "'$wine' '$exe'" /dev/null </dev/null)
 console_status=$?
 [ $console_status = 0 ] || fail "on a console: exit status $console_status"
 echo "$shown" | grep -q 'Кодирование файлов для программы "ТЕСТ"' || fail "on a console: no banner in: $shown"
 [ "$(echo "$shown" | grep -c '\.txt')" = 1 ] || fail "on a console: the names stand on more than one line: $shown"
 echo "$shown" | grep '\.txt' | grep -q "$(printf '1\\.txt.*\r.*25\\.txt')" || fail "on a console: not every name shown: $shown"
-[ "$(ls *.tst | wc -l)" = "$(ls *.txt | wc -l)" ] || fail "on a console: not every N.tst written"
+[ "$(ls ./*.tst | wc -l)" = "$(ls ./?.txt ./??.txt | wc -l)" ] || fail "on a console: not every N.tst written"
+# Redirected into a file, the output is in the console's output code page, whichever chcp set.
+for code_page in 866 1251; do
+  rm -f ./*.tst
+  script -qec "'$wine' cmd /c 'chcp $code_page >nul & $(basename "$exe") > out$code_page.txt'" /dev/null \
+    </dev/null >/dev/null 2>&1 || true
+  banner=$(printf 'Кодирование файлов для программы "ТЕСТ"' | iconv -f UTF-8 -t "CP$code_page")
+  LC_ALL=C grep -qF "$banner" "out$code_page.txt" 2>/dev/null || fail "redirected under code page $code_page: no banner in it"
+done
 cd "$scratch" || exit 1
 
 # A disk that takes no more: a file-size limit on the wine process (SIGXFSZ ignored, so that the

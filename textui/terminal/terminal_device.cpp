@@ -14,6 +14,7 @@
 
 #include "common/cp866.h"
 #include "textui/console/console.h"
+#include "textui/console/window_fit.h"
 #include "textui/terminal/signal_events.h"
 #include "textui/terminal/terminfo_keys.h"
 
@@ -137,11 +138,9 @@ void TerminalDevice::ReadKeyboard() {
   }
 }
 
-// While the window is too small only Esc goes through: the program can be backed out of, and
-// nothing is typed blind.
 void TerminalDevice::QueueKeys() {
   for (const DecodedKey& key : decoded_) {
-    if (tooSmall_ && (key.extended || key.code != KeyEsc)) continue;
+    if (tooSmall_ && !KeyPassesWhileTooSmall(key.code, key.extended)) continue;
     if (key.extended) keyBytes_.push_back(0);
     keyBytes_.push_back(key.code);
   }
@@ -190,12 +189,10 @@ void TerminalDevice::FitWindow() {
   const int usedRows = std::min(rows, ScreenRows);
   const int usedColumns = std::min(columns, ScreenColumns);
   if (usedRows != LINES || usedColumns != COLS) resizeterm(usedRows, usedColumns);
-  tooSmall_ = rows < ScreenRows || columns < ScreenColumns;
+  tooSmall_ = WindowTooSmall(columns, rows);
   werase(stdscr);
   if (tooSmall_) {
-    wchar_t text[64];
-    std::swprintf(text, std::size(text), L"Нужно окно %d×%d, сейчас %d×%d", ScreenColumns, ScreenRows, columns, rows);
-    mvwaddnwstr(stdscr, 0, 0, text, usedColumns);
+    mvwaddnwstr(stdscr, 0, 0, TooSmallNotice(columns, rows).c_str(), usedColumns);
     ShowCursor(false);
     wrefresh(stdscr);
     return;

@@ -6,7 +6,11 @@
 #include "common/terminal_charset.h"
 #include "setup/course_check.h"
 #include "setup/program_flow.h"
+#ifdef _WIN32
+#include "textui/windows/windows_console_session.h"
+#else
 #include "textui/terminal/terminal_session.h"
+#endif
 
 namespace {
 
@@ -21,6 +25,18 @@ const common::ProgramOption Options[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION,
+                                   "Sets up the normal physiology test: topics, question ranges, order, mode\n"
+                                   "and duration, saved to test.ini in the current directory. Needs a console\n"
+                                   "window of at least 80x25.\n"
+                                   "Exit status: 1 after a run; 2 without a console window (input or output\n"
+                                   "redirected); 70 after an internal failure; 74 when the console's input\n"
+                                   "fails; 3221225786 (0xC000013A) after Ctrl+C, Ctrl+Break or the window\n"
+                                   "closed.\n"};
+  if (const int status = common::HandleCommandLine(argc, argv, about); status >= 0) return status;
+  return windows_console::RunOnWindowsConsole("testsetup", setup::RunSetup);
+#else
   const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION,
                                    "Sets up the normal physiology test: topics, question ranges, order, mode\n"
                                    "and duration, saved to test.ini in the current directory. Needs a terminal\n"
@@ -34,4 +50,5 @@ int main(int argc, char** argv) {
     return setup::CheckCourse({stdout, stderr, common::LocaleCodeset()});
   }
   return terminal::RunOnTerminal("testsetup", setup::RunSetup);
+#endif
 }

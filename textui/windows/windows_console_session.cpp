@@ -1,0 +1,162 @@
+#include "textui/windows/windows_console_session.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "textui/console/console.h"
+#include "textui/windows/windows_console_device.h"
+
+namespace windows_console {
+
+using namespace console;
+
+namespace {
+
+constexpr int RefusedStatus = 2;
+constexpr int ProgramFailedStatus = 70;
+constexpr int ConsoleLostStatus = 74;
+
+// Everything the give-back needs is fixed before the run, so that the control handler (on a
+// thread of its own), the crash filter and the exit all do the same few calls, at most once.
+enum SessionState : int { Idle, Running, GivenBack };
+std::atomic<int> sessionState{Idle};
+
+HANDLE input = INVALID_HANDLE_VALUE;
+HANDLE userScreen = INVALID_HANDLE_VALUE;  // the buffer that was active at start
+HANDLE programScreen = INVALID_HANDLE_VALUE;
+DWORD userInputMode = 0;
+CONSOLE_SCREEN_BUFFER_INFO userScreenInfo{};
+LPTOP_LEVEL_EXCEPTION_FILTER entryFilter = nullptr;
+
+// The user's buffer is made active again, with the window it had; the input modes are put back.
+void GiveBack() {
+  int expected = Running;
+  if (!sessionState.compare_exchange_strong(expected, GivenBack)) return;
+  ::SetConsoleActiveScreenBuffer(userScreen);
+  CONSOLE_SCREEN_BUFFER_INFO now{};
+  if (::GetConsoleScreenBufferInfo(userScreen, &now) &&
+      (now.dwSize.X != userScreenInfo.dwSize.X || now.dwSize.Y != userScreenInfo.dwSize.Y ||
+       now.srWindow.Left != userScreenInfo.srWindow.Left || now.srWindow.Top != userScreenInfo.srWindow.Top ||
+       now.srWindow.Right != userScreenInfo.srWindow.Right || now.srWindow.Bottom != userScreenInfo.srWindow.Bottom)) {
+    ::SetConsoleScreenBufferSize(userScreen, userScreenInfo.dwSize);
+    ::SetConsoleWindowInfo(userScreen, TRUE, &userScreenInfo.srWindow);
+  }
+  ::SetConsoleMode(input, userInputMode);
+}
+
+// Ctrl+C, Ctrl+Break, the window closed, logoff, shutdown: after the give-back the process ends
+// as Windows ends it. Ctrl+C and Ctrl+Break end it here, with the status Windows gives them,
+// which not every console's own handling does (wine's gives 0).
+BOOL WINAPI OnControlEvent(DWORD event) {
+  GiveBack();
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  return FALSE;
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
+  GiveBack();
+  return entryFilter != nullptr ? entryFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+extern "C" void OnAbort(int) {
+  GiveBack();
+  std::signal(SIGABRT, SIG_DFL);
+  std::raise(SIGABRT);
+}
+
+void GiveBackAtExit() { GiveBack(); }
+
+int Refuse(const char* programName, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", programName, why.c_str());
+  return RefusedStatus;
+}
+
+std::string WindowsError(const char* what) {
+  return std::string(what) + " (Windows error " + std::to_string(::GetLastError()) + ")";
+}
+
+// The program's own text for a failure, on a single line.
+std::string OneLine(std::string text) {
+  for (char& character : text)
+    if (static_cast<unsigned char>(character) < 0x20 || character == 0x7F) character = ' ';
+  return text;
+}
+
+// Why the program cannot run here, or an empty text when it can; draws nothing.
+std::string WhyNoConsole() {
+  input = ::GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (input == nullptr || input == INVALID_HANDLE_VALUE || output == nullptr || output == INVALID_HANDLE_VALUE ||
+      !::GetConsoleMode(input, &userInputMode) || !::GetConsoleMode(output, &mode))
+    return "standard input and output must be a console window; start it from cmd or by a double click";
+  userScreen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+  if (userScreen == INVALID_HANDLE_VALUE) return WindowsError("the console's screen cannot be opened");
+  if (!::GetConsoleScreenBufferInfo(userScreen, &userScreenInfo)) {
+    ::CloseHandle(userScreen);
+    return WindowsError("the console's screen cannot be read");
+  }
+  return {};
+}
+
+// Keys one by one, Ctrl+C as a control event, size changes as events; no QuickEdit, whose
+// selection would freeze the screen, no insert mode, no line editing or echo, no mouse.
+constexpr DWORD ProgramInputMode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+
+}  // namespace
+
+int RunOnWindowsConsole(const char* programName, int (*program)()) {
+  if (const std::string why = WhyNoConsole(); !why.empty()) return Refuse(programName, why);
+  programScreen = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (programScreen == INVALID_HANDLE_VALUE) {
+    ::CloseHandle(userScreen);
+    return Refuse(programName, WindowsError("no screen buffer of its own can be had"));
+  }
+
+  static const bool atExitRegistered = std::atexit(GiveBackAtExit) == 0;
+  static_cast<void>(atExitRegistered);
+  sessionState = Running;
+  ::SetConsoleCtrlHandler(OnControlEvent, TRUE);
+  entryFilter = ::SetUnhandledExceptionFilter(OnCrash);
+  const auto entryAbort = std::signal(SIGABRT, OnAbort);
+  ::SetConsoleMode(input, ProgramInputMode);
+  ::SetConsoleActiveScreenBuffer(programScreen);
+
+  int status = 0;
+  std::string failure;
+  try {
+    WindowsConsoleDevice device(input, programScreen);
+    StartConsole(device);
+    status = program();
+    PresentConsole();
+  } catch (const ConsoleLost& lost) {
+    failure = lost.what();
+    status = ConsoleLostStatus;
+  } catch (const std::exception& error) {
+    failure = error.what();
+    status = ProgramFailedStatus;
+  } catch (...) {
+    failure = "an unknown exception";
+    status = ProgramFailedStatus;
+  }
+  StopConsole();
+  GiveBack();
+  std::signal(SIGABRT, entryAbort == SIG_ERR ? SIG_DFL : entryAbort);
+  ::SetUnhandledExceptionFilter(entryFilter);
+  ::SetConsoleCtrlHandler(OnControlEvent, FALSE);
+  ::CloseHandle(programScreen);
+  ::CloseHandle(userScreen);
+  sessionState = Idle;
+  if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", programName, OneLine(failure).c_str());
+  return status;
+}
+
+}  // namespace windows_console

@@ -1,0 +1,80 @@
+// testsetup.exe, the Windows build, under wine, whose console host draws the console on the
+// terminal as an xterm does: the scenarios of testsetup with the same screens and test.ini, Ctrl+C,
+// and a start without a console. The path of testsetup.exe comes from TESTSETUP_EXE.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/testsetup_scenarios.h"
+#include "tests/support/launched_program.h"
+#include "tests/support/scratch_directory.h"
+
+using namespace test_support;
+
+namespace {
+
+// The console host, not the program, reads the terminal, so a screen counts as settled once
+// nothing has changed for longer than the program's one-second message.
+Typing WineTyping() {
+  Typing typing;
+  typing.options.quietTimeOnly = true;
+  typing.options.quietTime = std::chrono::milliseconds(1200);
+  typing.options.settleTimeout = std::chrono::seconds(60);
+  typing.options.exitTimeout = std::chrono::seconds(30);
+  typing.keyGap = std::chrono::milliseconds(100);
+  typing.awaitExpectedScreen = true;
+  return typing;
+}
+
+std::vector<std::string> WineCommand() {
+  const char* exe = std::getenv("TESTSETUP_EXE");
+  if (exe == nullptr || *exe == '\0') ADD_FAILURE() << "TESTSETUP_EXE does not name testsetup.exe";
+  return {"wine", exe != nullptr ? exe : "testsetup.exe"};
+}
+
+class TestsetupExeUnderWine : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(TestsetupExeUnderWine, Scenario) { RunScenario(GetParam(), TerminalProfiles().front(), WineCommand(), WineTyping()); }
+
+// Windows ends a program on Ctrl+C with 0xC000013A, of which a Unix parent sees the low byte.
+TEST(TestsetupExeUnderWineEnds, OnCtrlCAsWindowsEndsItWithTheConsoleGivenBack) {
+  ScratchDirectory directory;
+  const Typing typing = WineTyping();
+  TerminalRun run(TerminalProfiles().front(), typing.options);
+  ASSERT_TRUE(run.Start(WineCommand(), directory.Path()));
+  ASSERT_TRUE(AwaitTitle(run, typing));
+  ASSERT_TRUE(run.Press(Key::Enter));
+  ASSERT_TRUE(SettledTo(run, typing, [&] { return ShowsMainMenu(run, 1); }));
+  ASSERT_TRUE(run.SendText("\x03"));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_TRUE(run.Status().exited && run.Status().code == (0xC000013A & 0xFF)) << Describe(run.Status());
+  EXPECT_TRUE(TerminalGivenBack(run));
+  EXPECT_FALSE(directory.Exists("test.ini"));
+}
+
+// Standard error in text mode, as a Windows program writes it: CR LF.
+TEST(TestsetupExeUnderWineEnds, WithoutAConsoleAtOnceWithOneLineAndStatusTwo) {
+  ScratchDirectory directory;
+  test_support::ProgramLaunch launch{.command = WineCommand(),
+                                     .environment = test_support::TerminalEnvironment("xterm-256color"),
+                                     .directory = directory.Path(),
+                                     .input = test_support::Stream::Null,
+                                     .output = test_support::Stream::Pipe,
+                                     .errors = test_support::Stream::Pipe};
+  test_support::LaunchedProgram child;
+  std::string error;
+  ASSERT_TRUE(child.Start(launch, error)) << error;
+  ASSERT_TRUE(child.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(60)));
+  EXPECT_TRUE(child.Status().exited && child.Status().code == 2) << Describe(child.Status());
+  EXPECT_EQ(child.Output(), "");
+  EXPECT_EQ(child.Errors(),
+            "testsetup: standard input and output must be a console window; start it from cmd or by a double click\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, TestsetupExeUnderWine, ::testing::ValuesIn(TestsetupScenarios()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

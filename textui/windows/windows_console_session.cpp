@@ -51,12 +51,11 @@ void GiveBack() {
 }
 
 // Ctrl+C, Ctrl+Break, the window closed, logoff, shutdown: after the give-back the process ends
-// as Windows ends it. Ctrl+C and Ctrl+Break end it here, with the status Windows gives them,
-// which not every console's own handling does (wine's gives 0).
-BOOL WINAPI OnControlEvent(DWORD event) {
+// here with the status Windows' own handling gives them, which not every console keeps to
+// (wine's gives 0).
+BOOL WINAPI OnControlEvent(DWORD) {
   GiveBack();
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
-  return FALSE;
+  ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {

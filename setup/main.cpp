@@ -22,33 +22,36 @@ const common::ProgramOption Options[] = {
      "             directory cannot be read\n"},
 };
 
+#ifdef _WIN32
+constexpr const char* Summary =
+    "Sets up the normal physiology test: topics, question ranges, order, mode\n"
+    "and duration, saved to test.ini in the current directory. Needs a console\n"
+    "window of at least 80x25.\n"
+    "Exit status: 1 after a run; 2 without a console window (input or output\n"
+    "redirected); 70 after an internal failure; 74 when the console's input\n"
+    "fails; 3221225786 (0xC000013A) after Ctrl+C, Ctrl+Break or the window\n"
+    "closed.\n";
+
+int RunOnTheScreen() { return windows_console::RunOnWindowsConsole("testsetup", setup::RunSetup); }
+#else
+constexpr const char* Summary =
+    "Sets up the normal physiology test: topics, question ranges, order, mode\n"
+    "and duration, saved to test.ini in the current directory. Needs a terminal\n"
+    "of at least 80x25 in a UTF-8 locale. Exit status 1 after a run, 2 without a\n"
+    "terminal.\n";
+
+int RunOnTheScreen() { return terminal::RunOnTerminal("testsetup", setup::RunSetup); }
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION,
-                                   "Sets up the normal physiology test: topics, question ranges, order, mode\n"
-                                   "and duration, saved to test.ini in the current directory. Needs a console\n"
-                                   "window of at least 80x25.\n"
-                                   "Exit status: 1 after a run; 2 without a console window (input or output\n"
-                                   "redirected); 70 after an internal failure; 74 when the console's input\n"
-                                   "fails; 3221225786 (0xC000013A) after Ctrl+C, Ctrl+Break or the window\n"
-                                   "closed.\n"};
-  if (const int status = common::HandleCommandLine(argc, argv, about); status >= 0) return status;
-  return windows_console::RunOnWindowsConsole("testsetup", setup::RunSetup);
-#else
-  const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION,
-                                   "Sets up the normal physiology test: topics, question ranges, order, mode\n"
-                                   "and duration, saved to test.ini in the current directory. Needs a terminal\n"
-                                   "of at least 80x25 in a UTF-8 locale. Exit status 1 after a run, 2 without a\n"
-                                   "terminal.\n",
-                                   Options};
+  const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION, Summary, Options};
   std::vector<common::GivenOption> given;
   if (const int status = common::HandleCommandLine(argc, argv, about, &given); status >= 0) return status;
   if (!given.empty()) {
     std::setlocale(LC_CTYPE, "");
     return setup::CheckCourse({stdout, stderr, common::LocaleCodeset()});
   }
-  return terminal::RunOnTerminal("testsetup", setup::RunSetup);
-#endif
+  return RunOnTheScreen();
 }

@@ -12,15 +12,16 @@
 #include <vector>
 
 #include "textui/console/console_device.h"
+#include "textui/console/guarded_run.h"
 #include "textui/terminal/cell_colours.h"
 #include "textui/terminal/key_decoder.h"
 
 namespace terminal {
 
 // The terminal is gone: its input ended or failed, so no key can ever come.
-class TerminalLost : public std::runtime_error {
+class TerminalLost : public console::DeviceLost {
  public:
-  using std::runtime_error::runtime_error;
+  using console::DeviceLost::DeviceLost;
 };
 
 class TerminalDevice : public console::ConsoleDevice {

@@ -28,6 +28,7 @@
 #include "common/ending_signals.h"
 #include "common/file_replacement.h"
 #include "textui/console/console.h"
+#include "textui/console/guarded_run.h"
 #include "textui/terminal/signal_events.h"
 #include "textui/terminal/terminal_device.h"
 
@@ -37,9 +38,6 @@ using namespace console;
 
 namespace {
 
-constexpr int RefusedStatus = 2;
-constexpr int ProgramFailedStatus = 70;
-constexpr int TerminalLostStatus = 74;
 constexpr int DefaultEscapeDelay = 25;
 
 // Everything the signal handlers touch is fixed before the first of them is installed, and they
@@ -402,18 +400,6 @@ int EscapeDelay() {
   return static_cast<int>(std::min(milliseconds, 60'000L));
 }
 
-int Refuse(const char* programName, const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n", programName, why.c_str());
-  return RefusedStatus;
-}
-
-// The program's own text for a failure, on a single line.
-std::string OneLine(std::string text) {
-  for (char& character : text)
-    if (static_cast<unsigned char>(character) < 0x20 || character == 0x7F) character = ' ';
-  return text;
-}
-
 // ncurses keeps a cell for every cell of the window it starts in, and never more than the screen
 // is needed: it is started at the window's size cut to the screen (which it takes from LINES and
 // COLUMNS), so that a window of absurd size costs no more than 80x25 does. The device hands it
@@ -491,27 +477,10 @@ int RunOnTerminal(const char* programName, int (*program)()) {
   typeahead(-1);
   ::tcgetattr(STDIN_FILENO, &programModes);
 
-  int status = 0;
-  std::string failure;
-  try {
-    TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, EscapeDelay());
-    StartConsole(device);
-    status = program();
-    PresentConsole();
-  } catch (const TerminalLost& lost) {
-    failure = lost.what();
-    status = TerminalLostStatus;
-  } catch (const std::exception& error) {
-    failure = error.what();
-    status = ProgramFailedStatus;
-  } catch (...) {
-    failure = "an unknown exception";
-    status = ProgramFailedStatus;
-  }
-  StopConsole();
+  const ProgramOutcome outcome = RunGuarded<TerminalDevice>(program, STDIN_FILENO, STDOUT_FILENO, EscapeDelay());
   GiveBack(screen);
-  if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", programName, OneLine(failure).c_str());
-  return status;
+  ReportFailure(programName, outcome);
+  return outcome.status;
 }
 
 }  // namespace terminal

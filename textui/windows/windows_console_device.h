@@ -8,18 +8,18 @@
 
 #include <cstdint>
 #include <deque>
-#include <stdexcept>
 #include <vector>
 
 #include "textui/console/console_device.h"
+#include "textui/console/guarded_run.h"
 #include "textui/windows/screen_cells.h"
 
 namespace windows_console {
 
 // The console's input failed, so no key can ever come.
-class ConsoleLost : public std::runtime_error {
+class ConsoleLost : public console::DeviceLost {
  public:
-  using std::runtime_error::runtime_error;
+  using console::DeviceLost::DeviceLost;
 };
 
 class WindowsConsoleDevice : public console::ConsoleDevice {

@@ -6,10 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <string>
 
-#include "textui/console/console.h"
+#include "textui/console/guarded_run.h"
 #include "textui/windows/windows_console_device.h"
 
 namespace windows_console {
@@ -17,10 +16,6 @@ namespace windows_console {
 using namespace console;
 
 namespace {
-
-constexpr int RefusedStatus = 2;
-constexpr int ProgramFailedStatus = 70;
-constexpr int ConsoleLostStatus = 74;
 
 // Everything the give-back needs is fixed before the run, so that the control handler (on a
 // thread of its own), the crash filter and the exit all do the same few calls, at most once.
@@ -71,20 +66,8 @@ extern "C" void OnAbort(int) {
 
 void GiveBackAtExit() { GiveBack(); }
 
-int Refuse(const char* programName, const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n", programName, why.c_str());
-  return RefusedStatus;
-}
-
 std::string WindowsError(const char* what) {
   return std::string(what) + " (Windows error " + std::to_string(::GetLastError()) + ")";
-}
-
-// The program's own text for a failure, on a single line.
-std::string OneLine(std::string text) {
-  for (char& character : text)
-    if (static_cast<unsigned char>(character) < 0x20 || character == 0x7F) character = ' ';
-  return text;
 }
 
 // Why the program cannot run here, or an empty text when it can; draws nothing.
@@ -129,24 +112,7 @@ int RunOnWindowsConsole(const char* programName, int (*program)()) {
   ::SetConsoleMode(input, ProgramInputMode);
   ::SetConsoleActiveScreenBuffer(programScreen);
 
-  int status = 0;
-  std::string failure;
-  try {
-    WindowsConsoleDevice device(input, programScreen);
-    StartConsole(device);
-    status = program();
-    PresentConsole();
-  } catch (const ConsoleLost& lost) {
-    failure = lost.what();
-    status = ConsoleLostStatus;
-  } catch (const std::exception& error) {
-    failure = error.what();
-    status = ProgramFailedStatus;
-  } catch (...) {
-    failure = "an unknown exception";
-    status = ProgramFailedStatus;
-  }
-  StopConsole();
+  const ProgramOutcome outcome = RunGuarded<WindowsConsoleDevice>(program, input, programScreen);
   GiveBack();
   std::signal(SIGABRT, entryAbort == SIG_ERR ? SIG_DFL : entryAbort);
   ::SetUnhandledExceptionFilter(entryFilter);
@@ -154,8 +120,8 @@ int RunOnWindowsConsole(const char* programName, int (*program)()) {
   ::CloseHandle(programScreen);
   ::CloseHandle(userScreen);
   sessionState = Idle;
-  if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", programName, OneLine(failure).c_str());
-  return status;
+  ReportFailure(programName, outcome);
+  return outcome.status;
 }
 
 }  // namespace windows_console

@@ -39,6 +39,7 @@ using namespace console;
 namespace {
 
 constexpr int DefaultEscapeDelay = 25;
+constexpr int LongestEscapeDelay = 60'000;
 
 // Everything the signal handlers touch is fixed before the first of them is installed, and they
 // do nothing but write these bytes and set these modes: no ncurses, no allocation.
@@ -396,8 +397,10 @@ int EscapeDelay() {
   char* end = nullptr;
   errno = 0;
   const long milliseconds = std::strtol(text, &end, 10);
-  if (errno != 0 || *end != '\0' || milliseconds < 0) return DefaultEscapeDelay;
-  return static_cast<int>(std::min(milliseconds, 60'000L));
+  if (*end != '\0' || milliseconds < 0) return DefaultEscapeDelay;
+  // A number too large to read is as large as any: a minute, like every value above one.
+  if (errno == ERANGE) return LongestEscapeDelay;
+  return static_cast<int>(std::min(milliseconds, static_cast<long>(LongestEscapeDelay)));
 }
 
 // ncurses keeps a cell for every cell of the window it starts in, and never more than the screen

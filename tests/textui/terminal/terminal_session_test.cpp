@@ -387,7 +387,8 @@ TEST(TerminalSession, RefusesWithoutATerminal) {
 
 
 // ESCDELAY, in milliseconds, is how long a lone Esc waits for the rest of a key's sequence: a
-// value is taken up to a minute; 0 makes Esc the key at once; anything else is the default 25.
+// value is taken up to a minute, and so is a number too large to read; 0 makes Esc the key at once;
+// anything else is the default 25.
 struct EscDelayCase {
   const char* name;
   const char* value;
@@ -433,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EscDelayCase{"AValue", "5000", 5000, 4000}, EscDelayCase{"AMinuteAtMost", "1000000", 60000, 59000},
                       EscDelayCase{"Zero", "0", 0, 0}, EscDelayCase{"GarbageIsTheDefault", "20000ms", 25, 0},
                       EscDelayCase{"NegativeIsTheDefault", "-300", 25, 0},
-                      EscDelayCase{"TooLargeToReadIsTheDefault", "99999999999999999999", 25, 0}),
+                      EscDelayCase{"TooLargeToReadIsAMinute", "99999999999999999999", 60000, 59000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A terminfo entry whose colour reset is longer than the room the session keeps for the bytes that

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/testsetup_scenarios.h"
@@ -72,6 +73,36 @@ TEST(TestsetupExeUnderWineEnds, WithoutAConsoleAtOnceWithOneLineAndStatusTwo) {
   EXPECT_EQ(child.Output(), "");
   EXPECT_EQ(child.Errors(),
             "testsetup: standard input and output must be a console window; start it from cmd or by a double click\r\n");
+}
+
+// In a window smaller than the screen the line that says so stands in its place, and only Esc
+// gets through: the keys of a save are dropped, and Esc leaves the title, then the menu (Esc is
+// typed until the program has ended, as the title drops what is typed ahead of its key).
+TEST(TestsetupExeUnderWineEnds, InASmallWindowTheLineSaysSoAndOnlyEscGetsThrough) {
+  ScratchDirectory directory;
+  test_support::ProgramLaunch launch{.command = WineCommand(),
+                                     .environment = test_support::TerminalEnvironment("xterm-256color"),
+                                     .directory = directory.Path(),
+                                     .rows = 20,
+                                     .columns = 70};
+  test_support::LaunchedProgram child;
+  std::string error;
+  ASSERT_TRUE(child.Start(launch, error)) << error;
+  const auto deadline = test_support::Clock::now() + std::chrono::seconds(60);
+  ASSERT_TRUE(child.AwaitText("Нужно окно 80×25, сейчас 70×20", 0, LaunchedProgram::Source::Output, deadline))
+      << child.Output();
+  for (const char* key : {"\r", "\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\r"}) {
+    ASSERT_TRUE(child.SendInput(key, deadline));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  while (!child.PollExit() && test_support::Clock::now() < deadline) {
+    child.SendInput("\x1b", deadline);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    child.Collect(std::chrono::milliseconds(0));
+  }
+  ASSERT_TRUE(child.AwaitExitOrKill(deadline));
+  EXPECT_TRUE(child.Status().exited && child.Status().code == 1) << Describe(child.Status());
+  EXPECT_FALSE(directory.Exists("test.ini"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TestsetupExeUnderWine, ::testing::ValuesIn(TestsetupScenarios()),

@@ -129,8 +129,8 @@ int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& abo
       std::fprintf(out, "Usage: %s [OPTION]\n%s\n", about.name, about.summary);
       for (const ProgramOption& option : about.options) std::fputs(option.help, out);
       std::fprintf(out, "  --help     show this help and exit\n"
-                        "  --version  show the version and exit\n\nThe manual page: man %s\n",
-                   about.name);
+                        "  --version  show the version and exit\n\n%s",
+                   WhereToReadMore(about.name).c_str());
       return Finish(out, errors, about);
     case Request::Version:
       std::fprintf(out, "%s (%s) %s\n", about.name, about.package, about.version);

@@ -32,6 +32,10 @@ struct GivenOption {
   std::string value;  // empty for a flag
 };
 
+// The last line of --help: where the program is told in full. The manual page on Unix; on
+// Windows, which has no manual pages, the guide that comes with the programs.
+std::string WhereToReadMore(const char* program);
+
 // -1 when the program is to run (no arguments but the program's own options, or "--" alone),
 // with the program's options that were given in given, in order; otherwise the exit status: 0
 // after the text of --help or --version, 2 after a refusal or when that text could not be written.

@@ -39,7 +39,8 @@ Outcome Handle(std::vector<const char*> arguments, std::FILE* out = ScratchStrea
 
 const std::string Help =
     "Usage: testsetup [OPTION]\nSets up the test.\n\n  --help     show this help and exit\n"
-    "  --version  show the version and exit\n\nThe manual page: man testsetup\n";
+    "  --version  show the version and exit\n\n" +
+    WhereToReadMore("testsetup");
 const std::string Version = "testsetup (physiotest) 1.0.0\n";
 
 std::string Refusal(const std::string& quoted) {

@@ -11,57 +11,9 @@
 
 #include "common/file_replacement.h"
 #include "common/input_file.h"
-#include "tests/support/scratch_files.h"
+#include "tests/common/file_replacement_fixture.h"
 
 using namespace common;
-
-namespace {
-
-// A fresh folder for each test, with test.ini in it as the target, named in UTF-8 as the programs
-// name files.
-class FileReplacementTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory = test_support::MakeScratchFolder("replacement_");
-    target = Utf8(directory / "test.ini");
-  }
-  void TearDown() override {
-    std::filesystem::permissions(directory, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-    std::filesystem::remove_all(directory);
-  }
-  static std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-  }
-  static std::filesystem::path PathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-  }
-  void Write(const std::string& bytes) const { std::ofstream(PathOf(target), std::ios::binary) << bytes; }
-  std::string Content() const {
-    std::ifstream in(PathOf(target), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  int Entries() const { return static_cast<int>(std::distance(std::filesystem::directory_iterator(directory), {})); }
-
-  std::filesystem::path directory;
-  std::string target;
-};
-
-TEST_F(FileReplacementTest, AFinishedReplacementHoldsTheNewBytesAndAnAbandonedOneTheOld) {
-  Write("old");
-  FileReplacement replacement;
-  ASSERT_TRUE(BeginFileReplacement(replacement, target));
-  std::fputs("half", replacement.stream);
-  AbandonFileReplacement(replacement);
-  EXPECT_EQ(Content(), "old");
-  EXPECT_EQ(Entries(), 1);
-  ASSERT_TRUE(BeginFileReplacement(replacement, target));
-  std::fputs("new content", replacement.stream);
-  EXPECT_EQ(Content(), "old");
-  ASSERT_TRUE(FinishFileReplacement(replacement));
-  EXPECT_EQ(Content(), "new content");
-  EXPECT_EQ(Entries(), 1);
-}
 
 TEST_F(FileReplacementTest, AFolderOfTheNameIsNotReplacedAndNothingIsMade) {
   std::filesystem::create_directory(PathOf(target));
@@ -121,5 +73,3 @@ TEST_F(FileReplacementTest, ACourseInAFolderNamedInCyrillicIsReadAndReplaced) {
   std::fclose(input);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(course), {}), 1);
 }
-
-}  // namespace

@@ -152,6 +152,14 @@ void GiveBackFromSignal() {
   // A program stopped or sent to the background gave the terminal back when it left it; the
   // shell's modes now belong to the shell.
   if (awayFromTerminal != 0 || !InForeground()) return;
+  // Output stopped with Ctrl-S would keep these bytes out, and leave the shell on the program's
+  // screen once it goes on: the program is ending, so its output goes on now. Turning flow
+  // control off is what starts output the terminal stopped; the shell's modes come right after.
+  termios flowing{};
+  if (::tcgetattr(STDIN_FILENO, &flowing) == 0 && (flowing.c_iflag & IXON) != 0) {
+    flowing.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &flowing);
+  }
   WriteAll(STDOUT_FILENO, leaveBytes, leaveLength);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
 }

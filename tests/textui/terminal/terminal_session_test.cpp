@@ -179,6 +179,22 @@ TEST(TerminalSession, ATerminalThatStopsReadingDoesNotHoldUpTheEnd) {
   }
 }
 
+// Output stopped with Ctrl-S goes on when a signal ends the program, so that the terminal gets the
+// bytes that give it back instead of showing the shell over the program's screen.
+TEST(TerminalSession, OutputStoppedWithCtrlSGoesOnForTheGiveBack) {
+  for (const int number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(number);
+    LaunchedProgram run;
+    StartReady(run, {"keys"});
+    SendKeys(run, "\x13");
+    ::usleep(50'000);
+    ::kill(run.Pid(), number);
+    ASSERT_TRUE(WaitForEnd(run));
+    EXPECT_EQ(Ending(run), "signal " + std::to_string(number));
+    EXPECT_TRUE(LeftAsFound(run));
+  }
+}
+
 // Whatever file the program was replacing when a signal ended it is gone with it.
 TEST(TerminalSession, ASignalDuringAReplacementLeavesNoTemporaryFile) {
   const std::filesystem::path folder = MakeScratchFolder("session_replacing_");

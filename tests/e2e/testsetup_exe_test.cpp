@@ -1,17 +1,21 @@
 // testsetup.exe, the Windows build, under wine, whose console host draws the console on the
-// terminal as an xterm does: the scenarios of testsetup with the same screens and test.ini, Ctrl+C,
-// and a start without a console. The path of testsetup.exe comes from TESTSETUP_EXE.
+// terminal as an xterm does: the scenarios of testsetup with the same screens and test.ini, the
+// terminal as the shell left it after Esc and Ctrl+C, and a start without a console. The path of
+// testsetup.exe comes from TESTSETUP_EXE.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/testsetup_scenarios.h"
 #include "tests/support/launched_program.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/screen_reader.h"
 
 using namespace test_support;
 
@@ -40,21 +44,58 @@ class TestsetupExeUnderWine : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(TestsetupExeUnderWine, Scenario) { RunScenario(GetParam(), TerminalProfiles().front(), WineCommand(), WineTyping()); }
 
-// Windows ends a program on Ctrl+C with 0xC000013A, of which a Unix parent sees the low byte.
-TEST(TestsetupExeUnderWineEnds, OnCtrlCAsWindowsEndsItWithTheConsoleGivenBack) {
+// A shell's line stands on the terminal before testsetup.exe starts, as after any command.
+std::vector<std::string> WineCommandAfterALine() {
+  std::vector<std::string> command = {"sh", "-c", "echo line-one; exec \"$0\" \"$1\""};
+  for (std::string& word : WineCommand()) command.push_back(std::move(word));
+  return command;
+}
+
+// The terminal shows the shell's line again, with the cursor below it and nothing else.
+::testing::AssertionResult ShowsTheShellsLineAgain(const TerminalRun& run) {
+  const ScreenImage screen = run.Screen();
+  for (int row = 1; row <= 25; ++row)
+    if (TrimmedTextAt(screen, {.row = row}) != (row == 1 ? "line-one" : ""))
+      return ::testing::AssertionFailure() << "row " << row << " is not as the shell left it\n" << FormatScreen(screen);
+  if (screen.cursorColumn != 1 || screen.cursorRow != 2)
+    return ::testing::AssertionFailure() << "the cursor is at (" << screen.cursorColumn << ", " << screen.cursorRow
+                                         << "), not below the shell's line\n"
+                                         << FormatScreen(screen);
+  return ::testing::AssertionSuccess();
+}
+
+struct WayOut {
+  const char* name;
+  const char* typed;
+  int status;
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+// Esc from the main menu ends with 1; Windows ends a program on Ctrl+C with 0xC000013A, of which
+// a Unix parent sees the low byte.
+const WayOut WaysOut[] = {{"Esc", "\x1b", 1}, {"CtrlC", "\x03", 0xC000013A & 0xFF}};
+
+class TestsetupExeUnderWineLeaves : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(TestsetupExeUnderWineLeaves, TheTerminalAsItWas) {
   ScratchDirectory directory;
   const Typing typing = WineTyping();
   TerminalRun run(TerminalProfiles().front(), typing.options);
-  ASSERT_TRUE(run.Start(WineCommand(), directory.Path()));
+  ASSERT_TRUE(run.Start(WineCommandAfterALine(), directory.Path()));
   ASSERT_TRUE(AwaitTitle(run, typing));
   ASSERT_TRUE(run.Press(Key::Enter));
   ASSERT_TRUE(SettledTo(run, typing, [&] { return ShowsMainMenu(run, 1); }));
-  ASSERT_TRUE(run.SendText("\x03"));
+  ASSERT_TRUE(run.SendText(GetParam().typed));
   ASSERT_TRUE(run.AwaitExit());
-  EXPECT_TRUE(run.Status().exited && run.Status().code == (0xC000013A & 0xFF)) << Describe(run.Status());
+  EXPECT_TRUE(run.Status().exited && run.Status().code == GetParam().status) << Describe(run.Status());
+  EXPECT_TRUE(ShowsTheShellsLineAgain(run));
   EXPECT_TRUE(TerminalGivenBack(run));
   EXPECT_FALSE(directory.Exists("test.ini"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, TestsetupExeUnderWineLeaves, ::testing::ValuesIn(WaysOut),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Standard error in text mode, as a Windows program writes it: CR LF.
 TEST(TestsetupExeUnderWineEnds, WithoutAConsoleAtOnceWithOneLineAndStatusTwo) {

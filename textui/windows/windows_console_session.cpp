@@ -10,6 +10,7 @@
 
 #include "textui/console/guarded_run.h"
 #include "textui/windows/windows_console_device.h"
+#include "textui/windows/wine_terminal_screen.h"
 
 namespace windows_console {
 
@@ -33,6 +34,7 @@ LPTOP_LEVEL_EXCEPTION_FILTER entryFilter = nullptr;
 void GiveBack() {
   int expected = Running;
   if (!sessionState.compare_exchange_strong(expected, GivenBack)) return;
+  RestoreUserScreenCells(userScreen);
   ::SetConsoleActiveScreenBuffer(userScreen);
   CONSOLE_SCREEN_BUFFER_INFO now{};
   if (::GetConsoleScreenBufferInfo(userScreen, &now) &&
@@ -42,6 +44,7 @@ void GiveBack() {
     ::SetConsoleScreenBufferSize(userScreen, userScreenInfo.dwSize);
     ::SetConsoleWindowInfo(userScreen, TRUE, &userScreenInfo.srWindow);
   }
+  LeaveTerminalAlternateScreen(userScreen);
   ::SetConsoleMode(input, userInputMode);
 }
 
@@ -110,6 +113,7 @@ int RunOnWindowsConsole(const char* programName, int (*program)()) {
   entryFilter = ::SetUnhandledExceptionFilter(OnCrash);
   const auto entryAbort = std::signal(SIGABRT, OnAbort);
   ::SetConsoleMode(input, ProgramInputMode);
+  EnterTerminalAlternateScreen(userScreen);
   ::SetConsoleActiveScreenBuffer(programScreen);
 
   const ProgramOutcome outcome = RunGuarded<WindowsConsoleDevice>(program, input, programScreen);

@@ -66,7 +66,8 @@ Lean LeanEncoding(const ScreenImage& before, const ScreenImage& after, bool sixt
   for (int row = 0; row < 25; ++row) {
     std::vector<int> changed;
     for (int column = 0; column < 80; ++column)
-      if (before.glyphs[row][column] != after.glyphs[row][column] || before.attributes[row][column] != after.attributes[row][column]) {
+      if (before.glyphs[row][column] != after.glyphs[row][column] ||
+          before.attributes[row][column] != after.attributes[row][column]) {
         changed.push_back(column);
         ++lean.cells;
         if (!Blank(after.glyphs[row][column])) lean.glyphBytes += Utf8Length(after.glyphs[row][column]);
@@ -75,7 +76,8 @@ Lean LeanEncoding(const ScreenImage& before, const ScreenImage& after, bool sixt
       std::size_t last = first;
       while (last + 1 < changed.size()) {
         int gapBytes = 0;
-        for (int gap = changed[last] + 1; gap < changed[last + 1]; ++gap) gapBytes += Utf8Length(after.glyphs[row][gap]);
+        for (int gap = changed[last] + 1; gap < changed[last + 1]; ++gap)
+          gapBytes += Utf8Length(after.glyphs[row][gap]);
         if (gapBytes >= CursorMove(row, changed[last + 1])) break;
         ++last;
       }
@@ -90,7 +92,7 @@ Lean LeanEncoding(const ScreenImage& before, const ScreenImage& after, bool sixt
           ++blanks;
         if (blanks >= 5) {
           const bool toEnd = column + blanks == 80;
-          lean.bytes += toEnd ? 3 : 3 + Digits(blanks);                                  // EL, or ESC [ n X
+          lean.bytes += toEnd ? 3 : 3 + Digits(blanks);                                      // EL, or ESC [ n X
           if (!toEnd && column + blanks <= changed[last]) lean.bytes += 3 + Digits(blanks);  // ESC [ n C
           column += blanks;
         } else {
@@ -161,7 +163,8 @@ bool Figures(const TerminalProfile& profile, int keys) {
     return false;
   }
   const bool sixteen = profile.term.find("256") != std::string::npos;
-  std::vector<Change> changes{{"title screen (first full screen)", run.Output().size(), LeanEncoding(blank, run.Screen(), sixteen)}};
+  std::vector<Change> changes{
+      {"title screen (first full screen)", run.Output().size(), LeanEncoding(blank, run.Screen(), sixteen)}};
   if (!Measure(run, changes, "main screen after the title", {Key::Enter}) ||
       !Measure(run, changes, "bar move in the main menu", {Key::Down}) ||
       !Measure(run, changes, "order dialog opening", {Key::Up, Key::Enter}) ||
@@ -171,10 +174,12 @@ bool Figures(const TerminalProfile& profile, int keys) {
       !Measure(run, changes, "page scroll in the topic list (PgDn)", {Key::PgDn}))
     return false;
 
-  std::printf("TERM=%s\n  %-38s %8s %8s %8s %8s %6s\n", profile.term.c_str(), "", "bytes", "lean", "glyphs", "cells", "ratio");
+  std::printf("TERM=%s\n  %-38s %8s %8s %8s %8s %6s\n", profile.term.c_str(), "", "bytes", "lean", "glyphs", "cells",
+              "ratio");
   for (const Change& change : changes)
-    std::printf("  %-38s %8zu %8d %8d %8d %6.2f\n", change.what, change.bytes, change.lean.bytes, change.lean.glyphBytes,
-                change.lean.cells, change.lean.bytes > 0 ? static_cast<double>(change.bytes) / change.lean.bytes : 0.0);
+    std::printf("  %-38s %8zu %8d %8d %8d %6.2f\n", change.what, change.bytes, change.lean.bytes,
+                change.lean.glyphBytes, change.lean.cells,
+                change.lean.bytes > 0 ? static_cast<double>(change.bytes) / change.lean.bytes : 0.0);
 
   run.Press(Key::Esc);  // back to the main menu
   std::vector<double> moves, openings, closings;
@@ -197,10 +202,11 @@ bool Figures(const TerminalProfile& profile, int keys) {
 
 int main(int argc, char** argv) {
   const int keys = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-  std::printf("testsetup through a pseudo-terminal.\n"
-              "bytes: what the program wrote; lean: the same cell changes sent by a careful cell encoder (few\n"
-              "cursor moves, only the colours that change, runs of blanks erased, no scrolling); glyphs: the\n"
-              "changed visible characters alone in UTF-8; ratio: bytes / lean.\n\n");
+  std::printf(
+      "testsetup through a pseudo-terminal.\n"
+      "bytes: what the program wrote; lean: the same cell changes sent by a careful cell encoder (few\n"
+      "cursor moves, only the colours that change, runs of blanks erased, no scrolling); glyphs: the\n"
+      "changed visible characters alone in UTF-8; ratio: bytes / lean.\n\n");
   bool ok = true;
   for (const TerminalProfile& profile : TerminalProfiles()) ok = Figures(profile, keys) && ok;
   return ok ? 0 : 1;

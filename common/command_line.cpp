@@ -117,8 +117,8 @@ int Finish(std::FILE* out, std::FILE* errors, const ProgramAbout& about) {
 
 }  // namespace
 
-int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::FILE* out,
-                      std::FILE* errors, std::vector<GivenOption>* given) {
+int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::FILE* out, std::FILE* errors,
+                      std::vector<GivenOption>* given) {
   std::optional<std::string> refused;
   std::vector<GivenOption> options;
   switch (Classify(argc, argv, about, refused, options)) {
@@ -128,8 +128,9 @@ int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& abo
     case Request::Help:
       std::fprintf(out, "Usage: %s [OPTION]\n%s\n", about.name, about.summary);
       for (const ProgramOption& option : about.options) std::fputs(option.help, out);
-      std::fprintf(out, "  --help     show this help and exit\n"
-                        "  --version  show the version and exit\n\n%s",
+      std::fprintf(out,
+                   "  --help     show this help and exit\n"
+                   "  --version  show the version and exit\n\n%s",
                    WhereToReadMore(about.name).c_str());
       return Finish(out, errors, about);
     case Request::Version:

@@ -20,10 +20,10 @@ struct ProgramOption {
 };
 
 struct ProgramAbout {
-  const char* name;     // "testsetup"
-  const char* package;  // "physiotest"
-  const char* version;  // "1.0.0"
-  const char* summary;  // what the program does: whole lines, each ended by "\n"
+  const char* name;                             // "testsetup"
+  const char* package;                          // "physiotest"
+  const char* version;                          // "1.0.0"
+  const char* summary;                          // what the program does: whole lines, each ended by "\n"
   std::span<const ProgramOption> options = {};  // the program's own
 };
 
@@ -41,8 +41,8 @@ std::string WhereToReadMore(const char* program);
 // after the text of --help or --version, 2 after a refusal or when that text could not be written.
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about,
                       std::vector<GivenOption>* given = nullptr);
-int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::FILE* out,
-                      std::FILE* errors, std::vector<GivenOption>* given = nullptr);
+int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::FILE* out, std::FILE* errors,
+                      std::vector<GivenOption>* given = nullptr);
 
 // Refuses an argument the program cannot take, in the form of every refusal: "NAME: what
 // 'ARGUMENT' (try 'NAME --help')" on errors. Returns the exit status 2.

@@ -10,6 +10,8 @@
 
 namespace common {
 
+// The rows of the table keep the layout of the code page, which a formatter would lose.
+// clang-format off
 inline constexpr std::array<char32_t, 256> Cp866Glyphs = {
     U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -34,6 +36,7 @@ inline constexpr std::array<char32_t, 256> Cp866Glyphs = {
     U'Ё', U'ё', U'Є', U'є', U'Ї', U'ї', U'Ў', U'ў', U'\u00B0', U'\u2219', U'\u00B7', U'\u221A',
     U'\u2116', U'\u00A4', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 // The byte of a character in text: ASCII stands for itself (controls included, so "\n" stays 10);
 // above it only the upper half of the page is searched. -1 when code page 866 has no such character.

@@ -41,7 +41,8 @@ struct DosPieceCursor {
 // order, and stops where it returns false. False then, true when the block is used up. Bytes 13
 // are dropped as on reading; block holds no byte 26 (ReadDosBlock cuts there). limit is at least 2.
 template <typename OnPieceStart>
-bool ScanDosPieces(DosPieceCursor& cursor, const char* block, std::size_t size, int limit, OnPieceStart&& onPieceStart) {
+bool ScanDosPieces(DosPieceCursor& cursor, const char* block, std::size_t size, int limit,
+                   OnPieceStart&& onPieceStart) {
   const auto room = static_cast<std::size_t>(limit - 1);
   const char* position = block;
   const char* const end = block + size;
@@ -55,7 +56,8 @@ bool ScanDosPieces(DosPieceCursor& cursor, const char* block, std::size_t size, 
     }
     // Within the room left, a line end closes the piece however many bytes 13 came before it;
     // without one, the piece grows by the bytes that are not 13.
-    const std::size_t span = std::min(room - static_cast<std::size_t>(cursor.length), static_cast<std::size_t>(end - position));
+    const std::size_t span = std::min(room - static_cast<std::size_t>(cursor.length),
+                                      static_cast<std::size_t>(end - position));
     if (const void* lineEnd = std::memchr(position, '\n', span)) {
       position = static_cast<const char*>(lineEnd) + 1;
       cursor.length = 0;

@@ -5,11 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <vector>
-
 
 namespace common {
 
@@ -122,7 +121,8 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
 bool FinishFileReplacement(FileReplacement& replacement) {
   if (replacement.stream == nullptr) return false;
   bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0;
-  if (replacement.durability == Durability::SyncedToDisk) written = written && ::fsync(::fileno(replacement.stream)) == 0;
+  if (replacement.durability == Durability::SyncedToDisk)
+    written = written && ::fsync(::fileno(replacement.stream)) == 0;
   written = std::fclose(replacement.stream) == 0 && written;
   replacement.stream = nullptr;
   if (written && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0) {

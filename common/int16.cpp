@@ -18,7 +18,8 @@ bool TakeNumber(const char*& text, std::int16_t& value) {
   if (*cursor == '+' || *cursor == '-') negative = *cursor++ == '-';
   if (!IsDigit(*cursor)) return false;
   std::uint16_t magnitude = 0;
-  while (IsDigit(*cursor)) magnitude = static_cast<std::uint16_t>(magnitude * 10u + static_cast<unsigned>(*cursor++ - '0'));
+  while (IsDigit(*cursor))
+    magnitude = static_cast<std::uint16_t>(magnitude * 10u + static_cast<unsigned>(*cursor++ - '0'));
   if (negative) magnitude = static_cast<std::uint16_t>(0u - magnitude);
   value = static_cast<std::int16_t>(magnitude);
   text = cursor;

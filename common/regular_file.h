@@ -17,6 +17,8 @@ inline constexpr int NotRegularFile = ENODEV;
 
 // Why a file could not be read or replaced, in code page 866: the system's text of error, which
 // has none of its own for a name that is no regular file.
-inline const char* FailureReason(int error) { return error == NotRegularFile ? cp866<"не обычный файл"> : std::strerror(error); }
+inline const char* FailureReason(int error) {
+  return error == NotRegularFile ? cp866<"не обычный файл"> : std::strerror(error);
+}
 
 }  // namespace common

@@ -66,9 +66,10 @@ bool EncodeTopicAsItIs(const EncoderOutput& output, std::FILE* input, const char
                           [&](std::FILE* stream) { return EncodeFile(stream, input, &recogniser); }))
     return false;
   if (const Charset charset = RecognisedCharset(recogniser); charset != Charset::Cp866)
-    Report(output, inputName,
-           std::string(cp866<"похоже на ">) + CharsetName(charset) +
-               cp866<", а не на кодовую страницу 866; тест покажет его неверно. Перекодировать: testencode --from=auto">);
+    Report(
+        output, inputName,
+        std::string(cp866<"похоже на ">) + CharsetName(charset) +
+            cp866<", а не на кодовую страницу 866; тест покажет его неверно. Перекодировать: testencode --from=auto">);
   return true;
 }
 
@@ -111,7 +112,8 @@ bool EncodeTopicConverted(const EncoderOutput& output, const SourceCharset& sour
     ShowConvertedFileName(output, inputName, (std::string(cp866<"из ">) + CharsetName(from)).c_str());
   }
   const Cp866Text text = ConvertToCp866(bytes, from);
-  for (std::size_t i = 0; i < text.notes.size() && i < NotesShown; ++i) Report(output, inputName, NoteText(text.notes[i], from));
+  for (std::size_t i = 0; i < text.notes.size() && i < NotesShown; ++i)
+    Report(output, inputName, NoteText(text.notes[i], from));
   if (text.notes.size() > NotesShown) {
     char more[80];
     std::snprintf(more, sizeof more, cp866<"и ещё %zu таких мест">, text.notes.size() - NotesShown);
@@ -121,7 +123,8 @@ bool EncodeTopicConverted(const EncoderOutput& output, const SourceCharset& sour
     Report(output, inputName, std::string(cp866<"не закодирован, ">) + outputName + cp866<" не изменён">);
     return false;
   }
-  return ReplaceEncodedFile(output, inputName, outputName, [&](std::FILE* stream) { return EncodeBytes(stream, text.bytes); });
+  return ReplaceEncodedFile(output, inputName, outputName,
+                            [&](std::FILE* stream) { return EncodeBytes(stream, text.bytes); });
 }
 
 }  // namespace
@@ -132,10 +135,14 @@ bool ParseSourceCharset(std::string_view name, SourceCharset& source) {
     bool recognise;
     Charset charset;
   } names[] = {
-      {"auto", true, Charset::Cp866},           {"utf-8", false, Charset::Utf8},
-      {"utf8", false, Charset::Utf8},           {"cp1251", false, Charset::Windows1251},
-      {"windows-1251", false, Charset::Windows1251}, {"koi8-r", false, Charset::Koi8r},
-      {"cp866", false, Charset::Cp866},         {"ibm866", false, Charset::Cp866},
+      {"auto", true, Charset::Cp866},
+      {"utf-8", false, Charset::Utf8},
+      {"utf8", false, Charset::Utf8},
+      {"cp1251", false, Charset::Windows1251},
+      {"windows-1251", false, Charset::Windows1251},
+      {"koi8-r", false, Charset::Koi8r},
+      {"cp866", false, Charset::Cp866},
+      {"ibm866", false, Charset::Cp866},
   };
   for (const auto& known : names) {
     if (name.size() != std::strlen(known.name) ||

@@ -55,7 +55,6 @@ void RunChoiceDialog(const ChoiceDialogLayout& layout, std::int16_t shownValue, 
   CloseDialogArea(area);
 }
 
-
 }  // namespace
 
 std::int16_t OrderDialog() {

@@ -15,7 +15,8 @@ using namespace kit;
 
 bool OpenDialogArea(DialogArea& area, ScreenRect rect) {
   area = DialogArea{rect};
-  const auto cells = static_cast<std::size_t>(rect.right - rect.left + 1) * static_cast<std::size_t>(rect.bottom - rect.top + 1);
+  const auto cells = static_cast<std::size_t>(rect.right - rect.left + 1) *
+                     static_cast<std::size_t>(rect.bottom - rect.top + 1);
   area.saved = AllocateScreenSave(cells * 2);
   if (area.saved == nullptr) {
     MessageBox(cp866<"Не хватает памяти.">, 1);

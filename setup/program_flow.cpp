@@ -28,9 +28,8 @@ enum MainMenuItem : std::int16_t {
 };
 
 const char* const MainMenuItems[] = {
-    cp866<"Порядок вопросов">,   cp866<"Тематика">,           cp866<"Режим">,
-    cp866<"Время тестирования">, cp866<"Сохранить изменения">, cp866<"ВЫХОД">,
-    nullptr,
+    cp866<"Порядок вопросов">,    cp866<"Тематика">, cp866<"Режим">, cp866<"Время тестирования">,
+    cp866<"Сохранить изменения">, cp866<"ВЫХОД">,    nullptr,
 };
 
 // Runs the action of the item and gives the item the bar moves on to: the next one, except after a

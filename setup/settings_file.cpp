@@ -39,10 +39,12 @@ std::string SettingsText() {
   char line[64];
   for (int topic = 0; topic < TopicCount; ++topic) {
     if (TestSettings.selected[topic] != 1) continue;
-    std::snprintf(line, sizeof line, "%d %d %d\n", topic, TestSettings.range[topic].first, TestSettings.range[topic].last);
+    std::snprintf(line, sizeof line, "%d %d %d\n", topic, TestSettings.range[topic].first,
+                  TestSettings.range[topic].last);
     text += line;
   }
-  std::snprintf(line, sizeof line, "$%d$%d$%d\n&&&&&&&&&&", TestSettings.order, TestSettings.mode, TestSettings.duration);
+  std::snprintf(line, sizeof line, "$%d$%d$%d\n&&&&&&&&&&", TestSettings.order, TestSettings.mode,
+                TestSettings.duration);
   return text + line;
 }
 

@@ -26,7 +26,7 @@ struct TopicRange {
 struct TestSettingsRecord {
   QuestionOrder order;
   TestMode mode;
-  std::int16_t duration;  // minutes
+  std::int16_t duration;                      // minutes
   std::int16_t selected[common::TopicCount];  // 0 or 1, by topic index
   TopicRange range[common::TopicCount];
 };

@@ -68,9 +68,9 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndWithZero) {
       {{"--hel"}, Help},
       {{"--version"}, Version},
       {{"--v"}, Version},
-      {{"--help", "--bogus"}, Help},       // the first option decides
+      {{"--help", "--bogus"}, Help},  // the first option decides
       {{"--version", "--help"}, Version},
-      {{"extra", "--help"}, Help},         // options are taken before the other arguments
+      {{"extra", "--help"}, Help},  // options are taken before the other arguments
   };
   for (const auto& test : cases) {
     const Outcome outcome = Handle(test.arguments);
@@ -113,12 +113,16 @@ TEST(CommandLine, ARefusedArgumentCannotSendControlsToTheTerminal) {
       {"a\x1b[2Jb", "'a\\x1B[2Jb'"},
       {"line\nbreak\r", "'line\\x0Abreak\\x0D'"},
       {"\x7f", "'\\x7F'"},
-      {"\xc2\x9b" "31m", "'\\xC2\\x9B31m'"},    // the C1 control CSI in UTF-8
-      {"\x9b" "31m", "'\\x9B31m'"},            // and as a lone byte
-      {"\xff\xc3", "'\\xFF\\xC3'"},            // no UTF-8, and a sequence cut short
-      {"\xc0\xaf", "'\\xC0\\xAF'"},            // an overlong "/"
-      {"\xed\xa0\x80", "'\\xED\\xA0\\x80'"},   // a surrogate
-      {"тест.ini", "'тест.ini'"},              // printable UTF-8 stands as it is
+      {"\xc2\x9b"
+       "31m",
+       "'\\xC2\\x9B31m'"},  // the C1 control CSI in UTF-8
+      {"\x9b"
+       "31m",
+       "'\\x9B31m'"},                         // and as a lone byte
+      {"\xff\xc3", "'\\xFF\\xC3'"},           // no UTF-8, and a sequence cut short
+      {"\xc0\xaf", "'\\xC0\\xAF'"},           // an overlong "/"
+      {"\xed\xa0\x80", "'\\xED\\xA0\\x80'"},  // a surrogate
+      {"тест.ini", "'тест.ini'"},             // printable UTF-8 stands as it is
       {"\xc2\xa0\xe2\x95\x94", "'\xc2\xa0\xe2\x95\x94'"},
   };
   for (const auto& test : cases) EXPECT_EQ(Handle({test.argument}).errors, Refusal(test.quoted)) << test.quoted;
@@ -135,7 +139,8 @@ TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
 }
 
 TEST(CommandLine, TheProgramsOwnOptionsAreTakenWithTheirValues) {
-  const ProgramOption options[] = {{"--from", true, "  --from=SET  convert\n"}, {"--check", false, "  --check    check\n"}};
+  const ProgramOption options[] = {{"--from", true, "  --from=SET  convert\n"},
+                                   {"--check", false, "  --check    check\n"}};
   const ProgramAbout about{"testencode", "physiotest", "1.0.0", "Encodes.\n", options};
   const struct {
     std::vector<const char*> arguments;
@@ -160,14 +165,16 @@ TEST(CommandLine, TheProgramsOwnOptionsAreTakenWithTheirValues) {
     std::FILE* out = std::tmpfile();
     std::FILE* errors = std::tmpfile();
     std::vector<GivenOption> given;
-    EXPECT_EQ(HandleCommandLine(static_cast<int>(arguments.size()), arguments.data(), about, out, errors, &given), test.status);
+    EXPECT_EQ(HandleCommandLine(static_cast<int>(arguments.size()), arguments.data(), about, out, errors, &given),
+              test.status);
     const std::string help = Drain(out);
     EXPECT_EQ(Drain(errors), test.errors);
     std::vector<std::string> taken;
     for (const GivenOption& option : given) taken.push_back(std::string(option.option->name) + "=" + option.value);
     EXPECT_EQ(taken, test.given);
     if (test.status == 0) {
-      EXPECT_NE(help.find("Encodes.\n\n  --from=SET  convert\n  --check    check\n  --help "), std::string::npos) << help;
+      EXPECT_NE(help.find("Encodes.\n\n  --from=SET  convert\n  --check    check\n  --help "), std::string::npos)
+          << help;
     }
   }
 }

@@ -17,10 +17,10 @@ TEST(Cp866, ControlRowShowsThePcGlyphs) {
 }
 
 TEST(Cp866, BoxDrawingRangeIsComplete) {
-  const std::u32string expected =
-      U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀";
+  const std::u32string expected = U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀";
   ASSERT_EQ(expected.size(), 0xE0u - 0xB0u);
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Cp866Glyphs[0xB0 + i], expected[i]) << std::hex << 0xB0 + i;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(Cp866Glyphs[0xB0 + i], expected[i]) << std::hex << 0xB0 + i;
 }
 
 TEST(Cp866, CyrillicLettersSitWhereCodePage866HasThem) {
@@ -45,7 +45,8 @@ TEST(Cp866, EveryGlyphIsDistinctAndTheUpperHalfRoundTrips) {
 
 TEST(Cp866, CompileTimeTextsAreCodePage866Bytes) {
   constexpr const char* text = cp866<"Режим №1\n">;
-  EXPECT_EQ(std::string(text), std::string("\x90\xA5\xA6\xA8\xAC \xFC" "1\n"));
+  EXPECT_EQ(std::string(text), std::string("\x90\xA5\xA6\xA8\xAC \xFC"
+                                           "1\n"));
   static_assert(cp866<"">[0] == '\0');
   static_assert(cp866<"ВЫХОД">[5] == '\0');
 }
@@ -60,7 +61,8 @@ TEST(Cp866, ConversionsBothWays) {
 }
 
 TEST(Cp866, MalformedUtf8DecodesAsReplacementWithoutOverrun) {
-  for (const std::string& text : {std::string("\xD0"), std::string("\xE2\x94"), std::string("\xFF"), std::string("\x80")}) {
+  for (const std::string& text :
+       {std::string("\xD0"), std::string("\xE2\x94"), std::string("\xFF"), std::string("\x80")}) {
     std::size_t position = 0;
     EXPECT_EQ(DecodeUtf8(text, position), U'\uFFFD');
     EXPECT_LE(position, text.size());

@@ -54,11 +54,11 @@ TEST_F(DosFileNameTest, TheExactNameWinsThenAnyCaseThenTheNameAsWanted) {
       {{"TEST.INI", "test.ini", "Test.Ini"}, "test.ini", "test.ini"},
       {{"Test.Ini", "TEST.INI", "test.INI"}, "test.ini", "TEST.INI"},  // the first in byte order
       {{"test.ini~", "TEST.IN", "XTEST.INI", "test_ini"}, "test.ini", "test.ini"},
-      {{"TEST.INI/", "Test.ini"}, "test.ini", "Test.ini"},             // a directory is no settings file
+      {{"TEST.INI/", "Test.ini"}, "test.ini", "Test.ini"},  // a directory is no settings file
       {{"TEST.INI/"}, "test.ini", "test.ini"},
-      {{"1.TXT", "1.txt/"}, "1.txt", "1.txt"},                         // an entry of the exact name stands
+      {{"1.TXT", "1.txt/"}, "1.txt", "1.txt"},  // an entry of the exact name stands
       {{"real", "TEST.INI->real"}, "test.ini", "TEST.INI"},
-      {{"A.INI->missing", "a.Ini"}, "a.ini", "a.Ini"},                 // a dangling link is no file
+      {{"A.INI->missing", "a.Ini"}, "a.ini", "a.Ini"},  // a dangling link is no file
   };
   for (const auto& test : cases) {
     for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
@@ -73,9 +73,9 @@ TEST(DosFileName, TheNewNameTakesTheCaseOfTheNameReadLetterByLetter) {
     const char* wanted;
     const char* name;
   } cases[] = {
-      {"1.txt", "1.tst", "1.tst"},     {"1.TXT", "1.tst", "1.TST"},     {"1.Txt", "1.tst", "1.Tst"},
-      {"42.tXt", "42.tst", "42.tSt"},  {"1.TXT", "1.TST", "1.TST"},     {"1.txt", "1.TST", "1.tst"},
-      {"1.T", "1.tst", "1.Tst"},       {"A.TXT", "1_tst", "1_TST"},
+      {"1.txt", "1.tst", "1.tst"},    {"1.TXT", "1.tst", "1.TST"}, {"1.Txt", "1.tst", "1.Tst"},
+      {"42.tXt", "42.tst", "42.tSt"}, {"1.TXT", "1.TST", "1.TST"}, {"1.txt", "1.TST", "1.tst"},
+      {"1.T", "1.tst", "1.Tst"},      {"A.TXT", "1_tst", "1_TST"},
   };
   for (const auto& test : cases) EXPECT_EQ(NameInCaseOf(test.model, test.wanted), test.name) << test.model;
 }

@@ -73,19 +73,23 @@ TEST_P(DosTextPieces, TheseBytesGiveThesePieces) {
   EXPECT_EQ(ReadPieces(80), GetParam().pieces);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DosTextPieces,
-    ::testing::Values(
-        PiecesCase{"CarriageReturnsAreDroppedAndLinesKeepTheirEnd", "$one\r\n$two\r\nthree", {"$one\n", "$two\n", "three"}},
-        PiecesCase{"CtrlZEndsTheFile", "a\r\nb\x1A" "c\r\nd\r\n", {"a\n", "b"}},
-        PiecesCase{"LongLinesComeInPiecesOf79",
-                   LongLine() + "\r\n" + std::string(200, 'z') + "\n",
-                   {std::string(79, 'x'), "$" + std::string(20, 'x') + "\n", std::string(79, 'z'),
-                    std::string(79, 'z'), std::string(42, 'z') + "\n"}},
-        PiecesCase{"CarriageReturnsDoNotCountTowardsThePieceLength",
-                   std::string(78, 'a') + "\r\r\r\nb\n",
-                   {std::string(78, 'a') + "\n", "b\n"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, DosTextPieces,
+                         ::testing::Values(PiecesCase{"CarriageReturnsAreDroppedAndLinesKeepTheirEnd",
+                                                      "$one\r\n$two\r\nthree",
+                                                      {"$one\n", "$two\n", "three"}},
+                                           PiecesCase{"CtrlZEndsTheFile",
+                                                      "a\r\nb\x1A"
+                                                      "c\r\nd\r\n",
+                                                      {"a\n", "b"}},
+                                           PiecesCase{"LongLinesComeInPiecesOf79",
+                                                      LongLine() + "\r\n" + std::string(200, 'z') + "\n",
+                                                      {std::string(79, 'x'), "$" + std::string(20, 'x') + "\n",
+                                                       std::string(79, 'z'), std::string(79, 'z'),
+                                                       std::string(42, 'z') + "\n"}},
+                                           PiecesCase{"CarriageReturnsDoNotCountTowardsThePieceLength",
+                                                      std::string(78, 'a') + "\r\r\r\nb\n",
+                                                      {std::string(78, 'a') + "\n", "b\n"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The scan in blocks must cut every file exactly where the line reads cut it, whatever the block
 // size: lines about as long as a piece, runs of bytes 13, a byte 26 somewhere or nowhere.
@@ -121,7 +125,8 @@ TEST_F(DosTextFileTest, ADirectoryIsNotOpenedAndAReadThatFailsIsAFailureNotData)
   DosTextReader reader;
   EXPECT_FALSE(OpenDosTextReader(reader, directory.string().c_str()));
   reader.stream = std::fopen(directory.string().c_str(), "rb");
-  if (reader.stream == nullptr) GTEST_SKIP() << "this system refuses to open a directory as a stream, so no read of one can be tried";
+  if (reader.stream == nullptr)
+    GTEST_SKIP() << "this system refuses to open a directory as a stream, so no read of one can be tried";
   char buffer[80];
   EXPECT_FALSE(ReadDosLine(reader, buffer, 80));
   EXPECT_TRUE(reader.failed);

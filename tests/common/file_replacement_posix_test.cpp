@@ -26,7 +26,8 @@ TEST_F(FileReplacementTest, OnlyARegularFileIsReplaced) {
   const Place places[] = {
       {"a directory", [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }},
       {"a named pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }},
-      {"a character device", [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+      {"a character device",
+       [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
   };
   std::string notMade;
   for (const Place& place : places) {

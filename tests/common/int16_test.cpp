@@ -23,11 +23,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecimalConversion,
                          ::testing::Values(DecimalCase{" 45", 45}, DecimalCase{"  5", 5}, DecimalCase{"12a", 12},
                                            DecimalCase{"a12", 0}, DecimalCase{"   ", 0}, DecimalCase{"", 0},
                                            DecimalCase{"-3 ", -3}, DecimalCase{"+7", 7}, DecimalCase{"- 7", 0},
-                                           DecimalCase{"--7", 0}, DecimalCase{"\t\n12", 12},
-                                           DecimalCase{"70000", 4464}, DecimalCase{"32767", 32767},
-                                           DecimalCase{"32768", -32768}, DecimalCase{"-32768", -32768},
-                                           DecimalCase{"65535", -1}, DecimalCase{"-70000", -4464},
-                                           DecimalCase{"99999999999999999999999", -1}));
+                                           DecimalCase{"--7", 0}, DecimalCase{"\t\n12", 12}, DecimalCase{"70000", 4464},
+                                           DecimalCase{"32767", 32767}, DecimalCase{"32768", -32768},
+                                           DecimalCase{"-32768", -32768}, DecimalCase{"65535", -1},
+                                           DecimalCase{"-70000", -4464}, DecimalCase{"99999999999999999999999", -1}));
 
 TEST(DecimalConversion, HugeNumbersWrapModulo65536) {
   EXPECT_EQ(DecimalToInt16("100000000000000000000001"), 1);  // 10^23 is a multiple of 2^16
@@ -60,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"$1 $2", "$%d$%d$%d", 1, 1, 111, 111}, ScanCase{"0 0 9\n", "%d %d %d", 3, 0, 0, 9},
                       ScanCase{"5\t2   7", "%d %d %d", 3, 5, 2, 7}, ScanCase{"  5 2", "%d %d %d", 2, 5, 2, 111},
                       ScanCase{"", "%d %d %d", 0, 111, 111, 111}, ScanCase{"word", "%d %d %d", 0, 111, 111, 111},
-                      ScanCase{"1 x 3", "%d %d %d", 1, 1, 111, 111}, ScanCase{"70000 -70000 65536", "%d %d %d", 3, 4464, -4464, 0},
+                      ScanCase{"1 x 3", "%d %d %d", 1, 1, 111, 111},
+                      ScanCase{"70000 -70000 65536", "%d %d %d", 3, 4464, -4464, 0},
                       ScanCase{"1 - 3", "%d %d %d", 1, 1, 111, 111}, ScanCase{"1\n2\n3", "%d %d %d", 3, 1, 2, 3}));
 
 TEST(FormattedScan, StopsWhereThePlacesEndThoughTheFormatHasMoreNumbers) {

@@ -30,5 +30,6 @@ TEST(ToTerminalCharset, ShowsCodePage866InTheLocalesCharacterSetOrElseInUtf8) {
 }
 
 TEST(ToTerminalCharset, AsciiNamesPassThroughEverywhere) {
-  for (const char* codeset : {"UTF-8", "KOI8-R", "ANSI_X3.4-1968"}) EXPECT_EQ(ToTerminalCharset("42.txt", codeset), "42.txt");
+  for (const char* codeset : {"UTF-8", "KOI8-R", "ANSI_X3.4-1968"})
+    EXPECT_EQ(ToTerminalCharset("42.txt", codeset), "42.txt");
 }

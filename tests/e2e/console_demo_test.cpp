@@ -23,13 +23,14 @@ class ConsoleDemoOnTerminal : public ::testing::TestWithParam<TerminalProfile> {
 ::testing::AssertionResult CellShows(const ScreenImage& screen, int column, int row, char32_t glyph, int attribute) {
   const char32_t shownGlyph = screen.glyphs[row - 1][column - 1];
   const auto shownAttribute = static_cast<std::uint8_t>(AttributeAt(screen, {.column = column, .row = row}));
-  if (LookAlike(glyph, static_cast<std::uint8_t>(attribute), shownGlyph, shownAttribute)) return ::testing::AssertionSuccess();
+  if (LookAlike(glyph, static_cast<std::uint8_t>(attribute), shownGlyph, shownAttribute))
+    return ::testing::AssertionSuccess();
   std::string want, got;
   AppendUtf8(want, glyph);
   AppendUtf8(got, shownGlyph);
   char line[128];
-  std::snprintf(line, sizeof line, "cell (%d, %d): expected '%s' %02X, got '%s' %02X", column, row, want.c_str(), attribute,
-                got.c_str(), shownAttribute);
+  std::snprintf(line, sizeof line, "cell (%d, %d): expected '%s' %02X, got '%s' %02X", column, row, want.c_str(),
+                attribute, got.c_str(), shownAttribute);
   return ::testing::AssertionFailure() << line;
 }
 
@@ -68,9 +69,10 @@ struct KeyCase {
 };
 
 const KeyCase KeyCases[] = {
-    {Key::Enter, "[13]"},         {Key::Backspace, "[8]"},      {Key::Tab, "[9]"},           {Key::Up, "[0 72 Up]"},
-    {Key::Down, "[0 80 Down]"},   {Key::Left, "[0 75 Left]"},   {Key::Right, "[0 77 Right]"}, {Key::Home, "[0 71 Home]"},
-    {Key::End, "[0 79 End]"},     {Key::PgUp, "[0 73 PgUp]"},   {Key::PgDn, "[0 81 PgDn]"},  {Key::Ins, "[0 82 Ins]"},
+    {Key::Enter, "[13]"},         {Key::Backspace, "[8]"},    {Key::Tab, "[9]"},
+    {Key::Up, "[0 72 Up]"},       {Key::Down, "[0 80 Down]"}, {Key::Left, "[0 75 Left]"},
+    {Key::Right, "[0 77 Right]"}, {Key::Home, "[0 71 Home]"}, {Key::End, "[0 79 End]"},
+    {Key::PgUp, "[0 73 PgUp]"},   {Key::PgDn, "[0 81 PgDn]"}, {Key::Ins, "[0 82 Ins]"},
     {Key::Del, "[0 83 Del]"},     {Key::F1, "[0 59 F1]"},
 };
 

@@ -115,10 +115,12 @@ std::vector<std::string> EmulatedScreen::Unmapped() const {
       VTermScreenCell cell{};
       vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
       if (cell.chars[1] != 0 && cell.chars[0] != 0)
-        cells.push_back("cell (" + std::to_string(column + 1) + ", " + std::to_string(row + 1) + ") combines characters");
+        cells.push_back("cell (" + std::to_string(column + 1) + ", " + std::to_string(row + 1) +
+                        ") combines characters");
       const CellAttribute attribute = AttributeOf(cell);
       if (!attribute.unmapped.empty())
-        cells.push_back("cell (" + std::to_string(column + 1) + ", " + std::to_string(row + 1) + ") has " + attribute.unmapped);
+        cells.push_back("cell (" + std::to_string(column + 1) + ", " + std::to_string(row + 1) + ") has " +
+                        attribute.unmapped);
     }
   return cells;
 }
@@ -126,9 +128,11 @@ std::vector<std::string> EmulatedScreen::Unmapped() const {
 std::string EmulatedScreen::EncodeKey(Key key) {
   // In the order of Key.
   static constexpr VTermKey VTermKeys[KeyCount] = {
-      VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, VTERM_KEY_BACKSPACE, VTERM_KEY_TAB,    VTERM_KEY_UP,
-      VTERM_KEY_DOWN,  VTERM_KEY_LEFT,   VTERM_KEY_RIGHT,     VTERM_KEY_HOME,   VTERM_KEY_END,
-      VTERM_KEY_PAGEUP, VTERM_KEY_PAGEDOWN, VTERM_KEY_INS,    VTERM_KEY_DEL,    static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)),
+      VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, VTERM_KEY_BACKSPACE,
+      VTERM_KEY_TAB,   VTERM_KEY_UP,     VTERM_KEY_DOWN,
+      VTERM_KEY_LEFT,  VTERM_KEY_RIGHT,  VTERM_KEY_HOME,
+      VTERM_KEY_END,   VTERM_KEY_PAGEUP, VTERM_KEY_PAGEDOWN,
+      VTERM_KEY_INS,   VTERM_KEY_DEL,    static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)),
   };
   const std::size_t before = output_.size();
   vterm_keyboard_key(vt_, VTermKeys[static_cast<int>(key)], VTERM_MOD_NONE);

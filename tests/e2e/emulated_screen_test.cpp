@@ -50,7 +50,8 @@ TEST_P(Looks, ReadBackAsPcAttribute) {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Looks, ::testing::ValuesIn(LooksCases), [](const auto& info) {
   std::string name;
-  for (const char* c = info.param.name; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  for (const char* c = info.param.name; *c != '\0'; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   return name;
 });
 

@@ -41,10 +41,11 @@ struct KeyCase {
 
 // Every key the programs take, and what ncurses must make of the bytes the terminal sends.
 const KeyCase KeyCases[] = {
-    {Key::Enter, "U+000D"},     {Key::Esc, "U+001B"},       {Key::Backspace, "KEY_BACKSPACE"}, {Key::Tab, "U+0009"},
-    {Key::Up, "KEY_UP"},        {Key::Down, "KEY_DOWN"},    {Key::Left, "KEY_LEFT"},           {Key::Right, "KEY_RIGHT"},
-    {Key::Home, "KEY_HOME"},    {Key::End, "KEY_END"},      {Key::PgUp, "KEY_PPAGE"},          {Key::PgDn, "KEY_NPAGE"},
-    {Key::Ins, "KEY_IC"},       {Key::Del, "KEY_DC"},       {Key::F1, "KEY_F(1)"},
+    {Key::Enter, "U+000D"},  {Key::Esc, "U+001B"},      {Key::Backspace, "KEY_BACKSPACE"},
+    {Key::Tab, "U+0009"},    {Key::Up, "KEY_UP"},       {Key::Down, "KEY_DOWN"},
+    {Key::Left, "KEY_LEFT"}, {Key::Right, "KEY_RIGHT"}, {Key::Home, "KEY_HOME"},
+    {Key::End, "KEY_END"},   {Key::PgUp, "KEY_PPAGE"},  {Key::PgDn, "KEY_NPAGE"},
+    {Key::Ins, "KEY_IC"},    {Key::Del, "KEY_DC"},      {Key::F1, "KEY_F(1)"},
 };
 
 TEST_P(ProbeOnTerminal, EveryKeyArrivesAsThatKey) {
@@ -54,7 +55,8 @@ TEST_P(ProbeOnTerminal, EveryKeyArrivesAsThatKey) {
   int count = 0;
   for (const KeyCase& c : KeyCases) {
     ASSERT_TRUE(run.Press(c.key)) << KeyName(c.key);
-    EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key " + std::to_string(++count) + ": " + c.shown) << KeyName(c.key);
+    EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key " + std::to_string(++count) + ": " + c.shown)
+        << KeyName(c.key);
   }
   ASSERT_TRUE(run.Type("Ж"));
   EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "key " + std::to_string(++count) + ": U+0416");
@@ -132,7 +134,8 @@ TEST(Settling, AHangingProgramFailsAtTheDeadline) {
   const ::testing::AssertionResult settled = run.Type("h");
   EXPECT_FALSE(settled);
   const std::string message = settled.message();
-  EXPECT_NE(message.find("did not settle within 500 ms: the program is asleep in system call"), std::string::npos) << message;
+  EXPECT_NE(message.find("did not settle within 500 ms: the program is asleep in system call"), std::string::npos)
+      << message;
   EXPECT_NE(message.find("the screen was:\ntext\nterminal probe"), std::string::npos) << message;
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
 }
@@ -202,7 +205,8 @@ TEST(Starting, FailuresSayWhatCouldNotBeDone) {
   TerminalRun missingProgram(Xterm());
   const auto noProgram = missingProgram.Start({directory.Path() + "/no-such-program"}, directory.Path());
   EXPECT_FALSE(noProgram);
-  EXPECT_NE(std::string(noProgram.message()).find("could not execute the program"), std::string::npos) << noProgram.message();
+  EXPECT_NE(std::string(noProgram.message()).find("could not execute the program"), std::string::npos)
+      << noProgram.message();
   TerminalRun missingDirectory(Xterm());
   const auto noDirectory = missingDirectory.Start({Probe}, directory.Path() + "/no-such-directory");
   EXPECT_FALSE(noDirectory);
@@ -219,7 +223,8 @@ TEST(Starting, FailuresSayWhatCouldNotBeDone) {
 TEST(Starting, ACommandLineIsLookedUpInThePathOfItsEnvironment) {
   LaunchedProgram run;
   std::string error;
-  ASSERT_TRUE(run.Start({.command = {"sh", "-c", "printf '%s|%s|%s' \"$GREETING\" \"$1\" \"${HOME-unset}\"", "sh", "world"},
+  ASSERT_TRUE(run.Start({.command = {"sh", "-c", "printf '%s|%s|%s' \"$GREETING\" \"$1\" \"${HOME-unset}\"", "sh",
+                                     "world"},
                          .environment = {"PATH=/usr/bin:/bin", "GREETING=hello"},
                          .input = Stream::Null,
                          .output = Stream::Pipe,

@@ -1,7 +1,7 @@
 #include "tests/e2e/terminal_keys.h"
 
-#include <fcntl.h>
 #include <curses.h>
+#include <fcntl.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -17,10 +17,10 @@ struct KeyEntry {
 
 // In the order of Key.
 constexpr KeyEntry Keys[KeyCount] = {
-    {"Enter", nullptr, "\r"},  {"Esc", nullptr, "\x1b"},   {"Backspace", "kbs", nullptr}, {"Tab", nullptr, "\t"},
-    {"Up", "kcuu1", nullptr},  {"Down", "kcud1", nullptr}, {"Left", "kcub1", nullptr},    {"Right", "kcuf1", nullptr},
-    {"Home", "khome", nullptr}, {"End", "kend", nullptr},  {"PgUp", "kpp", nullptr},      {"PgDn", "knp", nullptr},
-    {"Ins", "kich1", nullptr}, {"Del", "kdch1", nullptr},  {"F1", "kf1", nullptr},
+    {"Enter", nullptr, "\r"},   {"Esc", nullptr, "\x1b"},   {"Backspace", "kbs", nullptr}, {"Tab", nullptr, "\t"},
+    {"Up", "kcuu1", nullptr},   {"Down", "kcud1", nullptr}, {"Left", "kcub1", nullptr},    {"Right", "kcuf1", nullptr},
+    {"Home", "khome", nullptr}, {"End", "kend", nullptr},   {"PgUp", "kpp", nullptr},      {"PgDn", "knp", nullptr},
+    {"Ins", "kich1", nullptr},  {"Del", "kdch1", nullptr},  {"F1", "kf1", nullptr},
 };
 
 }  // namespace
@@ -29,7 +29,7 @@ const char* KeyName(Key key) { return Keys[static_cast<int>(key)].name; }
 
 const std::vector<TerminalProfile>& TerminalProfiles() {
   static const std::vector<TerminalProfile> profiles = {
-      {"xterm-256color", KeySource::Emulator}, {"xterm", KeySource::Emulator},        {"linux", KeySource::Terminfo},
+      {"xterm-256color", KeySource::Emulator}, {"xterm", KeySource::Emulator},         {"linux", KeySource::Terminfo},
       {"screen", KeySource::Terminfo},         {"tmux-256color", KeySource::Terminfo},
   };
   return profiles;

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int PcToAnsi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN, COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr int PcToAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // A PC attribute as the terminal device shows it: bright foregrounds as colours 8-15 where there
 // are 16 colours, else as bold; blink as blink.
@@ -36,7 +37,8 @@ void DefinePairs() {
   for (int background = 0; background < 8; ++background)
     for (int foreground = 0; foreground < (sixteen ? 16 : 8); ++foreground) {
       const int pair = sixteen ? 1 + background * 16 + foreground : background * 8 + (7 - foreground);
-      if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
+      if (pair != 0)
+        init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
     }
 }
 
@@ -123,7 +125,8 @@ int main() {
       for (int round = 0; round < 40; ++round) {
         for (int row = 4; row < 20; ++row) {
           attrset(Looks((round * 16 + row) & 0x7F));
-          for (int column = 20; column < 80; ++column) mvaddch(row, column, static_cast<chtype>('a' + (round + column) % 26));
+          for (int column = 20; column < 80; ++column)
+            mvaddch(row, column, static_cast<chtype>('a' + (round + column) % 26));
         }
         refresh();
       }

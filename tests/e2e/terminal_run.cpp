@@ -56,9 +56,11 @@ std::string TerminalRun::KeyBytes(Key key) {
 }
 
 ::testing::AssertionResult TerminalRun::SendText(std::string_view bytes) {
-  if (!child_.Running()) return Failure("the program has ended (" + Describe(Status()) + "); nothing more can be typed");
+  if (!child_.Running())
+    return Failure("the program has ended (" + Describe(Status()) + "); nothing more can be typed");
   if (inputSinceSettle_ == 0) rcharBeforeInput_ = child_.Counters().rchar;
-  if (!child_.SendInput(bytes, Clock::now() + options_.settleTimeout)) return Failure("the terminal did not take the keys");
+  if (!child_.SendInput(bytes, Clock::now() + options_.settleTimeout))
+    return Failure("the terminal did not take the keys");
   inputSinceSettle_ += bytes.size();
   return ::testing::AssertionSuccess();
 }
@@ -109,7 +111,8 @@ void TerminalRun::Deliver(std::string_view bytes, bool final) {
       if (end == std::string_view::npos) {
         incomplete = true;
       } else {
-        syncSeen_ = static_cast<unsigned>(std::stoul(std::string(rest.substr(SyncMarker.size(), end - SyncMarker.size()))));
+        syncSeen_ =
+            static_cast<unsigned>(std::stoul(std::string(rest.substr(SyncMarker.size(), end - SyncMarker.size()))));
         rest.remove_prefix(end + SyncEnd.size());
         handled = true;
       }
@@ -180,7 +183,9 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
     const bool byQuietTime = options_.quietTimeOnly || (wait.asleep && !wait.syscallReadable);
     if (byQuietTime && !options_.quietTimeOnly) {
       static bool said = false;
-      if (!said) std::fprintf(stderr, "e2e: /proc/%d/syscall cannot be read; a screen counts as settled after a quiet time\n", child_.Pid());
+      if (!said)
+        std::fprintf(stderr, "e2e: /proc/%d/syscall cannot be read; a screen counts as settled after a quiet time\n",
+                     child_.Pid());
       said = true;
     }
     const bool idle = byQuietTime ? wait.asleep && wait.wchan.find("nanosleep") == std::string::npos &&
@@ -196,7 +201,8 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
     }
     if (Clock::now() > deadline) {
       char counts[160];
-      std::snprintf(counts, sizeof counts, "; it has read %lld bytes of %zu typed since the last screen, %d wait unread",
+      std::snprintf(counts, sizeof counts,
+                    "; it has read %lld bytes of %zu typed since the last screen, %d wait unread",
                     after.rchar - rcharBeforeInput_, inputSinceSettle_, unread);
       return Failure("the screen did not settle within " + std::to_string(options_.settleTimeout.count()) +
                      " ms: the program is " + lastState + counts);
@@ -231,10 +237,12 @@ bool LookAlike(char32_t glyph, std::uint8_t attribute, char32_t otherGlyph, std:
   return glyph == otherGlyph && attribute == otherAttribute;
 }
 
-::testing::AssertionResult MatchesGoldenOnTerminal(const std::string& name, const ScreenImage& actual, ScreenRegion region) {
+::testing::AssertionResult MatchesGoldenOnTerminal(const std::string& name, const ScreenImage& actual,
+                                                   ScreenRegion region) {
   ScreenImage expected;
   std::string error;
-  if (!LoadGolden(name, expected, error)) return ::testing::AssertionFailure() << error << "\nthe screen was:\n" << FormatScreen(actual);
+  if (!LoadGolden(name, expected, error))
+    return ::testing::AssertionFailure() << error << "\nthe screen was:\n" << FormatScreen(actual);
   // Cells that look alike take the golden file's glyph and attribute; the rest is compared there.
   ScreenImage folded = actual;
   for (int row = 0; row < ScreenRows; ++row)
@@ -250,8 +258,9 @@ bool LookAlike(char32_t glyph, std::uint8_t attribute, char32_t otherGlyph, std:
 ::testing::AssertionResult ShowsGolden(const TerminalRun& run, const std::string& name, ScreenRegion region) {
   const std::vector<std::string> unmapped = run.Terminal().Unmapped();
   if (!unmapped.empty())
-    return ::testing::AssertionFailure() << unmapped.size() << " cells have looks no PC attribute gives (TERM="
-                                         << run.Profile().term << "), the first: " << unmapped.front();
+    return ::testing::AssertionFailure() << unmapped.size()
+                                         << " cells have looks no PC attribute gives (TERM=" << run.Profile().term
+                                         << "), the first: " << unmapped.front();
   const ScreenImage screen = run.Screen();
   auto result = MatchesGoldenOnTerminal(name, screen, region);
   if (!result) return result << "(TERM=" << run.Profile().term << ")";
@@ -261,8 +270,8 @@ bool LookAlike(char32_t glyph, std::uint8_t attribute, char32_t otherGlyph, std:
   if (expected.cursorColumn != screen.cursorColumn || expected.cursorRow != screen.cursorRow)
     return ::testing::AssertionFailure() << "the cursor is at (" << screen.cursorColumn << ", " << screen.cursorRow
                                          << "), not at (" << expected.cursorColumn << ", " << expected.cursorRow
-                                         << ") as in " << GoldenPath(name) << " (0 is hidden; TERM=" << run.Profile().term
-                                         << ")";
+                                         << ") as in " << GoldenPath(name)
+                                         << " (0 is hidden; TERM=" << run.Profile().term << ")";
   return result;
 }
 
@@ -277,8 +286,10 @@ std::string ProfileTestName(const TerminalProfile& profile) {
   const std::string term = " (TERM=" + run.Profile().term + ")";
   if (terminal.AlternateScreen()) return ::testing::AssertionFailure() << "the alternate screen is still shown" << term;
   if (!terminal.CursorVisible()) return ::testing::AssertionFailure() << "the cursor is still hidden" << term;
-  if (terminal.EncodeKey(Key::Up) != "\x1b[A") return ::testing::AssertionFailure() << "the cursor keys are left in keypad mode" << term;
+  if (terminal.EncodeKey(Key::Up) != "\x1b[A")
+    return ::testing::AssertionFailure() << "the cursor keys are left in keypad mode" << term;
   terminal.Feed("\x1b[HX");
-  if (terminal.Image().attributes[0][0] != 0x07) return ::testing::AssertionFailure() << "the colours are left set" << term;
+  if (terminal.Image().attributes[0][0] != 0x07)
+    return ::testing::AssertionFailure() << "the colours are left set" << term;
   return ::testing::AssertionSuccess();
 }

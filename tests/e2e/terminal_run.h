@@ -120,7 +120,8 @@ bool LookAlike(char32_t glyph, std::uint8_t attribute, char32_t otherGlyph, std:
                                                    test_support::ScreenRegion region = {});
 // The emulator's current screen: no cell may have looks without a PC attribute, then as above,
 // and the cursor as the golden file has it even when only a region is compared.
-::testing::AssertionResult ShowsGolden(const TerminalRun& run, const std::string& name, test_support::ScreenRegion region = {});
+::testing::AssertionResult ShowsGolden(const TerminalRun& run, const std::string& name,
+                                       test_support::ScreenRegion region = {});
 
 // After the program has ended: the terminal shows its main screen again, the cursor is visible,
 // the colours are reset and the cursor keys send their normal sequences.

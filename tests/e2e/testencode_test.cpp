@@ -30,7 +30,8 @@ std::vector<std::string> LinesBeforeEachReturn(const std::string& output, int ro
   for (const char byte : output) {
     if (byte == '\r') {
       const ScreenImage screen = replay.Image();
-      if (screen.cursorRow == row && !TrimmedTextAt(screen, {.row = row}).empty()) lines.push_back(TrimmedTextAt(screen, {.row = row}));
+      if (screen.cursorRow == row && !TrimmedTextAt(screen, {.row = row}).empty())
+        lines.push_back(TrimmedTextAt(screen, {.row = row}));
     }
     replay.Feed(std::string_view(&byte, 1));
   }
@@ -91,7 +92,8 @@ TEST_P(TestencodeOnTerminal, AFailedTopicKeepsItsLineAndTheRestGoOn) {
   EXPECT_EQ(Describe(run.Status()), "exit status 1");
   const ScreenImage screen = run.Screen();
   EXPECT_EQ(TrimmedTextAt(screen, {.row = 2}), Banner);
-  EXPECT_TRUE(TrimmedTextAt(screen, {.row = 3}).starts_with("testencode: 4.tst: ")) << TrimmedTextAt(screen, {.row = 3});
+  EXPECT_TRUE(TrimmedTextAt(screen, {.row = 3}).starts_with("testencode: 4.tst: "))
+      << TrimmedTextAt(screen, {.row = 3});
   EXPECT_EQ(TrimmedTextAt(screen, {.row = 4}), "");
   EXPECT_EQ(screen.cursorColumn, 1);
   EXPECT_EQ(screen.cursorRow, 4);

@@ -42,7 +42,9 @@ std::vector<std::string> WineCommand() {
 
 class TestsetupExeUnderWine : public ::testing::TestWithParam<Scenario> {};
 
-TEST_P(TestsetupExeUnderWine, Scenario) { RunScenario(GetParam(), TerminalProfiles().front(), WineCommand(), WineTyping()); }
+TEST_P(TestsetupExeUnderWine, Scenario) {
+  RunScenario(GetParam(), TerminalProfiles().front(), WineCommand(), WineTyping());
+}
 
 // A shell's line stands on the terminal before testsetup.exe starts, as after any command.
 std::vector<std::string> WineCommandAfterALine() {
@@ -112,8 +114,9 @@ TEST(TestsetupExeUnderWineEnds, WithoutAConsoleAtOnceWithOneLineAndStatusTwo) {
   ASSERT_TRUE(child.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(60)));
   EXPECT_TRUE(child.Status().exited && child.Status().code == 2) << Describe(child.Status());
   EXPECT_EQ(child.Output(), "");
-  EXPECT_EQ(child.Errors(),
-            "testsetup: standard input and output must be a console window; start it from cmd or by a double click\r\n");
+  EXPECT_EQ(
+      child.Errors(),
+      "testsetup: standard input and output must be a console window; start it from cmd or by a double click\r\n");
 }
 
 // In a window smaller than the screen the line that says so stands in its place, and only Esc

@@ -3,7 +3,6 @@
 
 #include <thread>
 
-
 using namespace test_support;
 
 namespace {
@@ -122,8 +121,9 @@ std::span<const Scenario> TestsetupScenarios() { return Scenarios; }
     }
   }
   if (barItem != item)
-    return ::testing::AssertionFailure() << "the bar is on item " << barItem << ", not " << item << " (TERM="
-                                         << run.Profile().term << ")\n" << FormatScreen(run.Screen());
+    return ::testing::AssertionFailure() << "the bar is on item " << barItem << ", not " << item
+                                         << " (TERM=" << run.Profile().term << ")\n"
+                                         << FormatScreen(run.Screen());
   return MatchesGoldenOnTerminal("setup_main_screen", screen);
 }
 
@@ -144,11 +144,10 @@ namespace {
 ::testing::AssertionResult ShowsText(const TerminalRun& run, const Expect& expect) {
   if (TrimmedTextAt(run.Screen(), {.row = expect.row, .first = expect.column}).starts_with(expect.text))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "row " << expect.row << " does not show \"" << expect.text << "\" from column "
-                                       << expect.column << " (TERM=" << run.Profile().term << ")\n"
+  return ::testing::AssertionFailure() << "row " << expect.row << " does not show \"" << expect.text
+                                       << "\" from column " << expect.column << " (TERM=" << run.Profile().term << ")\n"
                                        << FormatScreen(run.Screen());
 }
-
 
 ::testing::AssertionResult Check(TerminalRun& run, const Expect& expect) {
   switch (expect.kind) {
@@ -164,7 +163,9 @@ namespace {
   return ::testing::AssertionFailure();
 }
 
-std::string Bytes(TerminalRun& run, const Stroke& stroke) { return stroke.text != nullptr ? stroke.text : run.KeyBytes(stroke.key); }
+std::string Bytes(TerminalRun& run, const Stroke& stroke) {
+  return stroke.text != nullptr ? stroke.text : run.KeyBytes(stroke.key);
+}
 
 }  // namespace
 

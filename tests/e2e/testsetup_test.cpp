@@ -29,9 +29,11 @@ TEST_P(TestsetupOnTerminal, Scenario) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TestsetupOnTerminal,
-                         ::testing::Combine(::testing::ValuesIn(TestsetupScenarios()), ::testing::ValuesIn(TerminalProfiles())),
+                         ::testing::Combine(::testing::ValuesIn(TestsetupScenarios()),
+                                            ::testing::ValuesIn(TerminalProfiles())),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + ProfileTestName(std::get<1>(info.param));
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  ProfileTestName(std::get<1>(info.param));
                          });
 
 // Under a file-size limit too small for test.ini, as a shell's ulimit -f leaves it, a save fails
@@ -43,8 +45,10 @@ TEST(TestsetupUnderAFileSizeLimit, ASaveFailsAndTheProgramGoesOn) {
   directory.Write("test.ini", old);
   TerminalRun run(TerminalProfiles().front());
   ASSERT_TRUE(run.Start({"sh", "-c", "ulimit -f 0 && exec \"$0\"", Testsetup}, directory.Path()));
-  for (const Key key : {Key::Enter, Key::Down, Key::Down, Key::Down, Key::Down, Key::Enter}) ASSERT_TRUE(run.Press(key));
-  EXPECT_NE(TrimmedTextAt(run.Screen(), {.row = 10}).find("Установки не сохранены"), std::string::npos) << FormatScreen(run.Screen());
+  for (const Key key : {Key::Enter, Key::Down, Key::Down, Key::Down, Key::Down, Key::Enter})
+    ASSERT_TRUE(run.Press(key));
+  EXPECT_NE(TrimmedTextAt(run.Screen(), {.row = 10}).find("Установки не сохранены"), std::string::npos)
+      << FormatScreen(run.Screen());
   ASSERT_TRUE(run.Press(Key::Enter));
   EXPECT_TRUE(ShowsMainMenu(run, 5));
   ASSERT_TRUE(run.Send(Key::Esc));
@@ -58,10 +62,13 @@ TEST(TestsetupUnderAFileSizeLimit, ASaveFailsAndTheProgramGoesOn) {
 // would that cannot show them in one cell; its directory, for LOCPATH.
 std::string MakeLocaleWithWideCorners(const ScratchDirectory& directory) {
   const std::string locales = directory.Path() + "/locales";
-  const std::string script =
-      "mkdir -p '" + locales + "' && zcat /usr/share/i18n/charmaps/UTF-8.gz | "
-      "sed 's/^END WIDTH$/<U2554> 2\\n<U2557> 2\\nEND WIDTH/' > '" + locales + "/charmap' && "
-      "localedef -c -f '" + locales + "/charmap' -i C '" + locales + "/widecorners'";
+  const std::string script = "mkdir -p '" + locales +
+                             "' && zcat /usr/share/i18n/charmaps/UTF-8.gz | "
+                             "sed 's/^END WIDTH$/<U2554> 2\\n<U2557> 2\\nEND WIDTH/' > '" +
+                             locales +
+                             "/charmap' && "
+                             "localedef -c -f '" +
+                             locales + "/charmap' -i C '" + locales + "/widecorners'";
   test_support::LaunchedProgram build;
   std::string error;
   const bool started = build.Start({.command = {"sh", "-c", script},
@@ -130,7 +137,8 @@ TEST(TestsetupEndedBySignal, ATerminalThatStopsReadingDoesNotHoldUpTheEnd) {
   const std::chrono::duration<double> took = test_support::Clock::now() - sent;
   EXPECT_TRUE(program.PollExit()) << "still running five seconds after SIGTERM";
   ASSERT_TRUE(run.AwaitExit());
-  EXPECT_EQ(test_support::Describe(run.Status()), test_support::Describe({.exited = false, .code = SIGTERM})) << took.count() << " s";
+  EXPECT_EQ(test_support::Describe(run.Status()), test_support::Describe({.exited = false, .code = SIGTERM}))
+      << took.count() << " s";
   EXPECT_TRUE(program.ModesAsBefore());
 }
 

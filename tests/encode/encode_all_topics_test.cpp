@@ -62,9 +62,9 @@ TEST_F(EncodeAllTopicsTest, EveryQuestionFileThereIsGetsItsEncodedTwinAndNothing
     EXPECT_EQ(directory.Read(std::string(file.stem) + ".tst"), Negated(file.plain));
   }
   EXPECT_EQ(directory.Read("5.tst"), "an old encoded file whose N.txt is gone");
-  EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.tst", "1.txt", "10.tst", "10.txt", "11.tst", "11.txt",
-                                                          "2.tst", "2.txt", "42.tst", "42.txt", "43.txt", "5.tst",
-                                                          "9.tst", "9.txt"}));
+  EXPECT_EQ(directory.Names(),
+            (std::vector<std::string>{"1.tst", "1.txt", "10.tst", "10.txt", "11.tst", "11.txt", "2.tst", "2.txt",
+                                      "42.tst", "42.txt", "43.txt", "5.tst", "9.tst", "9.txt"}));
   EXPECT_EQ(ContentOf(output.progress), Banner + "1.txt\n2.txt\n9.txt\n10.txt\n11.txt\n42.txt\n");
   EXPECT_EQ(ContentOf(output.errors), "");
 }
@@ -140,8 +140,9 @@ TEST_F(EncodeAllTopicsTest, AQuestionFileThatIsThereButCannotBeOpenedIsReported)
   }
 
   EXPECT_FALSE(encoded);
-  EXPECT_EQ(ContentOf(output.errors), "testencode: 6.txt: не удалось открыть: Too many levels of symbolic links\n"
-                                 "testencode: 8.txt: не удалось открыть: Permission denied\n");
+  EXPECT_EQ(ContentOf(output.errors),
+            "testencode: 6.txt: не удалось открыть: Too many levels of symbolic links\n"
+            "testencode: 8.txt: не удалось открыть: Permission denied\n");
   EXPECT_FALSE(std::filesystem::exists(directory / "6.tst"));
   EXPECT_FALSE(std::filesystem::exists(directory / "8.tst"));
   EXPECT_EQ(directory.Read("9.tst"), Negated("$"));
@@ -172,8 +173,8 @@ TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) 
   EXPECT_FALSE(EncodeAllTopics(output));
 
   EXPECT_EQ(ContentOf(output.progress), Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
-                                       "testencode: 3.tst: ошибка записи: не обычный файл\n" + "\r5.txt\r" + Blanks +
-                                       "\r");
+                                            "testencode: 3.tst: ошибка записи: не обычный файл\n" + "\r5.txt\r" +
+                                            Blanks + "\r");
   EXPECT_EQ(ConsoleRow(3), "testencode: 3.tst: ошибка записи: не обычный файл");
   EXPECT_EQ(ConsoleRow(4), "");
   EXPECT_EQ(CursorRow(), 4);

@@ -24,9 +24,9 @@ TEST(NegateChunk, GivesTheBytesTheTestProgramDecodes) {
   const struct {
     std::string plain, encoded;
   } cases[] = {
-      {"\r\n", "\xF3\xF6"},            // a DOS line end
-      {"$", "\xDC"},                   // the question marker
-      {"&", "\xDA"},                   // the end marker
+      {"\r\n", "\xF3\xF6"},  // a DOS line end
+      {"$", "\xDC"},         // the question marker
+      {"&", "\xDA"},         // the end marker
       {"abc", "\x9F\x9E\x9D"},
       {std::string("\0", 1), std::string("\0", 1)},
       {"\x80", "\x80"},

@@ -42,7 +42,9 @@ struct Outcome {
 };
 
 ProgramLaunch Testencode(const std::filesystem::path& directory) {
-  return {.command = {TESTENCODE_PATH}, .environment = {"LC_ALL=C"}, .directory = directory.string(),
+  return {.command = {TESTENCODE_PATH},
+          .environment = {"LC_ALL=C"},
+          .directory = directory.string(),
           .input = Stream::Null};
 }
 
@@ -160,8 +162,8 @@ TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
   directory.Write("1.txt", "$");
   directory.Write("3.txt", "$");
   std::filesystem::create_directory(directory / "3.tst");
-  const Outcome outcome =
-      RunTestencode(directory.Path(), Launch{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"});
+  const Outcome outcome = RunTestencode(directory.Path(),
+                                        Launch{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
                                 "testencode: 3.tst: ошибка записи: не обычный файл\n" + "\r" + Blanks + "\r");
@@ -186,8 +188,8 @@ TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTempo
     bool hangupsIgnored;  // started as nohup starts it: a hang-up is no interruption then
   };
   const Interruption interruptions[] = {
-      {{SIGINT}, SIGINT, false},   {{SIGTERM}, SIGTERM, false}, {{SIGHUP}, SIGHUP, false},
-      {{SIGQUIT}, SIGQUIT, false}, {{SIGUSR1}, SIGUSR1, false}, {{SIGALRM}, SIGALRM, false},
+      {{SIGINT}, SIGINT, false},          {{SIGTERM}, SIGTERM, false}, {{SIGHUP}, SIGHUP, false},
+      {{SIGQUIT}, SIGQUIT, false},        {{SIGUSR1}, SIGUSR1, false}, {{SIGALRM}, SIGALRM, false},
       {{SIGHUP, SIGTERM}, SIGTERM, true},
   };
   for (const Interruption& interruption : interruptions) {

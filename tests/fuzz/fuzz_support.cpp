@@ -24,7 +24,8 @@ void RemoveScratch() {
 void EnterScratchDirectory(const char* name) {
   if (!scratch.empty()) return;
   std::error_code error;
-  for (const std::filesystem::path& base : {std::filesystem::path("/dev/shm"), std::filesystem::temp_directory_path(error)}) {
+  for (const std::filesystem::path& base :
+       {std::filesystem::path("/dev/shm"), std::filesystem::temp_directory_path(error)}) {
     std::string pattern = (base / (std::string(name) + "_XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) continue;
     scratch = pattern;

@@ -19,6 +19,6 @@ std::string ReadScratchFile(const char* name);
 [[noreturn]] void FuzzCheckFailed(const char* what, const char* file, int line);
 
 #define FUZZ_CHECK(condition) \
-  do {                        \
+  do { \
     if (!(condition)) FuzzCheckFailed(#condition, __FILE__, __LINE__); \
   } while (false)

@@ -24,8 +24,8 @@ constexpr int Rows = 25;
 constexpr int Stroke = 6;         // every frame line
 constexpr int DoubleOffset = 10;  // the two lines of a double frame, either side of the cell's centre line
 constexpr int Baseline = 61;
-constexpr int GlyphInset = 1;     // a monospace glyph of 0.6 em is about this far narrower than its cell
-constexpr int CursorTop = 68;     // the cursor is the bottom tenth of its cell
+constexpr int GlyphInset = 1;  // a monospace glyph of 0.6 em is about this far narrower than its cell
+constexpr int CursorTop = 68;  // the cursor is the bottom tenth of its cell
 constexpr int FontSize = 64;
 
 constexpr std::array<const char*, 16> Palette = {
@@ -48,16 +48,14 @@ struct BoxGlyph {
 };
 
 constexpr BoxGlyph BoxGlyphs[] = {
-    {U'─', {0, 1, 0, 1}}, {U'│', {1, 0, 1, 0}}, {U'┌', {0, 1, 1, 0}}, {U'┐', {0, 0, 1, 1}},
-    {U'└', {1, 1, 0, 0}}, {U'┘', {1, 0, 0, 1}}, {U'├', {1, 1, 1, 0}}, {U'┤', {1, 0, 1, 1}},
-    {U'┬', {0, 1, 1, 1}}, {U'┴', {1, 1, 0, 1}}, {U'┼', {1, 1, 1, 1}}, {U'═', {0, 2, 0, 2}},
-    {U'║', {2, 0, 2, 0}}, {U'╒', {0, 2, 1, 0}}, {U'╓', {0, 1, 2, 0}}, {U'╔', {0, 2, 2, 0}},
-    {U'╕', {0, 0, 1, 2}}, {U'╖', {0, 0, 2, 1}}, {U'╗', {0, 0, 2, 2}}, {U'╘', {1, 2, 0, 0}},
-    {U'╙', {2, 1, 0, 0}}, {U'╚', {2, 2, 0, 0}}, {U'╛', {1, 0, 0, 2}}, {U'╜', {2, 0, 0, 1}},
-    {U'╝', {2, 0, 0, 2}}, {U'╞', {1, 2, 1, 0}}, {U'╟', {2, 1, 2, 0}}, {U'╠', {2, 2, 2, 0}},
-    {U'╡', {1, 0, 1, 2}}, {U'╢', {2, 0, 2, 1}}, {U'╣', {2, 0, 2, 2}}, {U'╤', {0, 2, 1, 2}},
-    {U'╥', {0, 1, 2, 1}}, {U'╦', {0, 2, 2, 2}}, {U'╧', {1, 2, 0, 2}}, {U'╨', {2, 1, 0, 1}},
-    {U'╩', {2, 2, 0, 2}}, {U'╪', {1, 2, 1, 2}}, {U'╫', {2, 1, 2, 1}}, {U'╬', {2, 2, 2, 2}},
+    {U'─', {0, 1, 0, 1}}, {U'│', {1, 0, 1, 0}}, {U'┌', {0, 1, 1, 0}}, {U'┐', {0, 0, 1, 1}}, {U'└', {1, 1, 0, 0}},
+    {U'┘', {1, 0, 0, 1}}, {U'├', {1, 1, 1, 0}}, {U'┤', {1, 0, 1, 1}}, {U'┬', {0, 1, 1, 1}}, {U'┴', {1, 1, 0, 1}},
+    {U'┼', {1, 1, 1, 1}}, {U'═', {0, 2, 0, 2}}, {U'║', {2, 0, 2, 0}}, {U'╒', {0, 2, 1, 0}}, {U'╓', {0, 1, 2, 0}},
+    {U'╔', {0, 2, 2, 0}}, {U'╕', {0, 0, 1, 2}}, {U'╖', {0, 0, 2, 1}}, {U'╗', {0, 0, 2, 2}}, {U'╘', {1, 2, 0, 0}},
+    {U'╙', {2, 1, 0, 0}}, {U'╚', {2, 2, 0, 0}}, {U'╛', {1, 0, 0, 2}}, {U'╜', {2, 0, 0, 1}}, {U'╝', {2, 0, 0, 2}},
+    {U'╞', {1, 2, 1, 0}}, {U'╟', {2, 1, 2, 0}}, {U'╠', {2, 2, 2, 0}}, {U'╡', {1, 0, 1, 2}}, {U'╢', {2, 0, 2, 1}},
+    {U'╣', {2, 0, 2, 2}}, {U'╤', {0, 2, 1, 2}}, {U'╥', {0, 1, 2, 1}}, {U'╦', {0, 2, 2, 2}}, {U'╧', {1, 2, 0, 2}},
+    {U'╨', {2, 1, 0, 1}}, {U'╩', {2, 2, 0, 2}}, {U'╪', {1, 2, 1, 2}}, {U'╫', {2, 1, 2, 1}}, {U'╬', {2, 2, 2, 2}},
 };
 
 // The block characters: a part of the cell filled in the foreground colour, the shades at a
@@ -114,10 +112,14 @@ void MergeRects(std::vector<Rect>& rects) {
     rects = std::move(merged);
   };
   merge([&](const Rect& r) { return std::tuple_cat(look(r), std::make_tuple(r.y, r.height, r.x)); },
-        [&](const Rect& a, const Rect& b) { return look(a) == look(b) && a.y == b.y && a.height == b.height && a.x + a.width == b.x; },
+        [&](const Rect& a, const Rect& b) {
+          return look(a) == look(b) && a.y == b.y && a.height == b.height && a.x + a.width == b.x;
+        },
         [](Rect& a, const Rect& b) { a.width += b.width; });
   merge([&](const Rect& r) { return std::tuple_cat(look(r), std::make_tuple(r.x, r.width, r.y)); },
-        [&](const Rect& a, const Rect& b) { return look(a) == look(b) && a.x == b.x && a.width == b.width && a.y + a.height == b.y; },
+        [&](const Rect& a, const Rect& b) {
+          return look(a) == look(b) && a.x == b.x && a.width == b.width && a.y + a.height == b.y;
+        },
         [](Rect& a, const Rect& b) { a.height += b.height; });
 }
 
@@ -187,10 +189,17 @@ void MergeSegments(std::vector<Segment>& segments) {
 
 void AppendEscaped(std::string& out, char32_t glyph) {
   switch (glyph) {
-    case U'&': out += "&amp;"; break;
-    case U'<': out += "&lt;"; break;
-    case U'>': out += "&gt;"; break;
-    default: AppendUtf8(out, glyph);
+    case U'&':
+      out += "&amp;";
+      break;
+    case U'<':
+      out += "&lt;";
+      break;
+    case U'>':
+      out += "&gt;";
+      break;
+    default:
+      AppendUtf8(out, glyph);
   }
 }
 
@@ -237,8 +246,7 @@ std::string RenderScreenSvg(const ScreenImage& image) {
   MergeSegments(lines.downColumns);
   const bool cursorShown = image.cursorColumn >= 1 && image.cursorColumn <= Columns && image.cursorRow >= 1 &&
                            image.cursorRow <= Rows;
-  const int cursorColour =
-      cursorShown ? Foreground(image.attributes[image.cursorRow - 1][image.cursorColumn - 1]) : 0;
+  const int cursorColour = cursorShown ? Foreground(image.attributes[image.cursorRow - 1][image.cursorColumn - 1]) : 0;
   if (cursorShown) fills.insert(cursorColour);
 
   const int width = Columns * CellWidth, height = Rows * CellHeight;
@@ -280,8 +288,8 @@ std::string RenderScreenSvg(const ScreenImage& image) {
       }
       const int colour = Foreground(image.attributes[row][column]);
       std::string positions, text;
-      for (; column < Columns && IsText(image.glyphs[row][column]) &&
-             Foreground(image.attributes[row][column]) == colour;
+      for (;
+           column < Columns && IsText(image.glyphs[row][column]) && Foreground(image.attributes[row][column]) == colour;
            ++column) {
         positions += (positions.empty() ? "" : " ") + Number(column * CellWidth + GlyphInset);
         AppendEscaped(text, image.glyphs[row][column]);

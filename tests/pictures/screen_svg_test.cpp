@@ -59,8 +59,7 @@ TEST(ScreenSvg, FrameLinesJoinAtCornersAndTees) {
     std::u32string top, bottom;
     const char* path;
   } cases[] = {
-      {U"╔══╗", U"╚══╝",
-       "M7 30H153M27 50H133M27 110H133M7 130H153M10 27V133M30 47V113M130 47V113M150 27V133"},
+      {U"╔══╗", U"╚══╝", "M7 30H153M27 50H133M27 110H133M7 130H153M10 27V133M30 47V113M130 47V113M150 27V133"},
       {U"╒", U"", "M17 30H40M17 50H40M20 27V80"},  // single down into double right: reaches the far line
       {U"╤", U"", "M0 30H40M0 50H40M20 47V80"},    // a single stem under a double line stops at the near one
       {U"┌─", U"│", "M17 40H80M20 37V160"},

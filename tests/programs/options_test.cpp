@@ -21,7 +21,8 @@ struct ProgramRun {
 };
 
 // Runs the program in directory with its output on pipes, so that neither stream is a terminal.
-ProgramRun RunIn(const std::filesystem::path& directory, const char* program, const std::vector<std::string>& arguments) {
+ProgramRun RunIn(const std::filesystem::path& directory, const char* program,
+                 const std::vector<std::string>& arguments) {
   test_support::ProgramLaunch launch{.command = {program},
                                      .environment = test_support::TerminalEnvironment("xterm-256color"),
                                      .directory = directory.string(),
@@ -48,8 +49,8 @@ struct OptionCase {
   const char* name;
   std::vector<std::string> arguments;
   int status;
-  const char* outStart;     // what standard output begins with; "" for nothing at all
-  bool refusalLine;         // standard error holds exactly one line naming the program
+  const char* outStart;  // what standard output begins with; "" for nothing at all
+  bool refusalLine;      // standard error holds exactly one line naming the program
 };
 
 class ProgramOptions : public ::testing::TestWithParam<OptionCase> {};

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "encode/encode_all_topics.h"
-#include "tests/support/permission_checks.h"
 #include "tests/support/course_folder_fixture.h"
 #include "tests/support/file_size_limit.h"
-#include "tests/support/scripted_keys.h"
+#include "tests/support/permission_checks.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 
 using namespace encode;
 using namespace test_support;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "setup/question_count.h"
-#include "tests/support/permission_checks.h"
 #include "tests/support/course_folder_fixture.h"
-#include "tests/support/scripted_keys.h"
+#include "tests/support/permission_checks.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 
 using namespace setup;
 using namespace test_support;

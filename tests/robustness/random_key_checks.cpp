@@ -21,7 +21,8 @@ namespace random_keys {
 void RandomKeyRun::CheckInvariants() {
   for (int topic = 0; topic < TopicCount; ++topic)
     if (TestSettings.selected[topic] != 0 && TestSettings.selected[topic] != 1)
-      Fail("topic " + std::to_string(topic) + " has the selection flag " + std::to_string(TestSettings.selected[topic]));
+      Fail("topic " + std::to_string(topic) + " has the selection flag " +
+           std::to_string(TestSettings.selected[topic]));
   const BarStateRecord bar = BarState;
   if (bar.listTop < 0 || bar.listTop >= TopicCount || bar.listCursorRow < 0 || bar.listCursorRow >= ListRows ||
       bar.listTop + bar.listCursorRow >= TopicCount)
@@ -31,7 +32,8 @@ void RandomKeyRun::CheckInvariants() {
                             (bar.normalAttribute == ListItem && bar.highlightAttribute == ListBar) ||
                             (bar.normalAttribute == ChoiceItem && bar.highlightAttribute == ChoiceBar);
   if (!knownColours)
-    Fail("the bar colours are " + std::to_string(bar.normalAttribute) + " and " + std::to_string(bar.highlightAttribute));
+    Fail("the bar colours are " + std::to_string(bar.normalAttribute) + " and " +
+         std::to_string(bar.highlightAttribute));
   const ConsoleWindow window = QueryConsole().window;
   if (window.left != 1 || window.top != 1 || window.right != ScreenColumns || window.bottom != ScreenRows)
     Fail("the console window is not the whole screen while the program waits for a key");
@@ -119,7 +121,8 @@ void RandomKeyRun::InChoiceDialog(const std::string& key, const Rect& area, int 
 }
 
 void RandomKeyRun::InDurationField(const std::string& key) {
-  if (!mainAction_ || mainAction_->item != MainItemDuration) Fail("the duration field is open without the main menu having opened it");
+  if (!mainAction_ || mainAction_->item != MainItemDuration)
+    Fail("the duration field is open without the main menu having opened it");
   CheckOutside(*mainScreen_, DurationArea, "the duration dialog");
   const ConsoleState console = QueryConsole();
   if (console.cursorRow != layout::DurationFieldRow || console.cursorColumn < layout::DurationFieldColumn ||
@@ -132,7 +135,8 @@ void RandomKeyRun::InDurationField(const std::string& key) {
 
 void RandomKeyRun::InSaveFailedBox() {
   if (!readOnly_) Fail("a save into a writable directory failed");
-  if (!mainAction_ || mainAction_->item != MainItemSave) Fail("a save failed without the main menu having asked for one");
+  if (!mainAction_ || mainAction_->item != MainItemSave)
+    Fail("a save failed without the main menu having asked for one");
   const char* const message = cp866<"Установки не сохранены: записать test.ini не удалось.">;
   if (!RowHolds(ScreenNow(), 10, message)) Fail("the box of a failed save does not say so");
   const int half = (static_cast<int>(std::strlen(message)) + 1) / 2;
@@ -219,7 +223,8 @@ void RandomKeyRun::InTotalBox() {
   char text[48];
   std::snprintf(text, sizeof text, cp866<" Выбрано вопросов : %d ">, SelectedTotal(TestSettings));
   const Cells screen = ScreenNow();
-  if (!RowHolds(screen, 10, text)) Fail("the total box does not show the total " + std::to_string(SelectedTotal(TestSettings)));
+  if (!RowHolds(screen, 10, text))
+    Fail("the total box does not show the total " + std::to_string(SelectedTotal(TestSettings)));
   const int half = (static_cast<int>(std::strlen(text)) + 1) / 2;
   CheckOutside(listReturn_->screen, Rect{37 - half, 9, 44 + half, 13}, "the total box");
 }

@@ -13,7 +13,25 @@ namespace random_keys {
 namespace {
 
 enum class Kind {
-  Enter, Esc, Up, Down, Left, Right, PgUp, PgDn, Ins, Del, F1, Home, End, Backspace, Digit, Sign, Blank, Letter, Noise,
+  Enter,
+  Esc,
+  Up,
+  Down,
+  Left,
+  Right,
+  PgUp,
+  PgDn,
+  Ins,
+  Del,
+  F1,
+  Home,
+  End,
+  Backspace,
+  Digit,
+  Sign,
+  Blank,
+  Letter,
+  Noise,
 };
 constexpr int KindCount = 19;
 
@@ -42,26 +60,44 @@ KeyGenerator::KeyGenerator(std::uint64_t seed) : random_(seed) {
 std::string KeyGenerator::Draw(KeyPlace place) {
   auto pick = [this](int low, int high) { return Pick(low, high); };
   switch (static_cast<Kind>(draws_[static_cast<int>(place)](random_))) {
-    case Kind::Enter: return "\r";
-    case Kind::Esc: return "\x1b";
-    case Kind::Up: return ExtendedKey(ScanUp);
-    case Kind::Down: return ExtendedKey(ScanDown);
-    case Kind::Left: return ExtendedKey(ScanLeft);
-    case Kind::Right: return ExtendedKey(ScanRight);
-    case Kind::PgUp: return ExtendedKey(ScanPgUp);
-    case Kind::PgDn: return ExtendedKey(ScanPgDn);
-    case Kind::Ins: return ExtendedKey(ScanIns);
-    case Kind::Del: return ExtendedKey(ScanDel);
-    case Kind::F1: return ExtendedKey(ScanF1);
-    case Kind::Home: return ExtendedKey(ScanHome);
-    case Kind::End: return ExtendedKey(ScanEnd);
-    case Kind::Backspace: return "\b";
-    case Kind::Digit: return std::string(1, static_cast<char>('0' + pick(0, 9)));
-    case Kind::Sign: return pick(0, 1) == 0 ? "-" : "+";
-    case Kind::Blank: return " ";
+    case Kind::Enter:
+      return "\r";
+    case Kind::Esc:
+      return "\x1b";
+    case Kind::Up:
+      return ExtendedKey(ScanUp);
+    case Kind::Down:
+      return ExtendedKey(ScanDown);
+    case Kind::Left:
+      return ExtendedKey(ScanLeft);
+    case Kind::Right:
+      return ExtendedKey(ScanRight);
+    case Kind::PgUp:
+      return ExtendedKey(ScanPgUp);
+    case Kind::PgDn:
+      return ExtendedKey(ScanPgDn);
+    case Kind::Ins:
+      return ExtendedKey(ScanIns);
+    case Kind::Del:
+      return ExtendedKey(ScanDel);
+    case Kind::F1:
+      return ExtendedKey(ScanF1);
+    case Kind::Home:
+      return ExtendedKey(ScanHome);
+    case Kind::End:
+      return ExtendedKey(ScanEnd);
+    case Kind::Backspace:
+      return "\b";
+    case Kind::Digit:
+      return std::string(1, static_cast<char>('0' + pick(0, 9)));
+    case Kind::Sign:
+      return pick(0, 1) == 0 ? "-" : "+";
+    case Kind::Blank:
+      return " ";
     case Kind::Letter: {
       static const std::string latin = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZyYnN";
-      if (pick(0, 1) == 0) return std::string(1, latin[static_cast<std::size_t>(pick(0, static_cast<int>(latin.size()) - 1))]);
+      if (pick(0, 1) == 0)
+        return std::string(1, latin[static_cast<std::size_t>(pick(0, static_cast<int>(latin.size()) - 1))]);
       const int cyrillic = pick(0, 65);  // А to п, then р to ё
       return std::string(1, static_cast<char>(cyrillic < 48 ? 0x80 + cyrillic : 0xE0 + cyrillic - 48));
     }
@@ -74,9 +110,9 @@ std::string KeyGenerator::Draw(KeyPlace place) {
 
 std::string KeyName(const std::string& bytes) {
   static const std::pair<int, const char*> scanNames[] = {
-      {ScanUp, "Up"},   {ScanDown, "Down"}, {ScanLeft, "Left"}, {ScanRight, "Right"}, {ScanPgUp, "PgUp"},
-      {ScanPgDn, "PgDn"}, {ScanIns, "Ins"}, {ScanDel, "Del"},   {ScanF1, "F1"},       {ScanHome, "Home"},
-      {ScanEnd, "End"},
+      {ScanUp, "Up"},     {ScanDown, "Down"}, {ScanLeft, "Left"}, {ScanRight, "Right"},
+      {ScanPgUp, "PgUp"}, {ScanPgDn, "PgDn"}, {ScanIns, "Ins"},   {ScanDel, "Del"},
+      {ScanF1, "F1"},     {ScanHome, "Home"}, {ScanEnd, "End"},
   };
   char text[24];
   const auto first = static_cast<unsigned char>(bytes[0]);

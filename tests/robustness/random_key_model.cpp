@@ -85,8 +85,8 @@ std::optional<KeyPlace> PlaceOf(int barWidth, int screenSaves, bool cursorShown)
 namespace {
 
 const char* const PlaceNames[KeyPlaceCount] = {
-    "title screen", "main menu",  "order dialog", "mode dialog",       "duration field",
-    "save failed box", "topic list", "total box",  "question range field",
+    "title screen",    "main menu",  "order dialog", "mode dialog",          "duration field",
+    "save failed box", "topic list", "total box",    "question range field",
 };
 
 }  // namespace

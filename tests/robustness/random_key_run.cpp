@@ -48,9 +48,7 @@ void RandomKeyRun::AwaitKey() {
     const KeyPlace place = Classify();
     const long long at = clock_ + 10000;
     // Now and then keys come typed ahead, several at one moment.
-    const int count = keys_.Pick(0, 99) < 3
-                          ? keys_.Pick(2, 5)
-                          : 1;
+    const int count = keys_.Pick(0, 99) < 3 ? keys_.Pick(2, 5) : 1;
     for (int i = 0; i < count; ++i) {
       std::string key;
       if (figures_.keys + static_cast<long long>(pending_.size()) < options_.keys) {
@@ -184,7 +182,8 @@ void RandomKeyRun::WriteDamagedSettingsFile() {
         text += std::string(static_cast<std::size_t>(pick(80, 400)), static_cast<char>(pick(32, 126))) + "\r\n";
         break;
       case 4:
-        text += std::to_string(pick(0, 41)) + " " + std::to_string(pick(0, 40)) + " " + std::to_string(pick(0, 40)) + "\r\n";
+        text += std::to_string(pick(0, 41)) + " " + std::to_string(pick(0, 40)) + " " + std::to_string(pick(0, 40)) +
+                "\r\n";
         break;
       default:
         text += "&&&&&&&&&&";
@@ -197,8 +196,7 @@ void RandomKeyRun::WriteDamagedSettingsFile() {
 }
 
 void RandomKeyRun::PrepareSession() {
-  if (keys_.Pick(0, 3) == 0)
-    WriteTopicFile(keys_.Pick(0, TopicCount - 1));
+  if (keys_.Pick(0, 3) == 0) WriteTopicFile(keys_.Pick(0, TopicCount - 1));
   if (keys_.Pick(0, 19) == 0) WriteDamagedSettingsFile();
   readOnly_ = options_.readOnlyEvery > 0 && figures_.sessions % options_.readOnlyEvery == options_.readOnlyEvery - 1;
   firstMenuKey_ = true;
@@ -211,7 +209,8 @@ void RandomKeyRun::PrepareSession() {
 void RandomKeyRun::CheckDirectory() {
   std::set<std::string> expected;
   for (int topic = 0; topic < TopicCount; ++topic)
-    if (topicFiles_[static_cast<std::size_t>(topic)].exists) expected.insert(std::string(TopicCatalogue.stems[topic]) + ".txt");
+    if (topicFiles_[static_cast<std::size_t>(topic)].exists)
+      expected.insert(std::string(TopicCatalogue.stems[topic]) + ".txt");
   if (settingsFile_.exists) expected.insert("test.ini");
   std::set<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(".")) found.insert(entry.path().filename().string());
@@ -246,8 +245,8 @@ void RandomKeyRun::RunSession() {
     for (int x = 1; x <= ScreenColumns; ++x) {
       const Cell cell{.column = x, .row = y};
       if (CharAt(screen, cell) != ' ' || AttributeAt(screen, cell) != layout::FarewellAttribute)
-        Fail("the screen is not blank in the colours of the end: cell (" + std::to_string(x) + ", " + std::to_string(y) +
-             ")");
+        Fail("the screen is not blank in the colours of the end: cell (" + std::to_string(x) + ", " +
+             std::to_string(y) + ")");
     }
   CheckDirectory();
 }

@@ -46,7 +46,8 @@ int BarRow(const Cells& cells, int x, int first, int count, int width, std::uint
   int found = -1;
   for (int y = first; y < first + count; ++y) {
     bool bar = true;
-    for (int column = x; column < x + width && bar; ++column) bar = AttributeAt(cells, {.column = column, .row = y}) == highlight;
+    for (int column = x; column < x + width && bar; ++column)
+      bar = AttributeAt(cells, {.column = column, .row = y}) == highlight;
     if (!bar) continue;
     if (found != -1) return -1;
     found = y;
@@ -66,7 +67,8 @@ std::string FirstDifference(const Cells& expected, const Cells& actual, const Re
     for (int x = 1; x <= ScreenColumns; ++x) {
       if (skip != nullptr && skip->Contains(x, y)) continue;
       const Cell cell{.column = x, .row = y};
-      if (CharAt(expected, cell) == CharAt(actual, cell) && AttributeAt(expected, cell) == AttributeAt(actual, cell)) continue;
+      if (CharAt(expected, cell) == CharAt(actual, cell) && AttributeAt(expected, cell) == AttributeAt(actual, cell))
+        continue;
       return "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + CellText(actual, x, y) +
              " where it showed " + CellText(expected, x, y);
     }

@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
               figures.dialogsChecked, figures.saves, figures.refusedSaves);
   std::printf("keys taken at:");
   for (int place = 0; place < KeyPlaceCount; ++place)
-    std::printf(" %s %lld%s", KeyPlaceName(static_cast<KeyPlace>(place)), figures.keysAt[static_cast<std::size_t>(place)],
-                place + 1 < KeyPlaceCount ? "," : "\n");
+    std::printf(" %s %lld%s", KeyPlaceName(static_cast<KeyPlace>(place)),
+                figures.keysAt[static_cast<std::size_t>(place)], place + 1 < KeyPlaceCount ? "," : "\n");
   if (!figures.failure.empty()) {
     std::printf("FAILED: %s\n", figures.failure.c_str());
     return 1;

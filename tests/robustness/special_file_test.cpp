@@ -59,7 +59,8 @@ const SpecialFile SpecialFiles[] = {
      }},
     {"a link to a device that never ends",
      [](const std::string& name) { return ::symlink("/dev/zero", name.c_str()) == 0 ? -1 : -2; }},
-    {"a link to the terminal", [](const std::string& name) { return ::symlink("/dev/tty", name.c_str()) == 0 ? -1 : -2; }},
+    {"a link to the terminal",
+     [](const std::string& name) { return ::symlink("/dev/tty", name.c_str()) == 0 ? -1 : -2; }},
     {"a directory", [](const std::string& name) { return ::mkdir(name.c_str(), 0755) == 0 ? -1 : -2; }},
 };
 
@@ -99,14 +100,16 @@ TEST_F(SpecialFileTest, APipeWithoutAWriterIsNoFileToReadEither) {
   ASSERT_EQ(::mkfifo("test.ini", 0644), 0);
   ASSERT_EQ(::mkfifo("1.txt", 0644), 0);
   EXPECT_EQ(InABoundedChild([] {
-    LoadSettings();
-    return DescribeSettings(TestSettings) == DescribeSettings(ExpectedSettings({})) ? 0 : 1;
-  }), 0);
+              LoadSettings();
+              return DescribeSettings(TestSettings) == DescribeSettings(ExpectedSettings({})) ? 0 : 1;
+            }),
+            0);
   EXPECT_EQ(InABoundedChild([] { return CountQuestions(0) == -1 ? 0 : 1; }), 0);
   EXPECT_EQ(InABoundedChild([] {
-    CapturedEncoderOutput captured;
-    return !EncodeAllTopics(captured.output) && captured.Errors().find("1.txt") != std::string::npos ? 0 : 1;
-  }), 0);
+              CapturedEncoderOutput captured;
+              return !EncodeAllTopics(captured.output) && captured.Errors().find("1.txt") != std::string::npos ? 0 : 1;
+            }),
+            0);
 }
 
 TEST_F(SpecialFileTest, AQuestionFileThatIsNoRegularFileHasNoCount) {
@@ -127,7 +130,8 @@ TEST_F(SpecialFileTest, TheEncoderSaysSoAndEncodesTheOtherTopics) {
   ForEachKind("1.txt", [] {
     CapturedEncoderOutput captured;
     const bool allEncoded = EncodeAllTopics(captured.output);
-    const bool said = captured.Errors() == "testencode: 1.txt: " + Cp866ToUtf8(cp866<"не удалось открыть: не обычный файл">) + "\n";
+    const bool said = captured.Errors() ==
+                      "testencode: 1.txt: " + Cp866ToUtf8(cp866<"не удалось открыть: не обычный файл">) + "\n";
     const bool othersDone = std::filesystem::exists("3.tst") && !std::filesystem::exists("1.tst");
     return !allEncoded && said && othersDone ? 0 : 1;
   });

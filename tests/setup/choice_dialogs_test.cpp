@@ -8,8 +8,8 @@
 #include "setup/program_flow.h"
 #include "setup/record/test_settings.h"
 #include "tests/support/course_folder_fixture.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 
 using namespace console;
 using namespace setup;

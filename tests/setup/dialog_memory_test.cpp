@@ -8,8 +8,8 @@
 #include "setup/record/test_settings.h"
 #include "setup/topic_list_screen.h"
 #include "tests/support/course_folder_fixture.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 #include "textui/kit/screen_save.h"
 
 using namespace kit;

@@ -5,8 +5,8 @@
 #include "setup/record/test_settings.h"
 #include "setup/settings_file.h"
 #include "tests/support/course_folder_fixture.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 
 using namespace setup;
 using namespace test_support;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "tests/support/course_folder_fixture.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 
 using namespace console;
 using namespace setup;
@@ -19,7 +19,8 @@ int MainMenuBarItem(const ScreenImage& screen) {
   int item = 0;
   for (int row = 10; row <= 15; ++row) {
     int highlighted = 0;
-    for (int column = 27; column <= 45; ++column) highlighted += AttributeAt(screen, {.column = column, .row = row}) == 0x71;
+    for (int column = 27; column <= 45; ++column)
+      highlighted += AttributeAt(screen, {.column = column, .row = row}) == 0x71;
     if (highlighted == 0) continue;
     EXPECT_EQ(highlighted, 19) << "the bar on row " << row << " is not 19 cells wide";
     EXPECT_EQ(item, 0) << "two rows show the bar";
@@ -68,7 +69,7 @@ TEST_F(ProgramFlowTest, LeavingKeepsAnExistingFileAsItWas) {
   const std::string old = "5 1 2\r\n$1$3$20\r\n&&&&&&&&&&\r\nwhatever follows";
   WriteFile("test.ini", old);
   device.Press(" ");
-  device.Press(Enter + KeyUp + Enter);  // the order changed...
+  device.Press(Enter + KeyUp + Enter);                    // the order changed...
   const int leave = device.Press(KeyUp + KeyUp + Enter);  // ...then up past the first item to ВЫХОД
   EXPECT_EQ(RunSetup(), 1);
   EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(leave)), 2);

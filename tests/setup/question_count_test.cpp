@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "tests/support/course_folder_fixture.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 
 using namespace setup;
 using namespace test_support;

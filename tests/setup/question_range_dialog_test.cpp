@@ -9,8 +9,8 @@
 #include "setup/record/test_settings.h"
 #include "setup/topic_list_screen.h"
 #include "tests/support/course_folder_fixture.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 
 using namespace common;
 using namespace console;
@@ -70,8 +70,9 @@ TEST_F(QuestionRangeTest, CountCaptionFollowsTheFile) {
     const char* file;  // nullptr: no 5.txt
     const char* secondLine;
   };
-  for (const CountCase& c : {CountCase{"no file", nullptr, nullptr}, CountCase{"no question", "&\r\n$a\r\n", "в данной теме : 0."},
-                             CountCase{"two questions", "$a\r\n$b\r\n&\r\n$c\r\n", "в данной теме : 2."}}) {
+  for (const CountCase& c :
+       {CountCase{"no file", nullptr, nullptr}, CountCase{"no question", "&\r\n$a\r\n", "в данной теме : 0."},
+        CountCase{"two questions", "$a\r\n$b\r\n&\r\n$c\r\n", "в данной теме : 2."}}) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove("5.txt");
     if (c.file != nullptr) WriteFile("5.txt", c.file);
@@ -83,7 +84,8 @@ TEST_F(QuestionRangeTest, CountCaptionFollowsTheFile) {
     } else {
       EXPECT_EQ(TextAt(box, SpanFrom({.column = 24, .row = 13}, 32)), "Максимальное количество вопросов");
       const std::string line = c.secondLine;
-      EXPECT_EQ(TextAt(box, SpanFrom({.column = 24, .row = 14}, static_cast<int>(Utf8ToCp866(line).size()) + 1)), line + " ");
+      EXPECT_EQ(TextAt(box, SpanFrom({.column = 24, .row = 14}, static_cast<int>(Utf8ToCp866(line).size()) + 1)),
+                line + " ");
     }
     EXPECT_EQ(TextAt(box, SpanFrom({.column = 24, .row = 16}, 29)), "Введите количество вопросов :");
   }
@@ -105,16 +107,30 @@ TEST_F(QuestionRangeTest, FieldsShowFromOneAndStoreFromZero) {
       {"sequential, both fields confirmed", 1, {0, 0}, {"5" + Enter, "12" + Enter}, "  1", "  1", {4, 11}},
       {"sequential, the values typed before show again", 1, {4, 11}, {Enter, Enter}, "  5", " 12", {4, 11}},
       {"sequential, Esc in the first field", 1, {3, 7}, {"9" + Esc}, "  4", "  8", {3, 7}},
-      {"sequential, Esc in the second keeps the first", 1, {3, 7}, {clear + "20" + Enter, "9" + Esc}, "  4", "  8",
+      {"sequential, Esc in the second keeps the first",
+       1,
+       {3, 7},
+       {clear + "20" + Enter, "9" + Esc},
+       "  4",
+       "  8",
        {19, 7}},
-      {"sequential, 0, blanks and letters store -1", 1, {3, 7}, {clear + "0" + Enter, clear + "ab" + Enter}, "  4",
-       "  8", {-1, -1}},
+      {"sequential, 0, blanks and letters store -1",
+       1,
+       {3, 7},
+       {clear + "0" + Enter, clear + "ab" + Enter},
+       "  4",
+       "  8",
+       {-1, -1}},
       {"sequential, -1 shows as 0", 1, {-1, -1}, {Esc}, "  0", "  0", {-1, -1}},
       {"sequential, a minus sign", 1, {0, 0}, {clear + "-3" + Enter, clear + Enter}, "  1", "  1", {-4, -1}},
-      {"sequential, first after last and beyond the count", 1, {0, 0}, {clear + "90" + Enter, clear + "2" + Enter},
-       "  1", "  1", {89, 1}},
-      {"sequential, values of more than three characters", 1, {999, -32768}, {Enter, Enter}, "100", "-32",
-       {99, -33}},
+      {"sequential, first after last and beyond the count",
+       1,
+       {0, 0},
+       {clear + "90" + Enter, clear + "2" + Enter},
+       "  1",
+       "  1",
+       {89, 1}},
+      {"sequential, values of more than three characters", 1, {999, -32768}, {Enter, Enter}, "100", "-32", {99, -33}},
       {"sequential, the highest value wraps when shown", 1, {32767, 0}, {Esc}, "-32", "  1", {32767, 0}},
       {"random, the number to draw", 2, {7, 0}, {clear + "10" + Enter}, "  1", nullptr, {7, 9}},
       {"random, Esc stores nothing", 2, {7, 3}, {"5" + Esc}, "  4", nullptr, {7, 3}},

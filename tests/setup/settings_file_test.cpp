@@ -11,8 +11,8 @@
 #include "setup/record/test_settings.h"
 #include "tests/setup/settings_file_fixture.h"
 #include "tests/support/course_folder_fixture.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 #include "tests/support/settings_description.h"
 
 using namespace common;
@@ -49,16 +49,19 @@ TEST_F(SettingsFileTest, LoadSettingsReadsWhatALineHoldsAndPassesOverTheRest) {
   const std::vector<LoadCase> cases = {
       {"the example file", "0 0 9\r\n5 2 7\r\n$2$2$45\r\n" + Terminator, {2, 2, 45, {{0, 0, 9}, {5, 2, 7}}}},
       {"line ends of LF alone", "3 1 4\n$1$3$30\n" + Terminator, {1, 3, 30, {{3, 1, 4}}}},
-      {"a settings line before the topic lines", "$1$1$60\r\n41 0 19\r\n0 3 3\r\n" + Terminator,
+      {"a settings line before the topic lines",
+       "$1$1$60\r\n41 0 19\r\n0 3 3\r\n" + Terminator,
        {1, 1, 60, {{0, 3, 3}, {41, 0, 19}}}},
       {"a settings line of two numbers keeps the duration", "$1$3\r\n" + Terminator, {1, 3, 45, {}}},
       {"a settings line of one number", "$3\r\n", {3, 2, 45, {}}},
       {"a settings line stops at the first mismatch", "$1$x$9\r\n", {1, 2, 45, {}}},
       {"a dollar sign alone changes nothing", "$\r\n", {2, 2, 45, {}}},
       {"negative values", "7 -1 -5\r\n$-1$-2$-30\r\n" + Terminator, {-1, -2, -30, {{7, -1, -5}}}},
-      {"numbers beyond 16 bits wrap", "$70000$-70000$65536\r\n1 32768 -32769\r\n",
+      {"numbers beyond 16 bits wrap",
+       "$70000$-70000$65536\r\n1 32768 -32769\r\n",
        {4464, -4464, 0, {{1, -32768, 32767}}}},
-      {"the last line of a topic and the last settings line win", "3 1 2\n$1$1$1\n3 4 5\n$3$3$3\n",
+      {"the last line of a topic and the last settings line win",
+       "3 1 2\n$1$1$1\n3 4 5\n$3$3$3\n",
        {3, 3, 3, {{3, 4, 5}}}},
       {"indices outside the catalogue are passed over", "42 1 2\n-1 1 2\n41 3 4\n100 5 6\n", {2, 2, 45, {{41, 3, 4}}}},
       {"lines without three numbers are passed over", "\n2 3\nword\n4 5 x\n7 8 9\n", {2, 2, 45, {{7, 8, 9}}}},
@@ -66,7 +69,10 @@ TEST_F(SettingsFileTest, LoadSettingsReadsWhatALineHoldsAndPassesOverTheRest) {
       {"nothing after the terminator is read", "1 2 3\r\n&\r\n4 5 6\r\n$1$1$1\r\n", {2, 2, 45, {{1, 2, 3}}}},
       {"the terminator on the first line", Terminator + "1 2 3\r\n$1$1$1", {}},
       {"without a terminator the file is read to its end", "1 2 3\r\n$1$3$10", {1, 3, 10, {{1, 2, 3}}}},
-      {"Ctrl-Z ends the file", "1 2 3\r\n\x1a" "4 5 6\r\n", {2, 2, 45, {{1, 2, 3}}}},
+      {"Ctrl-Z ends the file",
+       "1 2 3\r\n\x1a"
+       "4 5 6\r\n",
+       {2, 2, 45, {{1, 2, 3}}}},
       {"every CR is dropped", "1 2\r 3\r\r\n$1\r$1$7\r\n", {1, 1, 7, {{1, 2, 3}}}},
       {"a long line is read in pieces of 79 characters", pieces, {1, 1, 1, {{5, 6, 7}}}},
       {"an ampersand starting a piece ends the reading", std::string(79, ' ') + "&\n1 2 3\n", {}},
@@ -82,12 +88,16 @@ TEST_F(SettingsFileTest, LoadSettingsReadsWhatALineHoldsAndPassesOverTheRest) {
       {"CR alone as the line end: the file is one line", "1 2 3\r$1$1$9\r" + Terminator, {2, 2, 45, {{1, 2, 3}}}},
       {"a line of 500 digits is passed over piece by piece", std::string(500, '9') + "\r\n$1$1$1\r\n", {1, 1, 1, {}}},
       {"numbers split between two pieces: the second piece is a line of its own",
-       std::string(76, ' ') + "1 2" + "3 4 5\r\n", {2, 2, 45, {{3, 4, 5}}}},
+       std::string(76, ' ') + "1 2" + "3 4 5\r\n",
+       {2, 2, 45, {{3, 4, 5}}}},
       {"a settings line of 300 characters keeps the numbers of its first piece",
-       "$1$3$" + std::string(300, '7') + "\r\n", {1, 3, 7281, {}}},
-      {"numbers of 20 digits wrap without overflow", "1 99999999999999999999 -99999999999999999999\r\n",
+       "$1$3$" + std::string(300, '7') + "\r\n",
+       {1, 3, 7281, {}}},
+      {"numbers of 20 digits wrap without overflow",
+       "1 99999999999999999999 -99999999999999999999\r\n",
        {2, 2, 45, {{1, -1, 1}}}},
-      {"an index beyond 16 bits wraps before it is checked", "65577 1 2\r\n-65495 3 4\r\n65578 5 6\r\n",
+      {"an index beyond 16 bits wraps before it is checked",
+       "65577 1 2\r\n-65495 3 4\r\n65578 5 6\r\n",
        {2, 2, 45, {{41, 3, 4}}}},
       {"signs before the numbers", "+1 +2 +3\r\n$+1$-0$007\r\n", {1, 0, 7, {{1, 2, 3}}}},
       {"any white space separates the numbers", "\t2\v3\f4\r\n", {2, 2, 45, {{2, 3, 4}}}},

@@ -9,8 +9,8 @@
 #include "setup/program_flow.h"
 #include "setup/record/test_settings.h"
 #include "tests/support/course_folder_fixture.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 #include "textui/kit/screen.h"
 
 using namespace common;
@@ -115,7 +115,9 @@ TEST_F(TopicListTest, F1ShowsTheTotalOfTheMarkedTopicsUnderEitherOrder) {
     if (c.total != "0") TestSettings.selected[0] = TestSettings.selected[3] = 1;
     const auto moments = RunList({KeyF1, "x", Esc});
     const ScreenImage box = device.ScreenBefore(moments[1]);
-    EXPECT_NE(TextAt(box, SpanFrom({.column = 1, .row = 10}, 80)).find(" Выбрано вопросов : " + c.total + " "), std::string::npos) << FormatScreen(box);
+    EXPECT_NE(TextAt(box, SpanFrom({.column = 1, .row = 10}, 80)).find(" Выбрано вопросов : " + c.total + " "),
+              std::string::npos)
+        << FormatScreen(box);
     EXPECT_EQ(TopicUnderBar(device.ScreenBefore(moments[2])), 0);
   }
 }

@@ -37,8 +37,7 @@ bool CourseFolderFixture::Exists(const std::string& name) { return std::filesyst
 
 std::vector<std::string> CourseFolderFixture::DirectoryEntries() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

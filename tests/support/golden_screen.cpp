@@ -106,15 +106,18 @@ bool ParseScreen(const std::string& text, ScreenImage& image, std::string& error
   for (int row = 0; row < 25; ++row) {
     if (!std::getline(in, line)) return error = "the text layer has fewer than 25 rows", false;
     image.glyphs[row] = DecodeRow(line);
-    if (image.glyphs[row].size() > 80) return error = "text row " + std::to_string(row + 1) + " is over 80 cells", false;
+    if (image.glyphs[row].size() > 80)
+      return error = "text row " + std::to_string(row + 1) + " is over 80 cells", false;
     image.glyphs[row].resize(80, U' ');
   }
   if (!std::getline(in, line) || line != "attributes") return error = "no attribute layer", false;
   for (int row = 0; row < 25; ++row) {
-    if (!std::getline(in, line) || line.size() != 160) return error = "attribute row " + std::to_string(row + 1) + " is not 160 hex digits", false;
+    if (!std::getline(in, line) || line.size() != 160)
+      return error = "attribute row " + std::to_string(row + 1) + " is not 160 hex digits", false;
     for (int column = 0; column < 80; ++column) {
       const int high = HexDigit(line[column * 2]), low = HexDigit(line[column * 2 + 1]);
-      if (high < 0 || low < 0) return error = "attribute row " + std::to_string(row + 1) + " holds a non-hex digit", false;
+      if (high < 0 || low < 0)
+        return error = "attribute row " + std::to_string(row + 1) + " holds a non-hex digit", false;
       image.attributes[row][column] = static_cast<std::uint8_t>(high * 16 + low);
     }
   }
@@ -148,9 +151,11 @@ bool LoadGolden(const std::string& name, ScreenImage& image, std::string& error)
     return ::testing::AssertionFailure() << error << "\nthe screen was:\n" << FormatScreen(actual);
   bool same = true;
   for (int row = region.top; row <= region.bottom; ++row)
-    for (int column = region.left; column <= region.right; ++column) same = same && SameCell(expected, actual, column, row);
+    for (int column = region.left; column <= region.right; ++column)
+      same = same && SameCell(expected, actual, column, row);
   const bool whole = region.left == 1 && region.top == 1 && region.right == 80 && region.bottom == 25;
-  const bool sameCursor = !whole || (expected.cursorColumn == actual.cursorColumn && expected.cursorRow == actual.cursorRow);
+  const bool sameCursor = !whole ||
+                          (expected.cursorColumn == actual.cursorColumn && expected.cursorRow == actual.cursorRow);
   if (same && sameCursor) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the screen differs from " << GoldenPath(name) << "\n"
                                        << Describe(expected, actual, region) << "expected:\n"

@@ -25,8 +25,8 @@ namespace test_support {
 namespace {
 
 bool DescribesTheHarnessTerminal(std::string_view entry) {
-  static constexpr std::string_view dropped[] = {"TERM=", "LINES=", "COLUMNS=", "ESCDELAY=", "LANG=", "LANGUAGE=",
-                                                 "TMUX=", "STY=", "NCURSES_", "LC_"};
+  static constexpr std::string_view dropped[] = {
+      "TERM=", "LINES=", "COLUMNS=", "ESCDELAY=", "LANG=", "LANGUAGE=", "TMUX=", "STY=", "NCURSES_", "LC_"};
   for (const std::string_view name : dropped)
     if (entry.starts_with(name)) return true;
   return false;
@@ -452,8 +452,9 @@ WaitState LaunchedProgram::Wait() const {
   wait.syscallReadable = true;
   long number = -1;
   std::uint64_t args[6] = {};
-  const int fields = std::sscanf(syscall.c_str(), "%ld %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64,
-                                 &number, &args[0], &args[1], &args[2], &args[3], &args[4], &args[5]);
+  const int fields = std::sscanf(syscall.c_str(),
+                                 "%ld %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64, &number,
+                                 &args[0], &args[1], &args[2], &args[3], &args[4], &args[5]);
   if (fields < 1) return wait.description = "running", wait;
   if (number == SYS_read || number == SYS_readv) {
     char target[128] = {};

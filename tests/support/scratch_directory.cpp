@@ -34,7 +34,8 @@ void ScratchDirectory::CopyFrom(const std::string& folder) const {
 
 std::vector<std::string> ScratchDirectory::Names() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(path_))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

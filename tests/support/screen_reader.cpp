@@ -70,7 +70,8 @@ Changes ChangesSince(const Snapshot& before) {
   for (int row = 1; row <= console::ScreenRows; ++row)
     for (int column = 1; column <= console::ScreenColumns; ++column) {
       const Cell cell{.column = column, .row = row};
-      if (CharAt(before, cell) == static_cast<char>(MemoryCell(cell)[0]) && AttributeAt(before, cell) == MemoryCell(cell)[1])
+      if (CharAt(before, cell) == static_cast<char>(MemoryCell(cell)[0]) &&
+          AttributeAt(before, cell) == MemoryCell(cell)[1])
         continue;
       if (changes.count++ == 0) {
         changes = Changes{1, column, row, column, row};

@@ -23,8 +23,8 @@ std::string DescribeSettings(const TestSettingsRecord& settings) {
   std::string unselected;
   for (int topic = 0; topic < TopicCount; ++topic) {
     const TopicRange range = settings.range[topic];
-    const std::string entry =
-        " " + std::to_string(topic) + " (" + std::to_string(range.first) + ".." + std::to_string(range.last) + ")";
+    const std::string entry = " " + std::to_string(topic) + " (" + std::to_string(range.first) + ".." +
+                              std::to_string(range.last) + ")";
     if (settings.selected[topic] != 0) {
       text += entry;
       if (settings.selected[topic] != 1) text += "[flag " + std::to_string(settings.selected[topic]) + "]";

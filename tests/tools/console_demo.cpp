@@ -46,7 +46,8 @@ void DrawColours() {
     PutText(40, 5 + background, blinking ? "blink" : "bg  ", 0x0B);
     if (!blinking) Put(43, 5 + background, static_cast<std::uint8_t>(HexDigits[background]), 0x0B);
     for (int foreground = 0; foreground < 16; ++foreground) {
-      const auto attribute = static_cast<std::uint8_t>(blinking ? 0x80 | 0x10 | foreground : background << 4 | foreground);
+      const auto attribute = static_cast<std::uint8_t>(blinking ? 0x80 | 0x10 | foreground
+                                                                : background << 4 | foreground);
       Put(45 + foreground * 2, 5 + background, static_cast<std::uint8_t>(HexDigits[foreground]), attribute);
       Put(46 + foreground * 2, 5 + background, 0xDB, attribute);
     }
@@ -76,7 +77,8 @@ void DrawWrappingWindow() {
   SetWindow(41, 16, 78, 20);
   SetAttribute(0x1F);
   ClearWindow();
-  WriteString(cp866<"Окно 38 на 5: длинная строка переносится на следующую, а когда строки кончаются, окно прокручивается вверх.">);
+  WriteString(cp866<"Окно 38 на 5: длинная строка переносится на следующую, а когда строки кончаются, окно "
+                    "прокручивается вверх.">);
   SetAttribute(0x1A);
   for (int line = 1; line <= 4; ++line) WriteFormatted("\r\nline %d", line);
   SetWindow(1, 1, ScreenColumns, ScreenRows);
@@ -85,18 +87,30 @@ void DrawWrappingWindow() {
 const char* ScanName(int scanCode) {
   static char function[4];
   switch (scanCode) {
-    case 3: return "Ctrl-@";
-    case ScanHome: return "Home";
-    case ScanUp: return "Up";
-    case ScanPgUp: return "PgUp";
-    case ScanLeft: return "Left";
-    case ScanRight: return "Right";
-    case ScanEnd: return "End";
-    case ScanDown: return "Down";
-    case ScanPgDn: return "PgDn";
-    case ScanIns: return "Ins";
-    case ScanDel: return "Del";
-    default: break;
+    case 3:
+      return "Ctrl-@";
+    case ScanHome:
+      return "Home";
+    case ScanUp:
+      return "Up";
+    case ScanPgUp:
+      return "PgUp";
+    case ScanLeft:
+      return "Left";
+    case ScanRight:
+      return "Right";
+    case ScanEnd:
+      return "End";
+    case ScanDown:
+      return "Down";
+    case ScanPgDn:
+      return "PgDn";
+    case ScanIns:
+      return "Ins";
+    case ScanDel:
+      return "Del";
+    default:
+      break;
   }
   if (scanCode >= ScanF1 && scanCode < ScanF1 + 10) {
     std::snprintf(function, sizeof function, "F%d", scanCode - ScanF1 + 1);

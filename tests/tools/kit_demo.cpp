@@ -23,9 +23,12 @@ using namespace setup;
 
 namespace {
 
-const char* const MenuItems[] = {cp866<"Сообщение на секунду">, cp866<"Сообщение до клавиши">,
-                                 cp866<"Вопрос Y/N">,           cp866<"Строка ввода">,
-                                 cp866<"Список тем">,           cp866<"ВЫХОД">,
+const char* const MenuItems[] = {cp866<"Сообщение на секунду">,
+                                 cp866<"Сообщение до клавиши">,
+                                 cp866<"Вопрос Y/N">,
+                                 cp866<"Строка ввода">,
+                                 cp866<"Список тем">,
+                                 cp866<"ВЫХОД">,
                                  nullptr};
 constexpr std::int16_t MenuX = 27, MenuY = 10;
 constexpr std::int16_t LastItem = 6;

@@ -28,9 +28,7 @@ struct Console {
 
 Console console;
 
-std::uint8_t* Cell(int column, int row) {
-  return TextMemory + (row - 1) * ScreenColumns * 2 + (column - 1) * 2;
-}
+std::uint8_t* Cell(int column, int row) { return TextMemory + (row - 1) * ScreenColumns * 2 + (column - 1) * 2; }
 
 bool WithinScreen(int left, int top, int right, int bottom) {
   return left >= 1 && top >= 1 && right <= ScreenColumns && bottom <= ScreenRows && left <= right && top <= bottom;
@@ -89,9 +87,7 @@ void SetWindow(std::int16_t left, std::int16_t top, std::int16_t right, std::int
 
 void SetAttribute(std::int16_t attribute) { console.attribute = static_cast<std::uint8_t>(attribute & 0xFF); }
 
-ConsoleState QueryConsole() {
-  return ConsoleState{console.window, console.attribute, CursorColumn(), CursorRow()};
-}
+ConsoleState QueryConsole() { return ConsoleState{console.window, console.attribute, CursorColumn(), CursorRow()}; }
 
 void ClearWindow() {
   for (int row = console.window.top; row <= console.window.bottom; ++row) BlankRow(row);
@@ -211,7 +207,8 @@ std::int16_t SaveRect(std::int16_t left, std::int16_t top, std::int16_t right, s
   return 1;
 }
 
-std::int16_t RestoreRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, const void* buffer) {
+std::int16_t RestoreRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                         const void* buffer) {
   if (!WithinScreen(left, top, right, bottom)) return 0;
   console.idlePolls = 0;
   const auto* in = static_cast<const std::uint8_t*>(buffer);

@@ -67,7 +67,8 @@ void WriteFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)
 std::int16_t ReadKey();
 std::int16_t KeyWaiting();
 std::int16_t SaveRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, void* buffer);
-std::int16_t RestoreRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, const void* buffer);
+std::int16_t RestoreRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                         const void* buffer);
 void WaitMilliseconds(std::uint16_t milliseconds);
 void WaitSeconds(std::uint16_t seconds);
 void VideoService(VideoRegisters& registers);

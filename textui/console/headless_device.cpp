@@ -20,8 +20,9 @@ void HeadlessDevice::Present(const std::uint8_t*, int column, int row) {
 bool HeadlessDevice::KeyReady() { return !script_.empty() && script_.front().at <= clockMilliseconds; }
 
 void HeadlessDevice::AwaitKey() {
-  if (script_.empty()) throw KeyScriptExhausted("the key script ran out while the program waited for a key on:\n" +
-                                                ScreenDump(TextMemory));
+  if (script_.empty())
+    throw KeyScriptExhausted("the key script ran out while the program waited for a key on:\n" +
+                             ScreenDump(TextMemory));
   if (script_.front().at > clockMilliseconds) clockMilliseconds = script_.front().at;
 }
 
@@ -34,9 +35,7 @@ std::uint8_t HeadlessDevice::TakeKey() {
 
 void HeadlessDevice::Sleep(int milliseconds) { clockMilliseconds += milliseconds; }
 
-std::string ExtendedKey(std::int16_t scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
+std::string ExtendedKey(std::int16_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
 std::string ScreenDump(const std::uint8_t* cells) {
   std::string out;

@@ -44,8 +44,7 @@ void PutCell(int x, int y, char character, std::uint8_t attribute) {
 void ShadeCells(Rectangle r, std::uint8_t attribute) {
   if (!ClipToScreen(r)) return;
   for (int y = r.top; y <= r.bottom; ++y)
-    for (int x = r.left; x <= r.right; ++x)
-      CellAddress(Narrow(x), Narrow(y))[1] = attribute;
+    for (int x = r.left; x <= r.right; ++x) CellAddress(Narrow(x), Narrow(y))[1] = attribute;
 }
 
 struct FramePieces {

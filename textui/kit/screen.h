@@ -25,10 +25,13 @@ void PutTextExpanded(const char* text);
 void HideCursor();
 std::int16_t DrawDoubleFrame(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
 std::int16_t DrawSingleFrame(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
-std::int16_t FramedWindow(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t attribute);
-std::int16_t FillBar(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t attribute);
+std::int16_t FramedWindow(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                          std::int16_t attribute);
+std::int16_t FillBar(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                     std::int16_t attribute);
 void ShadeRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t attribute);
-std::int16_t ShadowBox(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t attribute);
+std::int16_t ShadowBox(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                       std::int16_t attribute);
 void StatusLine(const char* text);
 
 }  // namespace kit

@@ -153,9 +153,9 @@ void RunListPage(std::int16_t x, std::int16_t y, std::int16_t normalAttribute, s
   SetAttribute(entryAttribute);
 }
 
-void RunScrollList(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height, std::int16_t normalAttribute,
-                   std::int16_t highlightAttribute, const char* const* items, std::int16_t& chosen,
-                   std::int16_t& lastKey, InsFunction ins) {
+void RunScrollList(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
+                   std::int16_t normalAttribute, std::int16_t highlightAttribute, const char* const* items,
+                   std::int16_t& chosen, std::int16_t& lastKey, InsFunction ins) {
   BarState.itemWidth = width;
   const int count = CountItems(items);
   if (count == 0 || height < 1) {

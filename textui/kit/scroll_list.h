@@ -19,8 +19,8 @@ void RunListPage(std::int16_t x, std::int16_t y, std::int16_t normalAttribute, s
 // lastKey 13 or 27, or -1 at once, with nothing drawn, for an empty list or a page height below 1;
 // a height above MaxListPage is cut to it. A stored position that does not fit the list is
 // brought to the nearest one that does.
-void RunScrollList(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height, std::int16_t normalAttribute,
-                   std::int16_t highlightAttribute, const char* const* items, std::int16_t& chosen,
-                   std::int16_t& lastKey, InsFunction ins);
+void RunScrollList(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
+                   std::int16_t normalAttribute, std::int16_t highlightAttribute, const char* const* items,
+                   std::int16_t& chosen, std::int16_t& lastKey, InsFunction ins);
 
 }  // namespace kit

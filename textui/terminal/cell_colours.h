@@ -9,10 +9,10 @@ namespace terminal {
 struct CellLook {
   int foreground;  // terminal colour numbers; -1 on a terminal without colours
   int background;
-  bool bold;       // a bright foreground where the terminal has fewer than 16 colours, or no colours
+  bool bold;  // a bright foreground where the terminal has fewer than 16 colours, or no colours
   bool blink;
-  bool reverse;    // only without colours: a background lighter than the foreground
-  bool hidden;     // the foreground is the background: the cell shows as a blank
+  bool reverse;  // only without colours: a background lighter than the foreground
+  bool hidden;   // the foreground is the background: the cell shows as a blank
 };
 
 // The PC attribute (foreground in bits 0-3, background in bits 4-6, blink in bit 7) on a terminal
@@ -28,7 +28,7 @@ struct ColourPairs {
   struct Pair {
     int foreground = -1;  // -1 while undefined
     int background = -1;
-    int cells = 0;        // cells on the screen drawn with it
+    int cells = 0;  // cells on the screen drawn with it
     unsigned long lastUse = 0;
   };
   std::vector<Pair> pairs;  // pairs[i] is terminal pair i + 1

@@ -61,7 +61,8 @@ bool InMouseReport(std::string_view escape) { return escape.starts_with(MouseRep
 // control byte or a byte above 0x7E cannot stand inside a sequence: it breaks it.
 Shape ShapeOf(std::string_view escape) {
   const auto last = static_cast<std::uint8_t>(escape.back());
-  if (escape.size() == 2) return last == '[' || last == 'O' || InControlString(escape) ? Shape::Continues : Shape::Complete;
+  if (escape.size() == 2)
+    return last == '[' || last == 'O' || InControlString(escape) ? Shape::Continues : Shape::Complete;
   if (escape == MouseReport) return Shape::Continues;
   if (last < 0x20 || last > 0x7E) return Shape::Broken;
   const bool csi = escape[1] == '[';
@@ -82,7 +83,10 @@ void FinishUtf8(KeyDecoder& decoder, std::vector<DecodedKey>& keys) {
 }
 
 void StartUtf8(KeyDecoder& decoder, std::uint8_t lead) {
-  const int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                     : lead >= 0xE0 && lead <= 0xEF ? 3
+                     : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                    : 0;
   if (length == 0) {
     decoder.utf8Dropped = false;
     return;
@@ -250,7 +254,8 @@ std::vector<KeySequence> CommonKeySequences() {
 KeyDecoder MakeKeyDecoder(const std::vector<KeySequence>& terminalSequences) {
   KeyDecoder decoder;
   for (const KeySequence& sequence : terminalSequences)
-    if (sequence.bytes.size() >= 2 && sequence.bytes[0] == static_cast<char>(EscByte)) decoder.sequences.push_back(sequence);
+    if (sequence.bytes.size() >= 2 && sequence.bytes[0] == static_cast<char>(EscByte))
+      decoder.sequences.push_back(sequence);
   for (KeySequence& sequence : CommonKeySequences()) {
     if (Find(decoder, sequence.bytes).exact == nullptr) decoder.sequences.push_back(std::move(sequence));
   }

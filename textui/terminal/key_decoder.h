@@ -29,7 +29,7 @@ struct KeyDecoder {
   char32_t utf8Code = 0;               // a UTF-8 character begun
   int utf8Missing = 0;                 // continuation bytes it still needs
   int utf8Length = 0;
-  bool utf8Dropped = false;            // it came after a lone Esc (Alt with a letter): not a key
+  bool utf8Dropped = false;  // it came after a lone Esc (Alt with a letter): not a key
 };
 
 // The escape sequences that terminals of the xterm, VT220, rxvt and Linux console families send

@@ -6,8 +6,8 @@
 namespace terminal {
 
 enum SignalEvent : unsigned {
-  WindowResized = 1,  // SIGWINCH
-  ProgramResumed = 2, // SIGCONT: back from a stop, the screen must be drawn anew
+  WindowResized = 1,   // SIGWINCH
+  ProgramResumed = 2,  // SIGCONT: back from a stop, the screen must be drawn anew
 };
 
 // Opens the pipe; false when it cannot be had. Closed again by CloseSignalEvents.

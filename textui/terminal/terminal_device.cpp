@@ -212,7 +212,8 @@ void TerminalDevice::UpdateCells(const std::uint8_t* cells) {
     const PairChoice choice = TakePair(pairs_, look.hidden ? -1 : look.foreground, look.background);
     if (choice.define) {
       const ColourPairs::Pair& pair = pairs_.pairs[static_cast<std::size_t>(choice.pair - 1)];
-      init_pair(static_cast<short>(choice.pair), static_cast<short>(pair.foreground), static_cast<short>(pair.background));
+      init_pair(static_cast<short>(choice.pair), static_cast<short>(pair.foreground),
+                static_cast<short>(pair.background));
     }
     DrawnCell& drawn = drawn_[cell];
     ReleasePair(pairs_, drawn.pair);
@@ -256,7 +257,8 @@ void TerminalDevice::ShowCursor(bool visible) {
 
 // The console parks the cursor below the screen to hide it.
 void TerminalDevice::PlaceCursor() {
-  const bool visible = cursorColumn_ >= 1 && cursorColumn_ <= ScreenColumns && cursorRow_ >= 1 && cursorRow_ <= ScreenRows;
+  const bool visible = cursorColumn_ >= 1 && cursorColumn_ <= ScreenColumns && cursorRow_ >= 1 &&
+                       cursorRow_ <= ScreenRows;
   ShowCursor(visible);
   if (visible) {
     wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);

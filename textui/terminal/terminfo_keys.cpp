@@ -16,13 +16,26 @@ std::vector<KeySequence> TerminfoKeySequences() {
   };
   const auto extended = [](std::int16_t scanCode) { return DecodedKey{static_cast<std::uint8_t>(scanCode), true}; };
   const Capability capabilities[] = {
-      {"kcuu1", extended(ScanUp)},     {"kcud1", extended(ScanDown)}, {"kcub1", extended(ScanLeft)},
-      {"kcuf1", extended(ScanRight)},  {"khome", extended(ScanHome)}, {"kend", extended(ScanEnd)},
-      {"kpp", extended(ScanPgUp)},     {"knp", extended(ScanPgDn)},   {"kich1", extended(ScanIns)},
-      {"kdch1", extended(ScanDel)},    {"kf1", extended(ScanF1)},     {"kf2", extended(ScanF1 + 1)},
-      {"kf3", extended(ScanF1 + 2)},   {"kf4", extended(ScanF1 + 3)}, {"kf5", extended(ScanF1 + 4)},
-      {"kf6", extended(ScanF1 + 5)},   {"kf7", extended(ScanF1 + 6)}, {"kf8", extended(ScanF1 + 7)},
-      {"kf9", extended(ScanF1 + 8)},   {"kf10", extended(ScanF1 + 9)},
+      {"kcuu1", extended(ScanUp)},
+      {"kcud1", extended(ScanDown)},
+      {"kcub1", extended(ScanLeft)},
+      {"kcuf1", extended(ScanRight)},
+      {"khome", extended(ScanHome)},
+      {"kend", extended(ScanEnd)},
+      {"kpp", extended(ScanPgUp)},
+      {"knp", extended(ScanPgDn)},
+      {"kich1", extended(ScanIns)},
+      {"kdch1", extended(ScanDel)},
+      {"kf1", extended(ScanF1)},
+      {"kf2", extended(ScanF1 + 1)},
+      {"kf3", extended(ScanF1 + 2)},
+      {"kf4", extended(ScanF1 + 3)},
+      {"kf5", extended(ScanF1 + 4)},
+      {"kf6", extended(ScanF1 + 5)},
+      {"kf7", extended(ScanF1 + 6)},
+      {"kf8", extended(ScanF1 + 7)},
+      {"kf9", extended(ScanF1 + 8)},
+      {"kf10", extended(ScanF1 + 9)},
       {"kent", DecodedKey{static_cast<std::uint8_t>(KeyEnter), false}},
   };
   std::vector<KeySequence> sequences;

@@ -17,17 +17,28 @@ constexpr std::uint32_t CtrlPressed = RightCtrlPressed | LeftCtrlPressed;
 // with the same codes as the grey keys, and so give the same scan codes.
 std::optional<std::uint8_t> ScanCodeOfKey(std::uint16_t virtualKey) {
   switch (virtualKey) {
-    case VirtualUp: return ScanUp;
-    case VirtualDown: return ScanDown;
-    case VirtualLeft: return ScanLeft;
-    case VirtualRight: return ScanRight;
-    case VirtualHome: return ScanHome;
-    case VirtualEnd: return ScanEnd;
-    case VirtualPrior: return ScanPgUp;
-    case VirtualNext: return ScanPgDn;
-    case VirtualInsert: return ScanIns;
-    case VirtualDelete: return ScanDel;
-    default: break;
+    case VirtualUp:
+      return ScanUp;
+    case VirtualDown:
+      return ScanDown;
+    case VirtualLeft:
+      return ScanLeft;
+    case VirtualRight:
+      return ScanRight;
+    case VirtualHome:
+      return ScanHome;
+    case VirtualEnd:
+      return ScanEnd;
+    case VirtualPrior:
+      return ScanPgUp;
+    case VirtualNext:
+      return ScanPgDn;
+    case VirtualInsert:
+      return ScanIns;
+    case VirtualDelete:
+      return ScanDel;
+    default:
+      break;
   }
   if (virtualKey >= VirtualF1 && virtualKey <= VirtualF10)
     return static_cast<std::uint8_t>(ScanF1 + (virtualKey - VirtualF1));
@@ -39,11 +50,16 @@ std::optional<std::uint8_t> ScanCodeOfKey(std::uint16_t virtualKey) {
 char16_t CharacterOfKey(const KeyEvent& event) {
   if (event.character != 0) return event.character;
   switch (event.virtualKey) {
-    case VirtualReturn: return KeyEnter;
-    case VirtualEscape: return KeyEsc;
-    case VirtualTab: return KeyTab;
-    case VirtualBack: return KeyBackspace;
-    default: return 0;
+    case VirtualReturn:
+      return KeyEnter;
+    case VirtualEscape:
+      return KeyEsc;
+    case VirtualTab:
+      return KeyTab;
+    case VirtualBack:
+      return KeyBackspace;
+    default:
+      return 0;
   }
 }
 

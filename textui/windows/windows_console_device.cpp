@@ -21,8 +21,8 @@ std::string LastError(const char* what) {
 }
 
 KeyEvent KeyEventOf(const KEY_EVENT_RECORD& record) {
-  return {record.wVirtualKeyCode, record.wVirtualScanCode, static_cast<char16_t>(record.uChar.UnicodeChar),
-          record.dwControlKeyState, record.wRepeatCount, record.bKeyDown != FALSE};
+  return {record.wVirtualKeyCode,   record.wVirtualScanCode, static_cast<char16_t>(record.uChar.UnicodeChar),
+          record.dwControlKeyState, record.wRepeatCount,     record.bKeyDown != FALSE};
 }
 
 CHAR_INFO CharInfoOf(const ConsoleCell& cell) {
@@ -159,8 +159,8 @@ void WindowsConsoleDevice::FitWindow() {
 }
 
 void WindowsConsoleDevice::DrawCells(bool whole) {
-  std::optional<CellRectangle> changed =
-      whole ? CellRectangle{0, 0, ScreenColumns - 1, ScreenRows - 1} : ChangedRectangle(shown_, wanted_);
+  std::optional<CellRectangle> changed = whole ? CellRectangle{0, 0, ScreenColumns - 1, ScreenRows - 1}
+                                               : ChangedRectangle(shown_, wanted_);
   if (!changed) return;
   CHAR_INFO cells[ScreenColumns * ScreenRows];
   for (std::size_t cell = 0; cell < wanted_.size(); ++cell) cells[cell] = CharInfoOf(wanted_[cell]);
@@ -174,7 +174,8 @@ void WindowsConsoleDevice::DrawCells(bool whole) {
 
 // The console parks the cursor below the screen to hide it.
 void WindowsConsoleDevice::PlaceCursor() {
-  const bool visible = cursorColumn_ >= 1 && cursorColumn_ <= ScreenColumns && cursorRow_ >= 1 && cursorRow_ <= ScreenRows;
+  const bool visible = cursorColumn_ >= 1 && cursorColumn_ <= ScreenColumns && cursorRow_ >= 1 &&
+                       cursorRow_ <= ScreenRows;
   if (visible && (cursorColumn_ != placedColumn_ || cursorRow_ != placedRow_)) {
     ::SetConsoleCursorPosition(screen_, COORD{static_cast<SHORT>(windowLeft_ + cursorColumn_ - 1),
                                               static_cast<SHORT>(windowTop_ + cursorRow_ - 1)});

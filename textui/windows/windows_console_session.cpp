@@ -99,8 +99,8 @@ constexpr DWORD ProgramInputMode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT 
 
 int RunOnWindowsConsole(const char* programName, int (*program)()) {
   if (const std::string why = WhyNoConsole(); !why.empty()) return Refuse(programName, why);
-  programScreen = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                              nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  programScreen = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (programScreen == INVALID_HANDLE_VALUE) {
     ::CloseHandle(userScreen);
     return Refuse(programName, WindowsError("no screen buffer of its own can be had"));

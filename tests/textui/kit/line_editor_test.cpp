@@ -7,8 +7,8 @@
 
 #include "common/cp866.h"
 #include "tests/support/program_state.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 #include "textui/console/console.h"
 #include "textui/kit/screen.h"
 
@@ -74,7 +74,8 @@ TEST_F(LineEditor, KeysEditTheFieldAndEnterHandsItBack) {
     EXPECT_LE(changes.right, 10 + edit.width - 1) << "written beyond the field";
     EXPECT_EQ(changes.top, 5);
     EXPECT_EQ(changes.bottom, 5);
-    for (int column = 10; column < 10 + edit.width; ++column) EXPECT_EQ(AttributeAt({.column = column, .row = 5}), 0x70);
+    for (int column = 10; column < 10 + edit.width; ++column)
+      EXPECT_EQ(AttributeAt({.column = column, .row = 5}), 0x70);
   }
 }
 

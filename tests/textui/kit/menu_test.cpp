@@ -7,8 +7,8 @@
 #include "common/cp866.h"
 #include "common/topic_catalogue.h"
 #include "tests/support/program_state.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 #include "textui/kit/screen.h"
 #include "textui/kit/scroll_list.h"
 
@@ -19,9 +19,9 @@ using namespace test_support;
 
 namespace {
 
-const char* const MainItems[] = {cp866<"Порядок вопросов">,    cp866<"Тематика">, cp866<"Режим">,
-                                 cp866<"Время тестирования">, cp866<"Сохранить изменения">, cp866<"ВЫХОД">,
-                                 nullptr};
+const char* const MainItems[] = {
+    cp866<"Порядок вопросов">,    cp866<"Тематика">, cp866<"Режим">, cp866<"Время тестирования">,
+    cp866<"Сохранить изменения">, cp866<"ВЫХОД">,    nullptr};
 const char* const OneItem[] = {cp866<"Единственный">, nullptr};
 
 constexpr int MenuX = 31, MenuY = 9;
@@ -41,7 +41,8 @@ class VerticalMenu : public ConsoleFixture {
 std::vector<int> ItemsUnderTheBar(const ScreenImage& screen, int count, int width) {
   std::vector<int> items;
   for (int item = 1; item <= count; ++item)
-    if (HasAttribute(screen, {.row = MenuY + item - 1, .first = MenuX, .last = MenuX + width - 1}, 0x71)) items.push_back(item);
+    if (HasAttribute(screen, {.row = MenuY + item - 1, .first = MenuX, .last = MenuX + width - 1}, 0x71))
+      items.push_back(item);
   return items;
 }
 
@@ -140,8 +141,8 @@ TEST_F(VerticalMenu, BarPaintsOnlyAttributeBytesOfCellsOnTheScreen) {
     int firstColumn, cells;
   };
   for (const Paint paint : {Paint{10, 3, 5, 10, 5}, Paint{75, 3, 10, 75, 6}, Paint{-2, 3, 5, 1, 2},
-                            Paint{1, 0, 5, 0, 0}, Paint{1, 26, 5, 0, 0}, Paint{1, 3, 0, 0, 0},
-                            Paint{1, 3, -1, 0, 0}, Paint{32767, 3, 5, 0, 0}, Paint{-32768, 3, 32767, 0, 0}}) {
+                            Paint{1, 0, 5, 0, 0}, Paint{1, 26, 5, 0, 0}, Paint{1, 3, 0, 0, 0}, Paint{1, 3, -1, 0, 0},
+                            Paint{32767, 3, 5, 0, 0}, Paint{-32768, 3, 32767, 0, 0}}) {
     SCOPED_TRACE("x " + std::to_string(paint.x) + " y " + std::to_string(paint.y) + " width " +
                  std::to_string(paint.width));
     FillBackdrop();
@@ -154,7 +155,8 @@ TEST_F(VerticalMenu, BarPaintsOnlyAttributeBytesOfCellsOnTheScreen) {
     EXPECT_EQ(changes.left, paint.firstColumn);
     EXPECT_EQ(changes.top, paint.y);
     EXPECT_EQ(changes.bottom, paint.y);
-    EXPECT_EQ(AttributeAt({.column = paint.firstColumn, .row = paint.y}), 0x4F) << "the low byte of the attribute counts";
+    EXPECT_EQ(AttributeAt({.column = paint.firstColumn, .row = paint.y}), 0x4F)
+        << "the low byte of the attribute counts";
     EXPECT_EQ(TextAt({.row = paint.y, .first = 1, .last = 80}), std::string(80, '.'));
   }
 }

@@ -6,8 +6,8 @@
 
 #include "common/cp866.h"
 #include "tests/support/program_state.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 #include "textui/kit/screen_save.h"
 
 using namespace common;
@@ -26,8 +26,8 @@ struct BoxGeometry {
 };
 
 const BoxGeometry Geometries[] = {
-    {0, 37, 43, 80},    {1, 36, 44, 100},  {5, 34, 46, 140},  {6, 34, 46, 140},  {18, 28, 52, 260},
-    {20, 27, 53, 280},  {72, 1, 79, 800},  {73, 1, 79, 800},  {200, 1, 79, 800},
+    {0, 37, 43, 80},   {1, 36, 44, 100}, {5, 34, 46, 140}, {6, 34, 46, 140},  {18, 28, 52, 260},
+    {20, 27, 53, 280}, {72, 1, 79, 800}, {73, 1, 79, 800}, {200, 1, 79, 800},
 };
 
 TEST_F(MessageBoxes, BoxTextAndShadowFollowTheLengthOfTheText) {
@@ -48,13 +48,17 @@ TEST_F(MessageBoxes, BoxTextAndShadowFollowTheLengthOfTheText) {
     std::string textRow = boxRow;
     textRow.replace(4, static_cast<std::size_t>(textLength), static_cast<std::size_t>(textLength), 'x');
     for (int row = 9; row <= 12; ++row) {
-      EXPECT_EQ(TextAt(shown, {.row = row, .first = box.left, .last = box.right}), row == 10 ? textRow : boxRow) << "row " << row;
+      EXPECT_EQ(TextAt(shown, {.row = row, .first = box.left, .last = box.right}), row == 10 ? textRow : boxRow)
+          << "row " << row;
       EXPECT_TRUE(HasAttribute(shown, {.row = row, .first = box.left, .last = box.right}, 0x4F)) << "row " << row;
-      EXPECT_TRUE(HasAttribute(shown, {.row = row, .first = box.right + 1, .last = box.right + 1}, row == 9 ? 0x75 : 0x07)) << "row " << row;
+      EXPECT_TRUE(HasAttribute(shown, {.row = row, .first = box.right + 1, .last = box.right + 1},
+                               row == 9 ? 0x75 : 0x07))
+          << "row " << row;
     }
     EXPECT_TRUE(HasAttribute(shown, {.row = 13, .first = box.left, .last = box.left}, 0x75));
     EXPECT_TRUE(HasAttribute(shown, {.row = 13, .first = box.left + 1, .last = box.right + 1}, 0x07));
-    EXPECT_EQ(TextAt(shown, {.row = 13, .first = box.left, .last = box.right + 1}), std::string(static_cast<std::size_t>(box.right - box.left + 2), '.'));
+    EXPECT_EQ(TextAt(shown, {.row = 13, .first = box.left, .last = box.right + 1}),
+              std::string(static_cast<std::size_t>(box.right - box.left + 2), '.'));
     EXPECT_EQ(shown.cursorColumn, 0) << "the cursor is parked while the box stands";
 
     EXPECT_EQ(ChangesSince(before).count, 0) << "the screen under the box was not given back";
@@ -68,8 +72,7 @@ TEST_F(MessageBoxes, OddEvenAndEmptyTexts) {
     const char* text;
   };
   for (const Case c : {Case{"kit_message_box_odd", cp866<"Файл не найден.">},
-                       Case{"kit_message_box_even", cp866<"Не хватает памяти.">},
-                       Case{"kit_message_box_empty", ""}}) {
+                       Case{"kit_message_box_even", cp866<"Не хватает памяти.">}, Case{"kit_message_box_empty", ""}}) {
     SCOPED_TRACE(c.golden);
     device.shown.clear();
     FillBackdrop();
@@ -146,7 +149,8 @@ TEST_F(MessageBoxes, AskYesNoTakesLatinYOrNInEitherCaseAndEchoesItInUpperCase) {
     ASSERT_GE(fresh.shown.size(), 2u);
     EXPECT_EQ(fresh.shown.front().cursorColumn, 46) << "the cursor stands after the question";
     EXPECT_EQ(fresh.shown.front().cursorRow, 10);
-    EXPECT_EQ(TextAt(fresh.shown.back(), {.row = 10, .first = 36, .last = 47}), Shown(question) + (a.answer == 89 ? "Y " : "N "));
+    EXPECT_EQ(TextAt(fresh.shown.back(), {.row = 10, .first = 36, .last = 47}),
+              Shown(question) + (a.answer == 89 ? "Y " : "N "));
     EXPECT_EQ(fresh.clockMilliseconds, 150) << "the answer stands for 100 ms";
     EXPECT_EQ(ChangesSince(before).count, 0);
     EXPECT_EQ(QueryConsole().attribute, 0x2A);

@@ -7,8 +7,8 @@
 
 #include "common/cp866.h"
 #include "tests/support/program_state.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 
 using namespace common;
 using namespace console;
@@ -25,8 +25,8 @@ struct DirectWrite {
   std::int16_t x, y;
   int width;
   const char* text;
-  int firstColumn;           // where the written cells begin
-  const char* shown;         // what they show; empty when nothing is written
+  int firstColumn;    // where the written cells begin
+  const char* shown;  // what they show; empty when nothing is written
 };
 
 const DirectWrite DirectWrites[] = {
@@ -51,16 +51,16 @@ const DirectWrite DirectWrites[] = {
 
 TEST_F(ScreenPrimitives, DirectWritesTouchOnlyTheirCellsOnTheScreenInTheCurrentAttribute) {
   for (const DirectWrite& write : DirectWrites) {
-    SCOPED_TRACE(std::string(write.width == PutStringWidth ? "PutString" : "PutField width " + std::to_string(write.width)) +
+    SCOPED_TRACE(std::string(write.width == PutStringWidth ? "PutString"
+                                                           : "PutField width " + std::to_string(write.width)) +
                  " at " + std::to_string(write.x) + ", " + std::to_string(write.y) + " of \"" + write.text + "\"");
     FillBackdrop();
     SetAttribute(0x1E);
     MoveCursor(7, 7);
     const Snapshot before = TakeSnapshot();
-    const std::int16_t result =
-        write.width == PutStringWidth
-            ? PutString(write.x, write.y, write.text)
-            : PutField(write.x, write.y, static_cast<std::int16_t>(write.width), write.text);
+    const std::int16_t result = write.width == PutStringWidth
+                                    ? PutString(write.x, write.y, write.text)
+                                    : PutField(write.x, write.y, static_cast<std::int16_t>(write.width), write.text);
     EXPECT_EQ(result, 1);
     const int length = static_cast<int>(std::strlen(write.shown));
     const Changes changes = ChangesSince(before);
@@ -68,7 +68,8 @@ TEST_F(ScreenPrimitives, DirectWritesTouchOnlyTheirCellsOnTheScreenInTheCurrentA
     if (length > 0) {
       EXPECT_EQ(changes.top, changes.bottom);
       EXPECT_EQ(changes.top, write.y);
-      EXPECT_EQ(TextAt({.row = write.y, .first = write.firstColumn, .last = write.firstColumn + length - 1}), write.shown);
+      EXPECT_EQ(TextAt({.row = write.y, .first = write.firstColumn, .last = write.firstColumn + length - 1}),
+                write.shown);
       for (int column = write.firstColumn; column < write.firstColumn + length; ++column)
         EXPECT_EQ(AttributeAt({.column = column, .row = write.y}), 0x1E);
     }
@@ -239,8 +240,8 @@ TEST_F(ScreenPrimitives, StatusLineIsCentredOnRowTwentyFive) {
   struct Placement {
     int length, firstColumn, shownLength;
   };
-  for (const Placement placement : {Placement{0, 0, 0}, Placement{1, 39, 1}, Placement{70, 5, 70},
-                                    Placement{78, 1, 78}, Placement{79, 1, 79}, Placement{100, 1, 80}}) {
+  for (const Placement placement : {Placement{0, 0, 0}, Placement{1, 39, 1}, Placement{70, 5, 70}, Placement{78, 1, 78},
+                                    Placement{79, 1, 79}, Placement{100, 1, 80}}) {
     SCOPED_TRACE("a text of " + std::to_string(placement.length));
     FillBackdrop();
     StatusLine(std::string(static_cast<std::size_t>(placement.length), 'x').c_str());
@@ -250,8 +251,8 @@ TEST_F(ScreenPrimitives, StatusLineIsCentredOnRowTwentyFive) {
     std::string expected(80, ' ');
     if (placement.shownLength > 0)
       expected.replace(static_cast<std::size_t>(placement.firstColumn - 1),
-                       static_cast<std::size_t>(placement.shownLength),
-                       static_cast<std::size_t>(placement.shownLength), 'x');
+                       static_cast<std::size_t>(placement.shownLength), static_cast<std::size_t>(placement.shownLength),
+                       'x');
     EXPECT_EQ(TextAt({.row = 25, .first = 1, .last = 80}), expected);
   }
 }

@@ -9,8 +9,8 @@
 #include "common/topic_catalogue.h"
 #include "setup/record/test_settings.h"
 #include "tests/support/program_state.h"
-#include "tests/support/scripted_keys.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 #include "textui/kit/menu.h"
 #include "textui/kit/screen.h"
 #include "textui/kit/screen_save.h"
@@ -84,18 +84,21 @@ std::vector<int> BarRows(const ScreenImage& screen) {
     const std::string expected = item < TopicCount ? Title(item) : std::string(ListWidth, ' ');
     const std::string mark = item < TopicCount && TestSettings.selected[item] == 1 ? "•" : " ";
     if (TextAt(screen, {.row = ListY + row, .first = ListX, .last = LastColumn}) != expected)
-      return ::testing::AssertionFailure() << "row " << row << " shows \"" << TextAt(screen, {.row = ListY + row, .first = ListX, .last = LastColumn})
-                                           << "\" in place of item " << item;
+      return ::testing::AssertionFailure()
+             << "row " << row << " shows \"" << TextAt(screen, {.row = ListY + row, .first = ListX, .last = LastColumn})
+             << "\" in place of item " << item;
     if (TextAt(screen, {.row = ListY + row, .first = MarkColumn, .last = MarkColumn}) != mark)
-      return ::testing::AssertionFailure() << "row " << row << " has the mark \""
-                                           << TextAt(screen, {.row = ListY + row, .first = MarkColumn, .last = MarkColumn}) << "\"";
+      return ::testing::AssertionFailure()
+             << "row " << row << " has the mark \""
+             << TextAt(screen, {.row = ListY + row, .first = MarkColumn, .last = MarkColumn}) << "\"";
   }
   return ::testing::AssertionSuccess();
 }
 
 bool PageHoldsPoison(const ScreenImage& screen) {
   for (int row = 0; row < PageHeight; ++row)
-    if (TextAt(screen, {.row = ListY + row, .first = MarkColumn, .last = LastColumn}).find('?') != std::string::npos) return true;
+    if (TextAt(screen, {.row = ListY + row, .first = MarkColumn, .last = LastColumn}).find('?') != std::string::npos)
+      return true;
   return false;
 }
 

@@ -19,23 +19,33 @@ struct LookCase {
 TEST(CellLook, PcAttributesTakeTheTerminalsColours) {
   const LookCase cases[] = {
       // The program's own: main menu box, its bar, a message box, the title's blinking white on blue.
-      {0x1E, 8, 3, 4, true, false, false, false},    {0x1E, 16, 11, 4, false, false, false, false},
+      {0x1E, 8, 3, 4, true, false, false, false},
+      {0x1E, 16, 11, 4, false, false, false, false},
       {0x1E, 256, 11, 4, false, false, false, false},
-      {0x71, 8, 4, 7, false, false, false, false},   {0x4F, 8, 7, 1, true, false, false, false},
-      {0x4F, 16, 15, 1, false, false, false, false}, {0x9F, 8, 7, 4, true, true, false, false},
+      {0x71, 8, 4, 7, false, false, false, false},
+      {0x4F, 8, 7, 1, true, false, false, false},
+      {0x4F, 16, 15, 1, false, false, false, false},
+      {0x9F, 8, 7, 4, true, true, false, false},
       // Cyan and brown swap as blue and red do; dark grey is bright black.
-      {0x36, 8, 3, 6, false, false, false, false},   {0x63, 8, 6, 3, false, false, false, false},
-      {0x08, 8, 0, 0, true, false, false, false},    {0x08, 16, 8, 0, false, false, false, false},
+      {0x36, 8, 3, 6, false, false, false, false},
+      {0x63, 8, 6, 3, false, false, false, false},
+      {0x08, 8, 0, 0, true, false, false, false},
+      {0x08, 16, 8, 0, false, false, false, false},
       // Text in its background's colour does not show.
-      {0x00, 8, 0, 0, false, false, false, true},    {0x77, 16, 7, 7, false, false, false, true},
+      {0x00, 8, 0, 0, false, false, false, true},
+      {0x77, 16, 7, 7, false, false, false, true},
       // Without colours: bright as bold, a light background reversed, as the highlight bars need.
-      {0x1F, 0, -1, -1, true, false, false, false},  {0x71, 0, -1, -1, false, false, true, false},
-      {0x70, 0, -1, -1, false, false, true, false},  {0x5E, 0, -1, -1, true, false, false, false},
-      {0x75, 0, -1, -1, false, false, true, false},  {0x07, 0, -1, -1, false, false, false, false},
+      {0x1F, 0, -1, -1, true, false, false, false},
+      {0x71, 0, -1, -1, false, false, true, false},
+      {0x70, 0, -1, -1, false, false, true, false},
+      {0x5E, 0, -1, -1, true, false, false, false},
+      {0x75, 0, -1, -1, false, false, true, false},
+      {0x07, 0, -1, -1, false, false, false, false},
   };
   for (const LookCase& expected : cases) {
     const CellLook look = LookOfAttribute(static_cast<std::uint8_t>(expected.attribute), expected.colours);
-    const std::string label = "attribute " + std::to_string(expected.attribute) + " on " + std::to_string(expected.colours);
+    const std::string label = "attribute " + std::to_string(expected.attribute) + " on " +
+                              std::to_string(expected.colours);
     EXPECT_EQ(look.foreground, expected.foreground) << label;
     EXPECT_EQ(look.background, expected.background) << label;
     EXPECT_EQ(look.bold, expected.bold) << label;

@@ -70,11 +70,11 @@ TEST_P(TerminalKeys, EveryKeyOfTheTerminfoEntryDecodes) {
     DecodedKey key;
   };
   const Capability capabilities[] = {
-      {"kcuu1", Ext(ScanUp)},   {"kcud1", Ext(ScanDown)},  {"kcub1", Ext(ScanLeft)},   {"kcuf1", Ext(ScanRight)},
-      {"khome", Ext(ScanHome)}, {"kend", Ext(ScanEnd)},    {"kpp", Ext(ScanPgUp)},     {"knp", Ext(ScanPgDn)},
-      {"kich1", Ext(ScanIns)},  {"kdch1", Ext(ScanDel)},   {"kf1", Ext(ScanF1)},       {"kf2", Ext(ScanF1 + 1)},
-      {"kf3", Ext(ScanF1 + 2)}, {"kf4", Ext(ScanF1 + 3)},  {"kf5", Ext(ScanF1 + 4)},   {"kf6", Ext(ScanF1 + 5)},
-      {"kf7", Ext(ScanF1 + 6)}, {"kf8", Ext(ScanF1 + 7)},  {"kf9", Ext(ScanF1 + 8)},   {"kf10", Ext(ScanF1 + 9)},
+      {"kcuu1", Ext(ScanUp)},      {"kcud1", Ext(ScanDown)}, {"kcub1", Ext(ScanLeft)}, {"kcuf1", Ext(ScanRight)},
+      {"khome", Ext(ScanHome)},    {"kend", Ext(ScanEnd)},   {"kpp", Ext(ScanPgUp)},   {"knp", Ext(ScanPgDn)},
+      {"kich1", Ext(ScanIns)},     {"kdch1", Ext(ScanDel)},  {"kf1", Ext(ScanF1)},     {"kf2", Ext(ScanF1 + 1)},
+      {"kf3", Ext(ScanF1 + 2)},    {"kf4", Ext(ScanF1 + 3)}, {"kf5", Ext(ScanF1 + 4)}, {"kf6", Ext(ScanF1 + 5)},
+      {"kf7", Ext(ScanF1 + 6)},    {"kf8", Ext(ScanF1 + 7)}, {"kf9", Ext(ScanF1 + 8)}, {"kf10", Ext(ScanF1 + 9)},
       {"kbs", Char(KeyBackspace)},
   };
   for (const Capability& capability : capabilities) {
@@ -98,12 +98,13 @@ TEST_P(TerminalKeys, KeysOfTheOtherModesAndFamiliesDecodeToo) {
   ASSERT_TRUE(entry.loaded());
   KeyDecoder decoder = MakeKeyDecoder(TerminfoKeySequences());
   const std::pair<const char*, DecodedKey> cases[] = {
-      {"\x1B[A", Ext(ScanUp)},   {"\x1BOA", Ext(ScanUp)},     {"\x1B[D", Ext(ScanLeft)},   {"\x1B[H", Ext(ScanHome)},
-      {"\x1BOF", Ext(ScanEnd)},  {"\x1B[1~", Ext(ScanHome)},  {"\x1B[4~", Ext(ScanEnd)},   {"\x1B[7~", Ext(ScanHome)},
-      {"\x1B[[A", Ext(ScanF1)},  {"\x1B[[E", Ext(ScanF1 + 4)}, {"\x1B[11~", Ext(ScanF1)}, {"\x1BOP", Ext(ScanF1)},
-      {"\x1BOM", Char(KeyEnter)}, {"\x1BOp", Char('0')},      {"\x1BOy", Char('9')},       {"\x1BOn", Char('.')},
+      {"\x1B[A", Ext(ScanUp)},    {"\x1BOA", Ext(ScanUp)},      {"\x1B[D", Ext(ScanLeft)}, {"\x1B[H", Ext(ScanHome)},
+      {"\x1BOF", Ext(ScanEnd)},   {"\x1B[1~", Ext(ScanHome)},   {"\x1B[4~", Ext(ScanEnd)}, {"\x1B[7~", Ext(ScanHome)},
+      {"\x1B[[A", Ext(ScanF1)},   {"\x1B[[E", Ext(ScanF1 + 4)}, {"\x1B[11~", Ext(ScanF1)}, {"\x1BOP", Ext(ScanF1)},
+      {"\x1BOM", Char(KeyEnter)}, {"\x1BOp", Char('0')},        {"\x1BOy", Char('9')},     {"\x1BOn", Char('.')},
   };
-  for (const auto& [bytes, key] : cases) EXPECT_EQ(FeedAndWait(decoder, bytes), Keys{key}) << GetParam() << " " << bytes + 1;
+  for (const auto& [bytes, key] : cases)
+    EXPECT_EQ(FeedAndWait(decoder, bytes), Keys{key}) << GetParam() << " " << bytes + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeys,
@@ -118,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeys,
 TEST(KeyDecoder, SingleBytesHaveThePcKeysMeanings) {
   KeyDecoder decoder = MakeKeyDecoder({});
   const std::pair<std::string, Keys> cases[] = {
-      {"a", {Char('a')}},         {"\x7F", {Char(KeyBackspace)}}, {"\b", {Char(KeyBackspace)}},
-      {"\r", {Char(KeyEnter)}},   {"\n", {Char(KeyEnter)}},       {"\t", {Char(KeyTab)}},
-      {"\x01", {Char(1)}},        {std::string(1, '\0'), {Ext(3)}},
+      {"a", {Char('a')}},       {"\x7F", {Char(KeyBackspace)}},   {"\b", {Char(KeyBackspace)}},
+      {"\r", {Char(KeyEnter)}}, {"\n", {Char(KeyEnter)}},         {"\t", {Char(KeyTab)}},
+      {"\x01", {Char(1)}},      {std::string(1, '\0'), {Ext(3)}},
   };
   for (const auto& [bytes, keys] : cases) EXPECT_EQ(Feed(decoder, bytes), keys) << static_cast<int>(bytes[0]);
 }
@@ -133,11 +134,11 @@ TEST(KeyDecoder, Utf8CharactersBecomeTheirCodePage866Bytes) {
       {"№", {Char(0xFC)}},
       {"\xC2\xA0", {Char(0xFF)}},  // no-break space
       {"╬", {Char(0xCE)}},
-      {"€z", {Char('z')}},        // not in code page 866
+      {"€z", {Char('z')}},  // not in code page 866
       {"😀z", {Char('z')}},
-      {"\x8Fz", {Char('z')}},     // a continuation byte alone
-      {"\xD1z", {Char('z')}},     // a character cut short
-      {"\xC0\xAFz", {Char('z')}}, // an overlong '/'
+      {"\x8Fz", {Char('z')}},          // a continuation byte alone
+      {"\xD1z", {Char('z')}},          // a character cut short
+      {"\xC0\xAFz", {Char('z')}},      // an overlong '/'
       {"\xED\xA0\x80z", {Char('z')}},  // a surrogate
       {"\xF8\x88\x80\x80\x80z", {Char('z')}},
   };
@@ -169,15 +170,15 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsWaitsForItsRest) {
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   KeyDecoder decoder = MakeKeyDecoder({});
   const std::pair<std::string, Keys> cases[] = {
-      {"\x1B[1;5Az", {Char('z')}},     // Ctrl-Up
-      {"\x1B[200~z", {Char('z')}},     // start of a paste
-      {"\x1B[[Zz", {Char('z')}},       // no such Linux console key
-      {"\x1BO2Pz", {Char('z')}},       // Shift-F1 of old xterms
-      {"\x1B[24~z", {Char('z')}},      // F12
-      {"\x1Bxz", {Char('z')}},         // Alt-x
-      {"\x1B\x7Fz", {Char('z')}},      // Alt-Backspace
-      {"\x1Bяz", {Char('z')}},         // Alt with a Russian letter
-      {"\x1B[", {}},                   // cut off, nothing more came
+      {"\x1B[1;5Az", {Char('z')}},  // Ctrl-Up
+      {"\x1B[200~z", {Char('z')}},  // start of a paste
+      {"\x1B[[Zz", {Char('z')}},    // no such Linux console key
+      {"\x1BO2Pz", {Char('z')}},    // Shift-F1 of old xterms
+      {"\x1B[24~z", {Char('z')}},   // F12
+      {"\x1Bxz", {Char('z')}},      // Alt-x
+      {"\x1B\x7Fz", {Char('z')}},   // Alt-Backspace
+      {"\x1Bяz", {Char('z')}},      // Alt with a Russian letter
+      {"\x1B[", {}},                // cut off, nothing more came
       {"\x1BO", {}},
       {"\x1B[" + std::string(100, '1') + "Az", {Char('z')}},  // a runaway sequence
   };
@@ -189,17 +190,17 @@ TEST(KeyDecoder, StringsAndMouseReportsOfTheTerminalAreSwallowedWhole) {
   KeyDecoder decoder = MakeKeyDecoder({});
   const std::pair<std::string, Keys> cases[] = {
       {"\x1B]11;rgb:0000/0000/0000\x07z", {Char('z')}},  // OSC reply ended by BEL
-      {"\x1B]0;title\x1B\\z", {Char('z')}},               // OSC ended by ST
-      {"\x1B]2;Привет\r\n\t\x7F\x1B\\z", {Char('z')}},  // text, line ends and controls inside
-      {"\x1BP1$r0m\x1B\\z", {Char('z')}},                 // DCS reply
+      {"\x1B]0;title\x1B\\z", {Char('z')}},              // OSC ended by ST
+      {"\x1B]2;Привет\r\n\t\x7F\x1B\\z", {Char('z')}},   // text, line ends and controls inside
+      {"\x1BP1$r0m\x1B\\z", {Char('z')}},                // DCS reply
       {"\x1BP\x07still inside\x1B\\z", {Char('z')}},     // BEL ends an OSC only
-      {"\x1BXsos\x1B\\z", {Char('z')}},                   // SOS
-      {"\x1B^pm\x1B\\z", {Char('z')}},                    // PM
-      {"\x1B_Gi=1;OK\x1B\\z", {Char('z')}},               // APC, as a graphics reply
-      {"\x1B[M !!z", {Char('z')}},                         // X10 mouse report
-      {"\x1B[M`\xFF\x9Fz", {Char('z')}},                   // its bytes above 0x7E on a wide window
-      {"\x1B[M\x23\r\x1Bz", {Char('z')}},                 // or any other bytes
-      {"\x1B]0;cut off\x1B[A", {Ext(ScanUp)}},             // an Esc that is no ST begins a key
+      {"\x1BXsos\x1B\\z", {Char('z')}},                  // SOS
+      {"\x1B^pm\x1B\\z", {Char('z')}},                   // PM
+      {"\x1B_Gi=1;OK\x1B\\z", {Char('z')}},              // APC, as a graphics reply
+      {"\x1B[M !!z", {Char('z')}},                       // X10 mouse report
+      {"\x1B[M`\xFF\x9Fz", {Char('z')}},                 // its bytes above 0x7E on a wide window
+      {"\x1B[M\x23\r\x1Bz", {Char('z')}},                // or any other bytes
+      {"\x1B]0;cut off\x1B[A", {Ext(ScanUp)}},           // an Esc that is no ST begins a key
       {"\x1B]" + std::string(5000, 'x') + "\x07z", {Char('z')}},
   };
   for (const auto& [bytes, keys] : cases) EXPECT_EQ(FeedAndWait(decoder, bytes), keys) << bytes.substr(1);
@@ -243,9 +244,9 @@ TEST(KeyDecoder, KnownSequenceThatALongerOneExtendsIsTakenWhenNothingFollows) {
 
 // Whatever arrives, the decoder gives only keys the console knows and is ready for the next key.
 TEST(KeyDecoder, AnyBytesLeaveItReadyForTheNextKey) {
-  const std::set<int> scanCodes = {3,        ScanF1,     ScanF1 + 1, ScanF1 + 2, ScanF1 + 3, ScanF1 + 4, ScanF1 + 5,
-                                   ScanF1 + 6, ScanF1 + 7, ScanF1 + 8, ScanF1 + 9, ScanHome, ScanUp,    ScanPgUp,
-                                   ScanLeft, ScanRight,   ScanEnd,    ScanDown,   ScanPgDn,   ScanIns,    ScanDel};
+  const std::set<int> scanCodes = {3,          ScanF1,     ScanF1 + 1, ScanF1 + 2, ScanF1 + 3, ScanF1 + 4, ScanF1 + 5,
+                                   ScanF1 + 6, ScanF1 + 7, ScanF1 + 8, ScanF1 + 9, ScanHome,   ScanUp,     ScanPgUp,
+                                   ScanLeft,   ScanRight,  ScanEnd,    ScanDown,   ScanPgDn,   ScanIns,    ScanDel};
   std::mt19937 random(866);
   static const char pieces[] = "\x1B[O;~0123456789ABCDPQRSHFxz\x7F\r\xD1\x8F\xE2\x95\x90\x80";
   const std::string alphabet(pieces, sizeof pieces - 1);

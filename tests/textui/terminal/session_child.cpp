@@ -78,10 +78,10 @@ bool SameModes(const termios& a, const termios& b) {
 
 // What the shell does with the job when it first stops.
 enum class AfterStop {
-  Foreground,         // job: continues it in the foreground, as `fg` would
-  EndInBackground,    // bgjob: sets modes of its own (as a line editor does), continues the job in
-                      // the background, as `bg` would, ends it with SIGTERM and reports whether its
-                      // own modes still stand
+  Foreground,           // job: continues it in the foreground, as `fg` would
+  EndInBackground,      // bgjob: sets modes of its own (as a line editor does), continues the job in
+                        // the background, as `bg` would, ends it with SIGTERM and reports whether its
+                        // own modes still stand
   BackgroundThenFront,  // bgfgjob: continues it in the background, reads a line typed meanwhile
                         // (the job must leave it to the shell), then brings the job back with `fg`
 };

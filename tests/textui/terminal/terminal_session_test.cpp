@@ -63,8 +63,8 @@ std::vector<std::string> Lines(const std::string& text) {
 ::testing::AssertionResult Start(LaunchedProgram& run, const std::vector<std::string>& arguments,
                                  const std::vector<std::string>& environment = TerminalEnvironment("xterm-256color"),
                                  unsigned short columns = 80, unsigned short rows = 25) {
-  ProgramLaunch launch{.command = {Child}, .environment = environment, .rows = rows, .columns = columns,
-                       .errors = Stream::Pipe};
+  ProgramLaunch launch{
+      .command = {Child}, .environment = environment, .rows = rows, .columns = columns, .errors = Stream::Pipe};
   launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
   std::string error;
   if (!run.Start(launch, error)) return ::testing::AssertionFailure() << error;
@@ -136,13 +136,15 @@ TEST_P(EndingSignal, GivesTheTerminalBackAndEndsByThatSignal) {
 INSTANTIATE_TEST_SUITE_P(
     Signals, EndingSignal,
     ::testing::Values(SignalCase{"CtrlC", SIGINT, "\x03"}, SignalCase{"CtrlBackslash", SIGQUIT, "\x1C"},
-                      SignalCase{"Term", SIGTERM, ""}, SignalCase{"Hangup", SIGHUP, ""}, SignalCase{"Abort", SIGABRT, ""},
-                      SignalCase{"User1", SIGUSR1, ""}, SignalCase{"User2", SIGUSR2, ""}, SignalCase{"Alarm", SIGALRM, ""},
+                      SignalCase{"Term", SIGTERM, ""}, SignalCase{"Hangup", SIGHUP, ""},
+                      SignalCase{"Abort", SIGABRT, ""}, SignalCase{"User1", SIGUSR1, ""},
+                      SignalCase{"User2", SIGUSR2, ""}, SignalCase{"Alarm", SIGALRM, ""},
                       SignalCase{"BrokenPipe", SIGPIPE, ""}, SignalCase{"CpuTime", SIGXCPU, ""},
                       SignalCase{"VirtualAlarm", SIGVTALRM, ""}, SignalCase{"Profiling", SIGPROF, ""},
-                      SignalCase{"BadSystemCall", SIGSYS, ""}, SignalCase{"Trap", SIGTRAP, ""}, SignalCase{"Io", SIGIO, ""},
-                      SignalCase{"Power", SIGPWR, ""}, SignalCase{"StackFault", SIGSTKFLT, ""},
-                      SignalCase{"FirstRealTime", SIGRTMIN, ""}, SignalCase{"LastRealTime", SIGRTMAX, ""}),
+                      SignalCase{"BadSystemCall", SIGSYS, ""}, SignalCase{"Trap", SIGTRAP, ""},
+                      SignalCase{"Io", SIGIO, ""}, SignalCase{"Power", SIGPWR, ""},
+                      SignalCase{"StackFault", SIGSTKFLT, ""}, SignalCase{"FirstRealTime", SIGRTMIN, ""},
+                      SignalCase{"LastRealTime", SIGRTMAX, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A save past the file-size limit must fail as a write to a full disk does, not end the program:
@@ -202,8 +204,10 @@ TEST(TerminalSession, ASignalDuringAReplacementLeavesNoTemporaryFile) {
     SCOPED_TRACE(number);
     LaunchedProgram run;
     std::string error;
-    ASSERT_TRUE(run.Start({.command = {Child, "replacing"}, .environment = TerminalEnvironment("xterm-256color"),
-                           .directory = folder.string(), .errors = Stream::Pipe},
+    ASSERT_TRUE(run.Start({.command = {Child, "replacing"},
+                           .environment = TerminalEnvironment("xterm-256color"),
+                           .directory = folder.string(),
+                           .errors = Stream::Pipe},
                           error))
         << error;
     ASSERT_TRUE(WaitForText(run, "READY")) << run.Errors();
@@ -249,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Without the address sanitizer's own handler, where there is one, the fault meets the default action.
         EndingCase{"CrashEndsBySegmentationFault", "crash", "handle_segv=0", true, SIGSEGV, nullptr},
         EndingCase{"CrashIsPassedOnToAHandlerTheProgramHad", "own-segv", "", false, 42, "27\nown handler\n"},
-        EndingCase{"UncaughtExceptionIsReportedOnOneLine", "throw", "", false, 70, "27\nsession_child: broken console\n"},
+        EndingCase{"UncaughtExceptionIsReportedOnOneLine", "throw", "", false, 70,
+                   "27\nsession_child: broken console\n"},
         EndingCase{"ExitFromInsideTheProgram", "exit", "", false, 3, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -379,19 +384,21 @@ TEST_P(RefusedTerminal, SaysWhyOnOneLineAndWritesNothingToTheTerminal) {
   EXPECT_TRUE(run.ModesAsBefore());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Environments, RefusedTerminal,
-    ::testing::Values(Refusal{"UnknownTerm", {"TERM=no-such-terminal", "LANG=C.UTF-8"}},
-                      Refusal{"NoTerm", {"LANG=C.UTF-8"}},
-                      Refusal{"DumbTerminal", {"TERM=dumb", "LANG=C.UTF-8"}},
-                      Refusal{"AsciiLocale", {"TERM=xterm-256color", "LC_ALL=C"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Environments, RefusedTerminal,
+                         ::testing::Values(Refusal{"UnknownTerm", {"TERM=no-such-terminal", "LANG=C.UTF-8"}},
+                                           Refusal{"NoTerm", {"LANG=C.UTF-8"}},
+                                           Refusal{"DumbTerminal", {"TERM=dumb", "LANG=C.UTF-8"}},
+                                           Refusal{"AsciiLocale", {"TERM=xterm-256color", "LC_ALL=C"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalSession, RefusesWithoutATerminal) {
   LaunchedProgram run;
   std::string error;
-  ASSERT_TRUE(run.Start({.command = {Child, "keys"}, .environment = TerminalEnvironment("xterm-256color"),
-                         .input = Stream::Null, .output = Stream::Pipe, .errors = Stream::Pipe},
+  ASSERT_TRUE(run.Start({.command = {Child, "keys"},
+                         .environment = TerminalEnvironment("xterm-256color"),
+                         .input = Stream::Null,
+                         .output = Stream::Pipe,
+                         .errors = Stream::Pipe},
                         error))
       << error;
   ASSERT_TRUE(WaitForEnd(run)) << "the program did not refuse at once";
@@ -401,14 +408,13 @@ TEST(TerminalSession, RefusesWithoutATerminal) {
   EXPECT_NE(run.Errors().find("terminal"), std::string::npos) << run.Errors();
 }
 
-
 // ESCDELAY, in milliseconds, is how long a lone Esc waits for the rest of a key's sequence: a
 // value is taken up to a minute, and so is a number too large to read; 0 makes Esc the key at once;
 // anything else is the default 25.
 struct EscDelayCase {
   const char* name;
   const char* value;
-  int longestWait;  // the poll after a lone Esc may wait this many milliseconds at most
+  int longestWait;   // the poll after a lone Esc may wait this many milliseconds at most
   int shortestWait;  // and, when positive, is seen waiting more than this
 };
 
@@ -447,8 +453,9 @@ TEST_P(EscDelay, ALoneEscWaitsForTheRestOfASequenceAsLongAsItSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, EscDelay,
-    ::testing::Values(EscDelayCase{"AValue", "5000", 5000, 4000}, EscDelayCase{"AMinuteAtMost", "1000000", 60000, 59000},
-                      EscDelayCase{"Zero", "0", 0, 0}, EscDelayCase{"GarbageIsTheDefault", "20000ms", 25, 0},
+    ::testing::Values(EscDelayCase{"AValue", "5000", 5000, 4000},
+                      EscDelayCase{"AMinuteAtMost", "1000000", 60000, 59000}, EscDelayCase{"Zero", "0", 0, 0},
+                      EscDelayCase{"GarbageIsTheDefault", "20000ms", 25, 0},
                       EscDelayCase{"NegativeIsTheDefault", "-300", 25, 0},
                       EscDelayCase{"TooLargeToReadIsAMinute", "99999999999999999999", 60000, 59000}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -13,7 +13,6 @@ namespace windows_console {
 using namespace common;
 using namespace console;
 
-
 void PrintTo(const TranslatedKey& key, std::ostream* out) {
   *out << (key.key.extended ? "0 " : "") << static_cast<int>(key.key.code) << " x" << key.times;
 }
@@ -28,9 +27,9 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& keyCase, std::ostream* out) { *out << keyCase.name; }
 
-constexpr std::uint16_t VirtualCapital = 0x14, VirtualLeftWindows = 0x5B, VirtualNumpad8 = 0x68,
-                        VirtualF11 = 0x7A, VirtualOem7 = 0xDE, VirtualKeyA = 0x41, VirtualKeyF = 0x46,
-                        VirtualKeyQ = 0x51, VirtualKeyZ = 0x5A, VirtualKey2 = 0x32;
+constexpr std::uint16_t VirtualCapital = 0x14, VirtualLeftWindows = 0x5B, VirtualNumpad8 = 0x68, VirtualF11 = 0x7A,
+                        VirtualOem7 = 0xDE, VirtualKeyA = 0x41, VirtualKeyF = 0x46, VirtualKeyQ = 0x51,
+                        VirtualKeyZ = 0x5A, VirtualKey2 = 0x32;
 constexpr std::uint32_t AltGr = RightAltPressed | LeftCtrlPressed;
 
 KeyEvent Down(std::uint16_t virtualKey, std::uint16_t scanCode, char16_t character, std::uint32_t controlKeys = 0,

@@ -10,7 +10,6 @@ namespace windows_console {
 
 using namespace console;
 
-
 void PrintTo(const ConsoleCell& cell, std::ostream* out) {
   *out << "U+" << std::hex << static_cast<unsigned>(cell.glyph) << " in 0x" << cell.attributes << std::dec;
 }
@@ -28,20 +27,18 @@ struct CellCase {
 
 TEST(ScreenCells, GlyphsAreThoseOfThePcScreenAndBlinkNeverBrightensTheBackground) {
   const CellCase cases[] = {
-      {0x07, 0x1E, {u'•', 0x1E}},       // the mark of a selected topic, yellow on blue
-      {0x00, 0x07, {u' ', 0x07}},       // a zero byte shows as a blank
-      {0x01, 0x07, {u'☺', 0x07}},       // the control row has glyphs
-      {0xC9, 0x4F, {u'╔', 0x4F}},       // double box drawing, bright white on red
-      {0xDA, 0x5E, {u'┌', 0x5E}},       // single box drawing
-      {0xB0, 0x70, {u'░', 0x70}},       // shades
-      {0x80, 0x75, {u'А', 0x75}},       // Cyrillic capitals, magenta on light grey
-      {0xEF, 0x5F, {u'я', 0x5F}},       // Cyrillic small letters after the box drawing
-      {0xF0, 0x07, {u'Ё', 0x07}},
-      {0xFF, 0x70, {u'\u00A0', 0x70}},  // the no-break space
-      {'A', 0x00, {u'A', 0x00}},        // black on black stays so
-      {'A', 0xCF, {u'A', 0x4F}},        // blinking bright white on red: red, not bright red
-      {' ', 0x8F, {u' ', 0x0F}},
-      {'x', 0xFF, {u'x', 0x7F}},
+      {0x07, 0x1E, {u'•', 0x1E}},                                   // the mark of a selected topic, yellow on blue
+      {0x00, 0x07, {u' ', 0x07}},                                   // a zero byte shows as a blank
+      {0x01, 0x07, {u'☺', 0x07}},                                   // the control row has glyphs
+      {0xC9, 0x4F, {u'╔', 0x4F}},                                   // double box drawing, bright white on red
+      {0xDA, 0x5E, {u'┌', 0x5E}},                                   // single box drawing
+      {0xB0, 0x70, {u'░', 0x70}},                                   // shades
+      {0x80, 0x75, {u'А', 0x75}},                                   // Cyrillic capitals, magenta on light grey
+      {0xEF, 0x5F, {u'я', 0x5F}},                                   // Cyrillic small letters after the box drawing
+      {0xF0, 0x07, {u'Ё', 0x07}}, {0xFF, 0x70, {u'\u00A0', 0x70}},  // the no-break space
+      {'A', 0x00, {u'A', 0x00}},                                    // black on black stays so
+      {'A', 0xCF, {u'A', 0x4F}},                                    // blinking bright white on red: red, not bright red
+      {' ', 0x8F, {u' ', 0x0F}},  {'x', 0xFF, {u'x', 0x7F}},
   };
   for (const CellCase& cellCase : cases)
     EXPECT_EQ(CellOfText(cellCase.character, cellCase.attribute), cellCase.expected)

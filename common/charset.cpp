@@ -84,25 +84,19 @@ char32_t DecodeUtf8Sequence(std::string_view text, std::size_t position, std::si
   length = 0;
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[position + k]); };
   const unsigned char lead = byte(0);
-  if (lead < 0x80) {
+  const std::size_t size = Utf8SequenceSize(lead);
+  if (size == 0 || position + size > text.size()) return 0;
+  if (size == 1) {
     length = 1;
     return lead;
   }
-  const std::size_t size = lead >= 0xC2 && lead <= 0xDF   ? 2
-                           : lead >= 0xE0 && lead <= 0xEF ? 3
-                           : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                          : 0;
-  if (size == 0 || position + size > text.size()) return 0;
+  const Utf8ByteRange second = Utf8SecondByteRange(lead);
+  if (byte(1) < second.low || byte(1) > second.high) return 0;
   char32_t code = lead & (0x7F >> size);
   for (std::size_t k = 1; k < size; ++k) {
     if ((byte(k) & 0xC0) != 0x80) return 0;
     code = (code << 6) | (byte(k) & 0x3F);
   }
-  // The second byte rules out overlong forms, surrogates and code points past U+10FFFF.
-  const unsigned char second = byte(1);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90) ||
-      (lead == 0xF4 && second >= 0x90))
-    return 0;
   length = size;
   return code;
 }

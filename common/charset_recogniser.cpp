@@ -68,17 +68,13 @@ const WeightTable& Weights() {
 
 void StartUtf8Sequence(CharsetRecogniser& r, unsigned char lead) {
   if (lead < 0x80) return;
-  r.utf8Low = 0x80;
-  r.utf8High = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) r.utf8Needed = 1;
-  else if (lead >= 0xE0 && lead <= 0xEF) r.utf8Needed = 2;
-  else if (lead >= 0xF0 && lead <= 0xF4) r.utf8Needed = 3;
-  else ++r.utf8Strays;
-  // The second byte rules out overlong forms, surrogates and code points past U+10FFFF.
-  if (lead == 0xE0) r.utf8Low = 0xA0;
-  if (lead == 0xED) r.utf8High = 0x9F;
-  if (lead == 0xF0) r.utf8Low = 0x90;
-  if (lead == 0xF4) r.utf8High = 0x8F;
+  const std::size_t size = Utf8SequenceSize(lead);
+  if (size == 0) {
+    ++r.utf8Strays;
+    return;
+  }
+  r.utf8Needed = static_cast<int>(size) - 1;
+  r.utf8Next = Utf8SecondByteRange(lead);
 }
 
 void TakeUtf8Byte(CharsetRecogniser& r, unsigned char byte) {
@@ -86,15 +82,14 @@ void TakeUtf8Byte(CharsetRecogniser& r, unsigned char byte) {
     StartUtf8Sequence(r, byte);
     return;
   }
-  if (byte < r.utf8Low || byte > r.utf8High) {
+  if (byte < r.utf8Next.low || byte > r.utf8Next.high) {
     // The sequence is broken: its bytes so far are strays, and this byte may begin a new one.
     r.utf8Needed = 0;
     ++r.utf8Strays;
     StartUtf8Sequence(r, byte);
     return;
   }
-  r.utf8Low = 0x80;
-  r.utf8High = 0xBF;
+  r.utf8Next = {};
   if (--r.utf8Needed == 0) ++r.utf8Sequences;
 }
 

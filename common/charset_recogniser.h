@@ -24,7 +24,7 @@ struct CharsetRecogniser {
   // UTF-8: the continuation bytes the sequence being read still needs, and the range its next
   // byte must lie in.
   int utf8Needed = 0;
-  unsigned char utf8Low = 0x80, utf8High = 0xBF;
+  Utf8ByteRange utf8Next;
   std::uint32_t utf8Sequences = 0;  // well-formed sequences of more than one byte
   std::uint32_t utf8Strays = 0;     // bytes that belong to no well-formed sequence
   // How Russian the text reads in Windows-1251, KOI8-R and code page 866.

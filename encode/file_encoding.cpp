@@ -34,7 +34,7 @@ std::size_t NextChunk(ChunkSource& source, const unsigned char*& chunk) {
     source.filled = std::fread(source.block, 1, BlockBytes, source.stream);
     source.position = 0;
     source.ended = source.filled < BlockBytes;
-    if (source.recogniser != nullptr && source.recogniser->bytesSeen < common::RecognitionBytes)
+    if (source.recogniser != nullptr)
       FeedCharsetRecogniser(*source.recogniser, {reinterpret_cast<const char*>(source.block), source.filled});
   }
   chunk = source.block + source.position;

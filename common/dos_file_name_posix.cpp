@@ -10,13 +10,6 @@ namespace common {
 
 namespace {
 
-bool SameButForAsciiCase(const char* name, const std::string& wanted) {
-  if (std::strlen(name) != wanted.size()) return false;
-  for (std::size_t i = 0; i < wanted.size(); ++i)
-    if (LowerAscii(name[i]) != LowerAscii(wanted[i])) return false;
-  return true;
-}
-
 bool IsRegularFile(const char* name) {
   struct stat status {};
   return ::stat(name, &status) == 0 && S_ISREG(status.st_mode);

@@ -1,9 +1,7 @@
 #include "encode/encode_all_topics.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "common/ascii_case.h"
@@ -145,9 +143,7 @@ bool ParseSourceCharset(std::string_view name, SourceCharset& source) {
       {"ibm866", false, Charset::Cp866},
   };
   for (const auto& known : names) {
-    if (name.size() != std::strlen(known.name) ||
-        !std::equal(name.begin(), name.end(), known.name, [](char a, char b) { return LowerAscii(a) == b; }))
-      continue;
+    if (!SameButForAsciiCase(name, known.name)) continue;
     source = {true, known.recognise, known.charset};
     return true;
   }

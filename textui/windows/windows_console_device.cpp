@@ -7,6 +7,7 @@
 
 #include "textui/console/window_fit.h"
 #include "textui/windows/key_events.h"
+#include "textui/windows/windows_error.h"
 
 namespace windows_console {
 
@@ -15,10 +16,6 @@ using namespace console;
 namespace {
 
 constexpr WORD BlankAttributes = 0x07;
-
-std::string LastError(const char* what) {
-  return std::string(what) + " (Windows error " + std::to_string(::GetLastError()) + ")";
-}
 
 KeyEvent KeyEventOf(const KEY_EVENT_RECORD& record) {
   return {record.wVirtualKeyCode,   record.wVirtualScanCode, static_cast<char16_t>(record.uChar.UnicodeChar),
@@ -103,13 +100,13 @@ void WindowsConsoleDevice::Bell() {
 void WindowsConsoleDevice::ReadEvents(bool wait) {
   if (!wait) {
     DWORD waiting = 0;
-    if (!::GetNumberOfConsoleInputEvents(input_, &waiting)) throw ConsoleLost(LastError("reading the console"));
+    if (!::GetNumberOfConsoleInputEvents(input_, &waiting)) throw ConsoleLost(WindowsError("reading the console"));
     if (waiting == 0) return;
   }
   INPUT_RECORD records[64];
   DWORD count = 0;
   if (!::ReadConsoleInputW(input_, records, static_cast<DWORD>(std::size(records)), &count))
-    throw ConsoleLost(LastError("reading the console"));
+    throw ConsoleLost(WindowsError("reading the console"));
   for (DWORD i = 0; i < count; ++i) {
     const INPUT_RECORD& record = records[i];
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
@@ -119,11 +116,8 @@ void WindowsConsoleDevice::ReadEvents(bool wait) {
     if (record.EventType != KEY_EVENT) continue;  // mouse, focus and menu events are no keys
     const std::optional<TranslatedKey> translated = TranslateKeyEvent(KeyEventOf(record.Event.KeyEvent));
     if (!translated) continue;
-    if (tooSmall_ && !KeyPassesWhileTooSmall(translated->key.code, translated->key.extended)) continue;
-    for (int press = 0; press < translated->times; ++press) {
-      if (translated->key.extended) keyBytes_.push_back(0);
-      keyBytes_.push_back(translated->key.code);
-    }
+    for (int press = 0; press < translated->times; ++press)
+      QueueKey(keyBytes_, translated->key.code, translated->key.extended, tooSmall_);
   }
 }
 

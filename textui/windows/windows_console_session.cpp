@@ -10,6 +10,7 @@
 
 #include "textui/console/guarded_run.h"
 #include "textui/windows/windows_console_device.h"
+#include "textui/windows/windows_error.h"
 #include "textui/windows/wine_terminal_screen.h"
 
 namespace windows_console {
@@ -68,10 +69,6 @@ extern "C" void OnAbort(int) {
 }
 
 void GiveBackAtExit() { GiveBack(); }
-
-std::string WindowsError(const char* what) {
-  return std::string(what) + " (Windows error " + std::to_string(::GetLastError()) + ")";
-}
 
 // Why the program cannot run here, or an empty text when it can; draws nothing.
 std::string WhyNoConsole() {

@@ -4,6 +4,7 @@
 // so that it can still be left and nothing is typed blind.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "textui/console/console_device.h"
@@ -15,7 +16,8 @@ constexpr bool WindowTooSmall(int columns, int rows) { return columns < ScreenCo
 // "Нужно окно 80×25, сейчас 70×20"
 std::wstring TooSmallNotice(int columns, int rows);
 
-// Whether a key goes through to the program while the window is too small.
-bool KeyPassesWhileTooSmall(std::uint8_t code, bool extended);
+// Puts a key into the device's queue as ReadKey takes it, an extended key as 0 and its scan code;
+// while the window is too small only Esc goes in.
+void QueueKey(std::deque<std::uint8_t>& keyBytes, std::uint8_t code, bool extended, bool windowTooSmall);
 
 }  // namespace console

@@ -139,11 +139,7 @@ void TerminalDevice::ReadKeyboard() {
 }
 
 void TerminalDevice::QueueKeys() {
-  for (const DecodedKey& key : decoded_) {
-    if (tooSmall_ && !KeyPassesWhileTooSmall(key.code, key.extended)) continue;
-    if (key.extended) keyBytes_.push_back(0);
-    keyBytes_.push_back(key.code);
-  }
+  for (const DecodedKey& key : decoded_) QueueKey(keyBytes_, key.code, key.extended, tooSmall_);
   decoded_.clear();
 }
 

@@ -71,7 +71,7 @@ TopicFiles InspectTopic(int topic) {
     files.readError = errno;
     return files;
   }
-  files.count = CountQuestions(static_cast<std::int16_t>(topic));
+  files.count = CountQuestionsIn(text);
   files.charset = RecogniseCharset(text);
   std::string twin;
   if (!files.hasTwin) return files;

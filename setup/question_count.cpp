@@ -1,6 +1,7 @@
 #include "setup/question_count.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "common/dos_file_name.h"
 #include "common/dos_text_file.h"
@@ -21,6 +22,20 @@ constexpr int LineLimit = 80;
 constexpr std::size_t BlockBytes = 128 * 1024;
 char Block[BlockBytes];
 
+// The questions of the blocks given so far; false once the '&' that ends them is seen.
+struct QuestionTally {
+  DosPieceCursor cursor;
+  std::uint16_t count = 0;
+
+  bool Scan(const char* block, std::size_t size) {
+    return ScanDosPieces(cursor, block, size, LineLimit, [this](char first) {
+      if (first == '&') return false;
+      if (first == '$') ++count;
+      return true;
+    });
+  }
+};
+
 }  // namespace
 
 std::int16_t CountQuestions(std::int16_t topic) {
@@ -28,17 +43,18 @@ std::int16_t CountQuestions(std::int16_t topic) {
   std::snprintf(name, sizeof name, "%s.txt", TopicCatalogue.stems[topic]);
   DosTextReader reader;
   if (!OpenDosTextReader(reader, FindDosFileName(name).c_str())) return -1;
-  std::uint16_t count = 0;
-  DosPieceCursor cursor;
-  const auto countQuestion = [&count](char first) {
-    if (first == '&') return false;
-    if (first == '$') ++count;
-    return true;
-  };
+  QuestionTally tally;
   while (const std::size_t size = ReadDosBlock(reader, Block, sizeof Block))
-    if (!ScanDosPieces(cursor, Block, size, LineLimit, countQuestion)) break;
+    if (!tally.Scan(Block, size)) break;
   CloseDosTextReader(reader);
-  return static_cast<std::int16_t>(count);
+  return static_cast<std::int16_t>(tally.count);
+}
+
+std::int16_t CountQuestionsIn(std::string_view bytes) {
+  const std::string_view text = bytes.substr(0, bytes.find('\x1a'));
+  QuestionTally tally;
+  tally.Scan(text.data(), text.size());
+  return static_cast<std::int16_t>(tally.count);
 }
 
 }  // namespace setup

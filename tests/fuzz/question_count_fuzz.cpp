@@ -2,7 +2,7 @@
 // drops every CR and ends at Ctrl-Z, lines come in pieces of at most 79 characters through their
 // line end, and the pieces that begin with "$" before one that begins with "&" are the questions,
 // counted in 16 bits. The count scans the file in blocks, so it is also held against the pieces
-// the line reads of the settings file give.
+// the line reads of the settings file give, and against the count of the same bytes in memory.
 
 #include <algorithm>
 #include <string>
@@ -51,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int16_t count = CountQuestions(6);
   FUZZ_CHECK(count == PlainCount(data, size));
   FUZZ_CHECK(count == PiecewiseCount("7.txt"));
+  FUZZ_CHECK(count == CountQuestionsIn({reinterpret_cast<const char*>(data), size}));
   return 0;
 }

@@ -39,6 +39,7 @@ TEST_F(QuestionCountTest, CountsTheLinesThatBeginWithADollarSign) {
     SCOPED_TRACE(c.what);
     WriteFile("1.txt", c.file);
     EXPECT_EQ(CountQuestions(0), c.count);
+    EXPECT_EQ(CountQuestionsIn(c.file), c.count) << "the count of the bytes in memory";
   }
 }
 

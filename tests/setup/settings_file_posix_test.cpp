@@ -1,18 +1,17 @@
 // Saves that Unix alone can refuse: a full disk (a file size limit), read-only folders, links to
 // what is no regular file.
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/setup/settings_file_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 using namespace settings_file_test;
 
@@ -21,15 +20,11 @@ namespace {
 TEST_F(FailedSaveTest, WhenTheDiskTakesNoMoreBytes) {
   const std::string old = "0 0 9\r\n$1$1$30\r\n" + Terminator;
   WriteFile("test.ini", old);
-  rlimit previous{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = previous;
-  small.rlim_cur = 8;  // fewer bytes than the settings take
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  SaveAndExpectTheFailureSaid();
-  ::setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousHandler);
+  {
+    const FileSizeLimit limit(8);  // fewer bytes than the settings take
+    ASSERT_TRUE(limit.Applied());
+    SaveAndExpectTheFailureSaid();
+  }
   EXPECT_EQ(ReadFile("test.ini"), old);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
 }

@@ -1,8 +1,5 @@
 #include "setup/settings_file.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -1,9 +1,8 @@
 #include "tests/support/course_folder_fixture.h"
 
-#include <algorithm>
 #include <fstream>
-#include <sstream>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_files.h"
 
 namespace test_support {
@@ -22,25 +21,13 @@ void CourseFolderFixture::TearDown() {
   std::filesystem::remove_all(directory_, ignored);
 }
 
-void CourseFolderFixture::WriteFile(const std::string& name, std::string_view bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
+void CourseFolderFixture::WriteFile(const std::string& name, std::string_view bytes) { WriteFileBytes(name, bytes); }
 
-std::string CourseFolderFixture::ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+std::string CourseFolderFixture::ReadFile(const std::string& name) { return FileBytes(name); }
 
 bool CourseFolderFixture::Exists(const std::string& name) { return std::filesystem::exists(name); }
 
-std::vector<std::string> CourseFolderFixture::DirectoryEntries() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> CourseFolderFixture::DirectoryEntries() { return SortedNames("."); }
 
 bool FolderTellsCaseApart(const std::filesystem::path& folder) {
   std::ofstream(folder / "case_probe") << "";

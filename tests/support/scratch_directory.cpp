@@ -1,10 +1,8 @@
 #include "tests/support/scratch_directory.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_files.h"
 
 namespace test_support {
@@ -17,13 +15,10 @@ ScratchDirectory::~ScratchDirectory() {
 }
 
 void ScratchDirectory::Write(const std::string& name, std::string_view bytes) const {
-  std::ofstream(*this / name, std::ios::binary) << bytes;
+  WriteFileBytes(*this / name, bytes);
 }
 
-std::string ScratchDirectory::Read(const std::string& name) const {
-  std::ifstream in(*this / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ScratchDirectory::Read(const std::string& name) const { return FileBytes(*this / name); }
 
 bool ScratchDirectory::Exists(const std::string& name) const { return std::filesystem::exists(*this / name); }
 
@@ -32,12 +27,6 @@ void ScratchDirectory::CopyFrom(const std::string& folder) const {
     if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), *this / entry.path().filename().string());
 }
 
-std::vector<std::string> ScratchDirectory::Names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> ScratchDirectory::Names() const { return SortedNames(path_); }
 
 }  // namespace test_support

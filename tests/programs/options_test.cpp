@@ -2,7 +2,6 @@
 // standard output and touch nothing; any other argument is refused in one line on standard error.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/launched_program.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -21,11 +21,10 @@ struct ProgramRun {
 };
 
 // Runs the program in directory with its output on pipes, so that neither stream is a terminal.
-ProgramRun RunIn(const std::filesystem::path& directory, const char* program,
-                 const std::vector<std::string>& arguments) {
+ProgramRun RunIn(const std::string& directory, const char* program, const std::vector<std::string>& arguments) {
   test_support::ProgramLaunch launch{.command = {program},
                                      .environment = test_support::TerminalEnvironment("xterm-256color"),
-                                     .directory = directory.string(),
+                                     .directory = directory,
                                      .input = test_support::Stream::Null,
                                      .output = test_support::Stream::Pipe,
                                      .errors = test_support::Stream::Pipe};
@@ -57,12 +56,9 @@ class ProgramOptions : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(ProgramOptions, AnswerOrRefuseWithoutTouchingTheFolder) {
   const OptionCase& c = GetParam();
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("options_" + std::to_string(::getpid()));
-  const std::filesystem::path course = root / "course";
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(course);
-  std::ofstream(course / "1.txt", std::ios::binary) << "$q\r\n&\r\n";
-  const ProgramRun run = RunIn(course, c.program, c.arguments);
+  test_support::ScratchDirectory course;
+  course.Write("1.txt", "$q\r\n&\r\n");
+  const ProgramRun run = RunIn(course.Path(), c.program, c.arguments);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out.substr(0, std::string(c.outStart).size()), c.outStart);
   if (*c.outStart == '\0') {
@@ -74,10 +70,7 @@ TEST_P(ProgramOptions, AnswerOrRefuseWithoutTouchingTheFolder) {
   } else {
     EXPECT_EQ(run.errors, "");
   }
-  std::vector<std::string> entries;
-  for (const auto& entry : std::filesystem::directory_iterator(course)) entries.push_back(entry.path().filename());
-  EXPECT_EQ(entries, std::vector<std::string>{"1.txt"});
-  std::filesystem::remove_all(root);
+  EXPECT_EQ(course.Names(), std::vector<std::string>{"1.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,43 +88,33 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{TESTENCODE_PATH, "testencode", {"--from"}, 2, "", true}));
 
 TEST(ProgramOptions, TestsetupWithoutATerminalSaysSoInOneLine) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("noterm_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root / "course");
-  const ProgramRun run = RunIn(root / "course", TESTSETUP_PATH, {});
+  test_support::ScratchDirectory course;
+  const ProgramRun run = RunIn(course.Path(), TESTSETUP_PATH, {});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
-  EXPECT_TRUE(std::filesystem::is_empty(root / "course"));
-  std::filesystem::remove_all(root);
+  EXPECT_TRUE(course.Names().empty());
 }
-
-}  // namespace
-
-namespace {
 
 // The sample course, encoded, with topics 1 and 4 saved with all their questions: ready for the
 // test until a question file is edited without being encoded again.
 TEST(CourseCheck, TheEncodedSampleCourseIsReadyAndAnEditedQuestionFileIsNamed) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("check_" + std::to_string(::getpid()));
-  const std::filesystem::path course = root / "course";
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
-  std::filesystem::copy(EXAMPLES_DIR "/course", course);
-  std::ofstream(course / "test.ini", std::ios::binary) << "0 0 5\r\n3 0 3\r\n$1$2$45\r\n&&&&&&&&&&";
-  ASSERT_EQ(RunIn(course, TESTENCODE_PATH, {}).status, 0);
+  test_support::ScratchDirectory course;
+  course.CopyFrom(EXAMPLES_DIR "/course");
+  course.Write("test.ini", "0 0 5\r\n3 0 3\r\n$1$2$45\r\n&&&&&&&&&&");
+  ASSERT_EQ(RunIn(course.Path(), TESTENCODE_PATH, {}).status, 0);
 
-  const ProgramRun ready = RunIn(course, TESTSETUP_PATH, {"--check"});
+  const ProgramRun ready = RunIn(course.Path(), TESTSETUP_PATH, {"--check"});
   EXPECT_EQ(ready.status, 0) << ready.out << ready.errors;
   EXPECT_NE(ready.out.find("\nКурс готов к тесту.\n"), std::string::npos) << ready.out;
 
   std::ofstream(course / "4.txt", std::ios::binary | std::ios::app) << "\r\n";
-  const ProgramRun edited = RunIn(course, TESTSETUP_PATH, {"--check"});
+  const ProgramRun edited = RunIn(course.Path(), TESTSETUP_PATH, {"--check"});
   EXPECT_EQ(edited.status, 1);
   EXPECT_NE(edited.out.find("  тема 4: 4.tst устарел, 4.txt изменён после кодирования; закодируйте: testencode\n"),
             std::string::npos)
       << edited.out;
   EXPECT_EQ(edited.errors, "");
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

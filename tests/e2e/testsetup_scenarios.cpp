@@ -226,8 +226,6 @@ void RunScenario(const Scenario& scenario, const TerminalProfile& profile, const
     }
     if (last) {
       ASSERT_TRUE(run.AwaitExit());
-    }
-    if (last) {
       EXPECT_TRUE(Check(run, step.expect));
     } else {
       EXPECT_TRUE(SettledTo(run, typing, [&] { return Check(run, step.expect); }));

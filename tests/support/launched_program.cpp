@@ -174,6 +174,10 @@ void LaunchedProgram::Kill() {
   // The program leads its own session and process group.
   ::kill(-pid_, SIGKILL);
   ::kill(pid_, SIGKILL);
+  AwaitReaped();
+}
+
+void LaunchedProgram::AwaitReaped() {
   int raw = 0;
   while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
   }
@@ -298,9 +302,7 @@ bool LaunchedProgram::Start(const ProgramLaunch& launch, std::string& error) {
   }
   ::close(report[0]);
   if (got == static_cast<ssize_t>(sizeof failure)) {
-    int raw = 0;
-    ::waitpid(pid_, &raw, 0);
-    Reaped(raw);
+    AwaitReaped();
     return error = std::string("could not ") + StageNames[failure.stage] + " for " + launch.command[0] + ": " +
                    std::strerror(failure.error),
            false;

@@ -134,6 +134,8 @@ class LaunchedProgram {
 
  private:
   void Kill();
+  // Waits for the program's end and notes its status.
+  void AwaitReaped();
   void Reaped(int rawStatus);
   void CloseSlave();
 

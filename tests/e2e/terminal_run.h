@@ -76,8 +76,6 @@ class TerminalRun {
   // Everything the program has written to the terminal so far.
   const std::string& Output() const { return output_; }
   const TerminalProfile& Profile() const { return profile_; }
-  // What the program is doing now.
-  test_support::WaitState Wait() const { return child_.Wait(); }
   // The program itself, for what the emulator has no part in: signals, the terminal's modes, a
   // terminal that stops reading.
   test_support::LaunchedProgram& Program() { return child_; }

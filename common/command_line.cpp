@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/charset.h"
+
 namespace common {
 
 namespace {
@@ -19,22 +21,10 @@ bool NamesOption(std::string_view argument, std::string_view option) {
 
 // The length of the well-formed UTF-8 sequence at text[i] when it is a printable character, else 0.
 std::size_t PrintableSequence(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k)
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-  // The second byte rules out the C1 controls, overlong forms, surrogates and code points past U+10FFFF.
-  const unsigned char second = byte(1);
-  if ((lead == 0xC2 && second < 0xA0) || (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
-      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
-    return 0;
-  return length;
+  std::size_t length = 0;
+  const char32_t character = DecodeUtf8Sequence(text, i, length);
+  const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+  return control ? 0 : length;
 }
 
 // The argument as it may safely stand in a message on a terminal: printable UTF-8 as it is, every

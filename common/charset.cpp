@@ -80,25 +80,4 @@ char32_t SingleByteCharacter(Charset charset, unsigned char byte) {
   return 0;
 }
 
-char32_t DecodeUtf8Sequence(std::string_view text, std::size_t position, std::size_t& length) {
-  length = 0;
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[position + k]); };
-  const unsigned char lead = byte(0);
-  const std::size_t size = Utf8SequenceSize(lead);
-  if (size == 0 || position + size > text.size()) return 0;
-  if (size == 1) {
-    length = 1;
-    return lead;
-  }
-  const Utf8ByteRange second = Utf8SecondByteRange(lead);
-  if (byte(1) < second.low || byte(1) > second.high) return 0;
-  char32_t code = lead & (0x7F >> size);
-  for (std::size_t k = 1; k < size; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(k) & 0x3F);
-  }
-  length = size;
-  return code;
-}
-
 }  // namespace common

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/charset.h"
+#include "common/utf8.h"
 
 namespace common {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/utf8.h"
+
 namespace common {
 
 // The rows of the table keep the layout of the code page, which a formatter would lose.
@@ -45,23 +47,6 @@ constexpr int Cp866FromUnicode(char32_t code) {
   for (int byte = 0x80; byte < 0x100; ++byte)
     if (Cp866Glyphs[static_cast<std::size_t>(byte)] == code) return byte;
   return -1;
-}
-
-// One UTF-8 sequence from text at position, advanced past it; U+FFFD for a malformed sequence.
-constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& position) {
-  const auto lead = static_cast<unsigned char>(text[position++]);
-  if (lead < 0x80) return lead;
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || lead >= 0xF8) return U'\uFFFD';
-  char32_t code = lead & (0x3F >> extra);
-  for (; extra > 0; --extra) {
-    if (position >= text.size()) return U'\uFFFD';
-    const auto next = static_cast<unsigned char>(text[position]);
-    if ((next & 0xC0) != 0x80) return U'\uFFFD';
-    code = (code << 6) | (next & 0x3F);
-    ++position;
-  }
-  return code;
 }
 
 void AppendUtf8(std::string& out, char32_t code);

@@ -62,7 +62,8 @@ TEST(Cp866, ConversionsBothWays) {
 
 TEST(Cp866, MalformedUtf8DecodesAsReplacementWithoutOverrun) {
   for (const std::string& text :
-       {std::string("\xD0"), std::string("\xE2\x94"), std::string("\xFF"), std::string("\x80")}) {
+       {std::string("\xD0"), std::string("\xE2\x94"), std::string("\xFF"), std::string("\x80"), std::string("\xC0\xAF"),
+        std::string("\xED\xA0\x80")}) {  // an overlong slash, a surrogate
     std::size_t position = 0;
     EXPECT_EQ(DecodeUtf8(text, position), U'\uFFFD');
     EXPECT_LE(position, text.size());

@@ -3,22 +3,19 @@
 #include <fstream>
 
 #include "tests/support/file_bytes.h"
-#include "tests/support/scratch_files.h"
 
 namespace test_support {
 
 void CourseFolderFixture::SetUp() {
   previousDirectory_ = std::filesystem::current_path();
-  directory_ = MakeScratchFolder("setup_test_");
-  std::filesystem::current_path(directory_);
+  std::filesystem::current_path(folder_.emplace().Path());
   ConsoleFixture::SetUp();
 }
 
 void CourseFolderFixture::TearDown() {
   ConsoleFixture::TearDown();
   std::filesystem::current_path(previousDirectory_);
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
+  folder_.reset();
 }
 
 void CourseFolderFixture::WriteFile(const std::string& name, std::string_view bytes) { WriteFileBytes(name, bytes); }

@@ -3,11 +3,13 @@
 // programs work on the files of the current folder.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/support/program_state.h"
+#include "tests/support/scratch_directory.h"
 
 namespace test_support {
 
@@ -27,7 +29,7 @@ class CourseFolderFixture : public ConsoleFixture {
 
  private:
   std::filesystem::path previousDirectory_;
-  std::filesystem::path directory_;
+  std::optional<ScratchDirectory> folder_;
 };
 
 }  // namespace test_support

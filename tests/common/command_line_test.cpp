@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_files.h"
 
 using namespace common;
@@ -23,9 +24,7 @@ struct Outcome {
 };
 
 std::string Drain(std::FILE* stream) {
-  std::string text;
-  std::rewind(stream);
-  for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+  std::string text = test_support::StreamBytes(stream);
   std::fclose(stream);
   return text;
 }

@@ -65,13 +65,13 @@ TEST_F(EncodeAllTopicsTest, EveryQuestionFileThereIsGetsItsEncodedTwinAndNothing
   EXPECT_EQ(directory.Names(),
             (std::vector<std::string>{"1.tst", "1.txt", "10.tst", "10.txt", "11.tst", "11.txt", "2.tst", "2.txt",
                                       "42.tst", "42.txt", "43.txt", "5.tst", "9.tst", "9.txt"}));
-  EXPECT_EQ(ContentOf(output.progress), Banner + "1.txt\n2.txt\n9.txt\n10.txt\n11.txt\n42.txt\n");
-  EXPECT_EQ(ContentOf(output.errors), "");
+  EXPECT_EQ(StreamBytes(output.progress), Banner + "1.txt\n2.txt\n9.txt\n10.txt\n11.txt\n42.txt\n");
+  EXPECT_EQ(StreamBytes(output.errors), "");
 }
 
 TEST_F(EncodeAllTopicsTest, WithoutQuestionFilesOnlyTheBannerIsShown) {
   EXPECT_TRUE(EncodeAllTopics(output));
-  EXPECT_EQ(ContentOf(output.progress), Banner);
+  EXPECT_EQ(StreamBytes(output.progress), Banner);
   EXPECT_TRUE(directory.Names().empty());
 }
 
@@ -103,7 +103,7 @@ TEST_F(EncodeAllTopicsTest, NamesFromADosDiskKeepTheirCaseAndTheExactNameWins) {
   std::vector<std::string> names{"1.TST", "1.TXT", "2.Tst", "2.Txt", "3.tst", "3.txt"};
   if (caseApart) names.insert(names.begin() + 4, "3.TXT");
   EXPECT_EQ(directory.Names(), names);
-  EXPECT_EQ(ContentOf(output.progress), Banner + "1.TXT\n2.Txt\n3.txt\n");
+  EXPECT_EQ(StreamBytes(output.progress), Banner + "1.TXT\n2.Txt\n3.txt\n");
 }
 
 TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthersGoOn) {
@@ -119,10 +119,10 @@ TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthers
   EXPECT_EQ(directory.Read("4.tst"), "old");
   EXPECT_EQ(directory.Read("5.tst"), Negated("$fine"));
   EXPECT_EQ(directory.Names(), (std::vector<std::string>{"3.tst", "3.txt", "4.tst", "4.txt", "5.tst", "5.txt"}));
-  EXPECT_EQ(ContentOf(output.errors),
+  EXPECT_EQ(StreamBytes(output.errors),
             "testencode: 3.tst: ошибка записи: не обычный файл\n"
             "testencode: 4.txt: не удалось открыть: не обычный файл\n");
-  EXPECT_EQ(ContentOf(output.progress), Banner + "3.txt\n5.txt\n");
+  EXPECT_EQ(StreamBytes(output.progress), Banner + "3.txt\n5.txt\n");
 }
 
 TEST_F(EncodeAllTopicsTest, AQuestionFileThatIsThereButCannotBeOpenedIsReported) {
@@ -140,7 +140,7 @@ TEST_F(EncodeAllTopicsTest, AQuestionFileThatIsThereButCannotBeOpenedIsReported)
   }
 
   EXPECT_FALSE(encoded);
-  EXPECT_EQ(ContentOf(output.errors),
+  EXPECT_EQ(StreamBytes(output.errors),
             "testencode: 6.txt: не удалось открыть: Too many levels of symbolic links\n"
             "testencode: 8.txt: не удалось открыть: Permission denied\n");
   EXPECT_FALSE(std::filesystem::exists(directory / "6.tst"));
@@ -154,7 +154,7 @@ TEST_F(EncodeAllTopicsTest, OnATerminalTheNamesShareOneLineThatIsBlankAtTheEnd) 
 
   EXPECT_TRUE(EncodeAllTopics(output));
 
-  EXPECT_EQ(ContentOf(output.progress), Banner + "\r1.txt\r9.txt\r10.txt\r42.txt\r" + Blanks + "\r");
+  EXPECT_EQ(StreamBytes(output.progress), Banner + "\r1.txt\r9.txt\r10.txt\r42.txt\r" + Blanks + "\r");
   EXPECT_EQ(ConsoleRow(2), "Кодирование файлов для программы \"ТЕСТ\"");
   EXPECT_EQ(ConsoleRow(3), "");
   EXPECT_EQ(CursorColumn(), 1);
@@ -172,9 +172,9 @@ TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) 
 
   EXPECT_FALSE(EncodeAllTopics(output));
 
-  EXPECT_EQ(ContentOf(output.progress), Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
-                                            "testencode: 3.tst: ошибка записи: не обычный файл\n" + "\r5.txt\r" +
-                                            Blanks + "\r");
+  EXPECT_EQ(StreamBytes(output.progress), Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
+                                              "testencode: 3.tst: ошибка записи: не обычный файл\n" + "\r5.txt\r" +
+                                              Blanks + "\r");
   EXPECT_EQ(ConsoleRow(3), "testencode: 3.tst: ошибка записи: не обычный файл");
   EXPECT_EQ(ConsoleRow(4), "");
   EXPECT_EQ(CursorRow(), 4);

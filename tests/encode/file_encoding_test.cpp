@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/encode/test_files.h"
+#include "tests/support/file_bytes.h"
 
 using namespace encode;
 
@@ -57,7 +58,7 @@ TEST(EncodeFile, CopiesEveryLengthWholeAroundChunksAndBlocks) {
     std::FILE* input = StreamOf(plain);
     std::FILE* output = test_support::ScratchStream();
     EXPECT_EQ(EncodeFile(output, input), EncodeOutcome::Complete);
-    EXPECT_EQ(ContentOf(output), Negated(plain));
+    EXPECT_EQ(test_support::StreamBytes(output), Negated(plain));
     std::fclose(input);
     std::fclose(output);
   }
@@ -68,7 +69,7 @@ TEST(EncodeFile, CopiesTheRestOfAnInputAlreadyReadInto) {
   std::FILE* output = test_support::ScratchStream();
   std::fseek(input, 5, SEEK_SET);
   EXPECT_EQ(EncodeFile(output, input), EncodeOutcome::Complete);
-  EXPECT_EQ(ContentOf(output), Negated("$question\r\n&"));
+  EXPECT_EQ(test_support::StreamBytes(output), Negated("$question\r\n&"));
   std::fclose(input);
   std::fclose(output);
 }

@@ -14,6 +14,7 @@
 #include "encode/encode_all_topics.h"
 #include "tests/common/charset_corpus.h"
 #include "tests/encode/test_files.h"
+#include "tests/support/file_bytes.h"
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 
@@ -26,10 +27,7 @@ class SourceCharsetTest : public EncoderFixture {
  protected:
   // What the stream holds since the last look, in UTF-8.
   static std::string Take(std::FILE* stream) {
-    std::fflush(stream);
-    std::rewind(stream);
-    std::string text;
-    for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+    std::string text = test_support::StreamBytes(stream);
     std::rewind(stream);
     (void)!::ftruncate(::fileno(stream), 0);
     return text;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "encode/progress_output.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/program_state.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scratch_files.h"
@@ -38,14 +39,6 @@ inline std::FILE* StreamOf(const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
   std::rewind(stream);
   return stream;
-}
-
-inline std::string ContentOf(std::FILE* stream) {
-  std::fflush(stream);
-  std::rewind(stream);
-  std::string bytes;
-  for (int c; (c = std::fgetc(stream)) != EOF;) bytes += static_cast<char>(c);
-  return bytes;
 }
 
 // The console fixture in a scratch directory that is the current one meanwhile, with the

@@ -11,6 +11,7 @@
 
 #include "encode/encode_all_topics.h"
 #include "tests/support/course_folder_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/permission_checks.h"
 #include "tests/support/scratch_files.h"
@@ -48,13 +49,7 @@ class EncoderPlacesTest : public CourseFolderFixture {
     std::fclose(output.errors);
     CourseFolderFixture::TearDown();
   }
-  std::string Errors() {
-    std::fflush(output.errors);
-    std::rewind(output.errors);
-    std::string text;
-    for (int c; (c = std::fgetc(output.errors)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
+  std::string Errors() { return StreamBytes(output.errors); }
 
   EncoderOutput output;
 };

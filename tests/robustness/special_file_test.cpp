@@ -20,6 +20,7 @@
 #include "setup/record/test_settings.h"
 #include "setup/settings_file.h"
 #include "tests/support/course_folder_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/settings_description.h"
 
 using namespace common;
@@ -87,12 +88,7 @@ struct CapturedEncoderOutput {
     output.progress = std::tmpfile();
     output.errors = std::tmpfile();
   }
-  std::string Errors() const {
-    std::rewind(output.errors);
-    std::string text;
-    for (int c; (c = std::fgetc(output.errors)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
+  std::string Errors() const { return StreamBytes(output.errors); }
 };
 
 // A pipe that no writer holds: opening it must not wait for one.

@@ -9,6 +9,7 @@
 
 #include "common/cp866.h"
 #include "tests/support/course_folder_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_files.h"
 
 using namespace common;
@@ -23,9 +24,7 @@ std::string Encoded(std::string bytes) {
 }
 
 std::string Drain(std::FILE* stream) {
-  std::rewind(stream);
-  std::string text;
-  for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+  std::string text = StreamBytes(stream);
   std::fclose(stream);
   return text;
 }

@@ -15,6 +15,14 @@ std::string FileBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string StreamBytes(std::FILE* stream) {
+  std::fflush(stream);
+  std::rewind(stream);
+  std::string bytes;
+  for (int c; (c = std::fgetc(stream)) != EOF;) bytes += static_cast<char>(c);
+  return bytes;
+}
+
 std::vector<std::string> SortedNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))

@@ -18,6 +18,7 @@ class FileSizeLimit {
  private:
   bool applied_ = false;
   long long previousLimit_ = 0;
+  bool handlerTaken_ = false;  // the default handler is a null pointer, so it cannot tell
   void (*previousHandler_)(int) = nullptr;
 };
 

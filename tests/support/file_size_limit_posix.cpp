@@ -13,6 +13,7 @@ FileSizeLimit::FileSizeLimit(long long bytes) {
   if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
   previousLimit_ = static_cast<long long>(limit.rlim_cur);
   previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  handlerTaken_ = previousHandler_ != SIG_ERR;
   limit.rlim_cur = static_cast<rlim_t>(bytes);
   applied_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
@@ -23,7 +24,7 @@ FileSizeLimit::~FileSizeLimit() {
     limit.rlim_cur = static_cast<rlim_t>(previousLimit_);
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
-  if (previousHandler_ != nullptr) std::signal(SIGXFSZ, previousHandler_);
+  if (handlerTaken_) std::signal(SIGXFSZ, previousHandler_);
 }
 
 }  // namespace test_support

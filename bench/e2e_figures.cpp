@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "tests/e2e/terminal_run.h"
 #include "tests/support/scratch_directory.h"
 

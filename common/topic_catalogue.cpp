@@ -1,6 +1,6 @@
 #include "common/topic_catalogue.h"
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 
 namespace common {
 

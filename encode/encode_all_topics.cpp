@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <string>
 
-#include "common/ascii_case.h"
-#include "common/charset_conversion.h"
-#include "common/charset_recogniser.h"
-#include "common/cp866.h"
-#include "common/dos_file_name.h"
-#include "common/file_replacement.h"
-#include "common/input_file.h"
+#include "common/files/dos_file_name.h"
+#include "common/files/file_replacement.h"
+#include "common/files/input_file.h"
+#include "common/files/whole_file.h"
+#include "common/text/ascii_case.h"
+#include "common/text/charset_conversion.h"
+#include "common/text/charset_recogniser.h"
+#include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
-#include "common/whole_file.h"
 #include "encode/file_encoding.h"
 
 namespace encode {

@@ -2,7 +2,7 @@
 // The whole of testencode: for each topic of the catalogue, in order, whose N.txt is in the
 // current directory, N.tst is written beside it, encoded.
 
-#include "common/charset.h"
+#include "common/text/charset.h"
 #include "encode/progress_output.h"
 
 namespace encode {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "common/charset_recogniser.h"
+#include "common/text/charset_recogniser.h"
 
 namespace encode {
 

@@ -1,7 +1,7 @@
 #include <csignal>
 
 #include "common/ending_signals.h"
-#include "common/file_replacement.h"
+#include "common/files/file_replacement.h"
 #include "encode/interruption.h"
 
 namespace encode {

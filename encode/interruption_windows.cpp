@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "common/file_replacement.h"
+#include "common/files/file_replacement.h"
 #include "encode/interruption.h"
 
 namespace encode {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/command_line.h"
-#include "common/output_stream.h"
+#include "common/files/output_stream.h"
 #include "encode/encode_all_topics.h"
 #include "encode/interruption.h"
 

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "common/cp866.h"
-#include "common/output_stream.h"
-#include "common/regular_file.h"
-#include "common/terminal_charset.h"
+#include "common/files/output_stream.h"
+#include "common/files/regular_file.h"
+#include "common/text/cp866.h"
+#include "common/text/terminal_charset.h"
 #include "textui/console/console.h"
 
 namespace encode {

@@ -1,6 +1,6 @@
 #include "setup/choice_dialogs.h"
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "setup/dialog_area.h"
 #include "setup/number_field.h"
 #include "setup/record/test_settings.h"

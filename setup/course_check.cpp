@@ -7,15 +7,15 @@
 #include <system_error>
 #include <vector>
 
-#include "common/charset_conversion.h"
-#include "common/charset_recogniser.h"
-#include "common/cp866.h"
-#include "common/dos_file_name.h"
-#include "common/input_file.h"
-#include "common/output_stream.h"
-#include "common/regular_file.h"
+#include "common/files/dos_file_name.h"
+#include "common/files/input_file.h"
+#include "common/files/output_stream.h"
+#include "common/files/regular_file.h"
+#include "common/files/whole_file.h"
+#include "common/text/charset_conversion.h"
+#include "common/text/charset_recogniser.h"
+#include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
-#include "common/whole_file.h"
 #include "setup/question_count.h"
 #include "setup/record/test_settings.h"
 #include "setup/settings_file.h"

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "textui/console/console.h"
 #include "textui/kit/message_box.h"
 #include "textui/kit/screen_save.h"

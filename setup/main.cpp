@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/command_line.h"
-#include "common/terminal_charset.h"
+#include "common/text/terminal_charset.h"
 #include "setup/course_check.h"
 #include "setup/program_flow.h"
 #ifdef _WIN32

@@ -1,6 +1,6 @@
 #include "setup/program_flow.h"
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "setup/choice_dialogs.h"
 #include "setup/record/test_settings.h"
 #include "setup/screen_layout.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "common/dos_file_name.h"
-#include "common/dos_text_file.h"
+#include "common/files/dos_file_name.h"
+#include "common/files/dos_text_file.h"
 #include "common/topic_catalogue.h"
 
 namespace setup {

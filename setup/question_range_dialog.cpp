@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "setup/dialog_area.h"
 #include "setup/number_field.h"
 #include "setup/question_count.h"

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "common/cp866.h"
-#include "common/dos_file_name.h"
-#include "common/dos_text_file.h"
-#include "common/file_replacement.h"
+#include "common/files/dos_file_name.h"
+#include "common/files/dos_text_file.h"
+#include "common/files/file_replacement.h"
 #include "common/int16.h"
+#include "common/text/cp866.h"
 #include "setup/record/test_settings.h"
 #include "textui/kit/message_box.h"
 

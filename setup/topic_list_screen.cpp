@@ -1,6 +1,6 @@
 #include "setup/topic_list_screen.h"
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
 #include "setup/dialog_area.h"
 #include "setup/question_range_dialog.h"

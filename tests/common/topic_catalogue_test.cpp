@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 
 using namespace common;
 

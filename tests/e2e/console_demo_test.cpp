@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "tests/e2e/terminal_keys.h"
 #include "tests/e2e/terminal_run.h"
 #include "tests/support/scratch_directory.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "textui/console/console_device.h"
 
 using namespace common;

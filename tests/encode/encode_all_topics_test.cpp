@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "tests/encode/test_files.h"
 #include "tests/support/course_folder_fixture.h"
 #include "tests/support/permission_checks.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/charset.h"
-#include "common/cp866.h"
+#include "common/text/charset.h"
+#include "common/text/cp866.h"
 #include "encode/encode_all_topics.h"
-#include "tests/common/charset_corpus.h"
+#include "tests/common/text/charset_corpus.h"
 #include "tests/encode/test_files.h"
 #include "tests/support/file_bytes.h"
 #include "textui/console/console.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "tests/encode/test_files.h"
 #include "tests/support/launched_program.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/charset_conversion.h"
-#include "common/charset_recogniser.h"
-#include "common/cp866.h"
+#include "common/text/charset_conversion.h"
+#include "common/text/charset_recogniser.h"
+#include "common/text/cp866.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace common;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "common/dos_text_file.h"
+#include "common/files/dos_text_file.h"
 #include "setup/question_count.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 
 using namespace common;
 using namespace test_support;

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/cp866.h"
 #include "common/int16.h"
+#include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
 #include "tests/robustness/random_key_session.h"
 #include "tests/support/settings_description.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
 

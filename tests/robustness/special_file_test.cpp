@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "encode/encode_all_topics.h"
 #include "setup/question_count.h"
 #include "setup/record/test_settings.h"

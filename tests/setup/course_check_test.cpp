@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "tests/support/course_folder_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_files.h"

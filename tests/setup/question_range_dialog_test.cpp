@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "setup/program_flow.h"
 #include "setup/record/test_settings.h"
 #include "setup/topic_list_screen.h"

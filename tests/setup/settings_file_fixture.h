@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "setup/record/test_settings.h"
 #include "setup/settings_file.h"
 #include "tests/support/course_folder_fixture.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "setup/record/test_settings.h"
 #include "tests/setup/settings_file_fixture.h"
 #include "tests/support/course_folder_fixture.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "setup/program_flow.h"
 #include "setup/record/test_settings.h"
 #include "tests/support/course_folder_fixture.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "textui/console/console.h"
 
 using namespace common;

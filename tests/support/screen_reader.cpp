@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 
 namespace test_support {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "textui/console/console.h"
 #include "textui/terminal/terminal_session.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
 #include "setup/record/test_settings.h"
 #include "textui/console/console.h"

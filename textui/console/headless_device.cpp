@@ -1,6 +1,6 @@
 #include "textui/console/headless_device.h"
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "textui/console/console.h"
 
 namespace console {

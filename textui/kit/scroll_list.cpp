@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "setup/record/test_settings.h"
 #include "textui/console/console.h"
 #include "textui/kit/menu.h"

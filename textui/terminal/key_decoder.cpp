@@ -1,6 +1,6 @@
 #include "textui/terminal/key_decoder.h"
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "textui/console/console.h"
 
 namespace terminal {

@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "textui/console/console.h"
 #include "textui/console/window_fit.h"
 #include "textui/terminal/signal_events.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "common/ending_signals.h"
-#include "common/file_replacement.h"
+#include "common/files/file_replacement.h"
 #include "textui/console/console.h"
 #include "textui/console/guarded_run.h"
 #include "textui/terminal/signal_events.h"

@@ -1,6 +1,6 @@
 #include "textui/windows/key_events.h"
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "textui/console/console.h"
 
 namespace windows_console {

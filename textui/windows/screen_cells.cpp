@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 
 namespace windows_console {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "tests/support/program_state.h"
 #include "tests/support/screen_reader.h"
 #include "tests/support/scripted_keys.h"

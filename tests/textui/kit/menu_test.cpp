@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
 #include "tests/support/program_state.h"
 #include "tests/support/screen_reader.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
 #include "setup/record/test_settings.h"
 #include "tests/support/program_state.h"

@@ -24,7 +24,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/file_replacement.h"
+#include "common/files/file_replacement.h"
 #include "textui/console/console.h"
 #include "textui/terminal/terminal_session.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <ostream>
 
-#include "common/cp866.h"
+#include "common/text/cp866.h"
 #include "textui/console/console.h"
 
 namespace windows_console {

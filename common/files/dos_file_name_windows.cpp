@@ -1,0 +1,19 @@
+#include <windows.h>
+
+#include "common/files/dos_file_name.h"
+#include "common/text/wide_text.h"
+
+namespace common {
+
+// Windows finds a name whatever the case of its letters by itself; the search gives the name as
+// the folder holds it, which tells the case of a file made beside it (1.TST beside 1.TXT).
+std::string FindDosFileName(const std::string& wanted) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = ::FindFirstFileW(WideFromUtf8(wanted).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return wanted;
+  ::FindClose(search);
+  if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return wanted;
+  return Utf8FromWide(entry.cFileName);
+}
+
+}  // namespace common

@@ -1,0 +1,150 @@
+#include "common/files/file_replacement.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+namespace common {
+
+namespace {
+
+// The temporary file of the replacement under way, for RemovePendingReplacement.
+char pendingTemporary[4096];
+volatile std::sig_atomic_t pendingKnown = 0;
+
+void RememberPending(const std::string& temporary) {
+  pendingKnown = 0;
+  if (temporary.size() >= sizeof pendingTemporary) return;
+  std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
+  pendingKnown = 1;
+}
+
+// The mode a newly created file would get, or the old file's mode when there is one.
+mode_t ModeFor(const std::string& target) {
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+}
+
+std::string TemporaryPattern(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
+  return directory + "." + target.substr(directory.size()) + ".XXXXXX";
+}
+
+// Writing a name that is a symbolic link writes the file it names, and so does its replacement:
+// the link stays and the settings reach the file behind it. A link that names no file yet gets
+// that file, as an editor writing through the link would make it. False, with errno set, when a
+// link cannot be read or the links go round.
+bool FollowLinks(const std::string& target, std::string& followed) {
+  constexpr int MostLinks = 40;  // as many as the system itself follows in one name
+  std::string path = target;
+  for (int link = 0; link < MostLinks; ++link) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      followed = path;
+      return true;
+    }
+    std::vector<char> named(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
+    const ssize_t length = ::readlink(path.c_str(), named.data(), named.size());
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) >= named.size()) {
+      errno = ENAMETOOLONG;  // the link changed while it was read
+      return false;
+    }
+    const std::string next(named.data(), static_cast<std::size_t>(length));
+    path = !next.empty() && next.front() == '/' ? next : DirectoryOf(path) + next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// Only a regular file is replaced, and only one that may be written: a file that no one may
+// write was made read-only on purpose, and stays so even for root, who passes every other check.
+// A name that is free may be taken. False, with errno set, otherwise.
+bool MayReplace(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT;
+  if (!S_ISREG(status.st_mode)) {
+    errno = NotRegularFile;
+    return false;
+  }
+  if ((status.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
+bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, Durability durability) {
+  replacement = FileReplacement{};
+  replacement.durability = durability;
+  if (!FollowLinks(target, replacement.target) || !MayReplace(replacement.target)) return false;
+  std::string pattern = TemporaryPattern(replacement.target);
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  // No signal may end the program between the file's creation and its being remembered, or the
+  // temporary file would stay behind.
+  sigset_t everySignal, previousMask;
+  ::sigfillset(&everySignal);
+  ::sigprocmask(SIG_BLOCK, &everySignal, &previousMask);
+  const int descriptor = ::mkstemp(name.data());
+  if (descriptor >= 0) RememberPending(name.data());
+  ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  if (descriptor < 0) return false;
+  replacement.temporary = name.data();
+  ::fchmod(descriptor, ModeFor(replacement.target));
+  replacement.stream = ::fdopen(descriptor, "wb");
+  if (replacement.stream == nullptr) {
+    ::close(descriptor);
+    ::unlink(replacement.temporary.c_str());
+    pendingKnown = 0;
+    return false;
+  }
+  return true;
+}
+
+bool FinishFileReplacement(FileReplacement& replacement) {
+  if (replacement.stream == nullptr) return false;
+  bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0;
+  if (replacement.durability == Durability::SyncedToDisk)
+    written = written && ::fsync(::fileno(replacement.stream)) == 0;
+  written = std::fclose(replacement.stream) == 0 && written;
+  replacement.stream = nullptr;
+  if (written && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0) {
+    pendingKnown = 0;
+    return true;
+  }
+  const int failure = errno;
+  ::unlink(replacement.temporary.c_str());
+  pendingKnown = 0;
+  errno = failure;
+  return false;
+}
+
+void AbandonFileReplacement(FileReplacement& replacement) {
+  pendingKnown = 0;
+  if (replacement.stream != nullptr) std::fclose(replacement.stream);
+  replacement.stream = nullptr;
+  if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
+}
+
+void RemovePendingReplacement() {
+  if (pendingKnown != 0) ::unlink(pendingTemporary);
+}
+
+}  // namespace common

@@ -1,0 +1,158 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <string>
+
+#include "common/files/file_replacement.h"
+#include "common/text/wide_text.h"
+
+namespace common {
+
+namespace {
+
+// The temporary file of the replacement under way, for RemovePendingReplacement, which runs on the
+// thread of the console's control handler. The lock keeps a file from being created unknown to it.
+SRWLOCK pendingLock = SRWLOCK_INIT;
+std::wstring pendingTemporary;
+
+void ForgetPending() {
+  ::AcquireSRWLockExclusive(&pendingLock);
+  pendingTemporary.clear();
+  ::ReleaseSRWLockExclusive(&pendingLock);
+}
+
+bool FailWith(unsigned long error) {
+  errno = ErrnoFromWindowsError(error);
+  return false;
+}
+
+std::string TemporaryName(const std::string& target, unsigned attempt) {
+  const auto separator = target.find_last_of("/\\");
+  const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+  const unsigned long stamp = ::GetCurrentProcessId() * 7919ul + ::GetTickCount() + attempt * 104729ul;
+  return target.substr(0, nameStart) + "." + target.substr(nameStart) + "." + std::to_string(stamp % 1000000);
+}
+
+// Writing a name that is a symbolic link writes the file it names, and so does its replacement:
+// the link stays and the settings reach the file behind it.
+std::string FollowedLink(const std::string& target) {
+  const std::wstring name = WideFromUtf8(target);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return target;
+  const HANDLE file = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return target;
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD length = ::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+  if (length >= path.size()) {
+    path.resize(length);
+    length = ::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+  }
+  ::CloseHandle(file);
+  if (length == 0 || length >= path.size()) return target;
+  path.resize(length);
+  return Utf8FromWide(path);
+}
+
+// Only a plain file on a disk is replaced: not a folder, nor a device such as CON or a printer.
+bool IsFileOnADisk(const std::wstring& name, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+  const HANDLE file = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;  // what it is, the replacement itself will find out
+  const bool onADisk = ::GetFileType(file) == FILE_TYPE_DISK;
+  ::CloseHandle(file);
+  return onADisk;
+}
+
+}  // namespace
+
+bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, Durability durability) {
+  replacement = FileReplacement{};
+  replacement.target = FollowedLink(target);
+  replacement.durability = durability;
+  const std::wstring name = WideFromUtf8(replacement.target);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !IsFileOnADisk(name, attributes)) {
+    errno = NotRegularFile;
+    return false;
+  }
+  // A file its owner made read-only is not replaced behind the owner's back.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return FailWith(ERROR_ACCESS_DENIED);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD error = ERROR_FILE_EXISTS;
+  ::AcquireSRWLockExclusive(&pendingLock);
+  for (unsigned attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
+    replacement.temporary = TemporaryName(replacement.target, attempt);
+    const std::wstring temporary = WideFromUtf8(replacement.temporary);
+    // Shared for deletion, so that an interrupted program can remove it while it is still open.
+    file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    if (file != INVALID_HANDLE_VALUE) pendingTemporary = temporary;
+  }
+  ::ReleaseSRWLockExclusive(&pendingLock);
+  if (file == INVALID_HANDLE_VALUE) {
+    replacement.temporary.clear();
+    return FailWith(error);
+  }
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+  replacement.stream = descriptor < 0 ? nullptr : ::_fdopen(descriptor, "wb");
+  if (replacement.stream == nullptr) {
+    if (descriptor < 0) ::CloseHandle(file);
+    else ::_close(descriptor);
+    AbandonFileReplacement(replacement);
+    errno = EMFILE;
+    return false;
+  }
+  return true;
+}
+
+bool FinishFileReplacement(FileReplacement& replacement) {
+  if (replacement.stream == nullptr) return false;
+  bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0;
+  int failure = errno;
+  const bool synced = replacement.durability == Durability::SyncedToDisk;
+  if (written && synced) {
+    const auto file = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(replacement.stream)));
+    written = ::FlushFileBuffers(file) != 0;
+    if (!written) failure = ErrnoFromWindowsError(::GetLastError());
+  }
+  if (std::fclose(replacement.stream) != 0 && written) {
+    written = false;
+    failure = errno;
+  }
+  replacement.stream = nullptr;
+  const std::wstring temporary = WideFromUtf8(replacement.temporary);
+  if (written) {
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (synced ? MOVEFILE_WRITE_THROUGH : 0);
+    const std::wstring target = WideFromUtf8(replacement.target);
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), flags) != 0) {
+      ForgetPending();
+      return true;
+    }
+    failure = ErrnoFromWindowsError(::GetLastError());
+  }
+  ::DeleteFileW(temporary.c_str());
+  ForgetPending();
+  errno = failure;
+  return false;
+}
+
+void AbandonFileReplacement(FileReplacement& replacement) {
+  if (replacement.stream != nullptr) std::fclose(replacement.stream);
+  replacement.stream = nullptr;
+  if (!replacement.temporary.empty()) ::DeleteFileW(WideFromUtf8(replacement.temporary).c_str());
+  ForgetPending();
+}
+
+void RemovePendingReplacement() {
+  // The lock is kept: the program is about to end, and no replacement may begin meanwhile.
+  ::AcquireSRWLockExclusive(&pendingLock);
+  if (!pendingTemporary.empty()) ::DeleteFileW(pendingTemporary.c_str());
+}
+
+}  // namespace common

@@ -1,0 +1,16 @@
+#pragma once
+// Input files opened so that no name can hang the program: only a regular file (or a symbolic
+// link to one) is opened, decided before the first byte is read, and the open itself never waits.
+
+#include <cstdio>
+
+#include "common/files/regular_file.h"
+
+namespace common {
+
+// The file for reading raw bytes, or nullptr with errno set when it cannot be opened: ENOENT
+// when the name is free (or a link that names nothing), NotRegularFile when it is taken by
+// something other than a regular file.
+std::FILE* OpenInputFile(const char* path);
+
+}  // namespace common

@@ -1,0 +1,42 @@
+#include "common/files/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace common {
+
+namespace {
+
+bool IsRegular(const struct stat& status) { return S_ISREG(status.st_mode); }
+
+}  // namespace
+
+std::FILE* OpenInputFile(const char* path) {
+  // Looked at before the open, since opening a device or a named pipe may already wait or act on
+  // it, and again on what was opened, since the name may have changed in between.
+  struct stat status {};
+  if (::stat(path, &status) != 0) return nullptr;
+  if (!IsRegular(status)) {
+    errno = NotRegularFile;
+    return nullptr;
+  }
+  const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  std::FILE* stream = nullptr;
+  int failure = NotRegularFile;
+  if (::fstat(descriptor, &status) == 0 && IsRegular(status)) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) stream = ::fdopen(descriptor, "rb");
+    failure = errno;
+  }
+  if (stream == nullptr) {
+    ::close(descriptor);
+    errno = failure;
+  }
+  return stream;
+}
+
+}  // namespace common

@@ -1,0 +1,26 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/files/output_stream.h"
+#include "common/text/terminal_charset.h"
+
+namespace common {
+
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+bool OnTheSameTerminal(std::FILE* first, std::FILE* second) {
+  struct stat a {};
+  struct stat b {};
+  return IsTerminal(first) && IsTerminal(second) && ::fstat(::fileno(first), &a) == 0 &&
+         ::fstat(::fileno(second), &b) == 0 && a.st_rdev == b.st_rdev;
+}
+
+void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset) {
+  std::fputs(ToTerminalCharset(cp866Text, codeset).c_str(), stream);
+}
+
+const char* const RedirectedOutputCharset =
+    "Output to a file or a pipe is in the character set of the locale (LC_ALL,\n"
+    "LC_CTYPE, LANG).\n";
+
+}  // namespace common

@@ -1,0 +1,41 @@
+#include <io.h>
+#include <windows.h>
+
+#include "common/files/output_stream.h"
+#include "common/text/cp866.h"
+#include "common/text/terminal_charset.h"
+#include "common/text/wide_text.h"
+
+namespace common {
+
+namespace {
+
+HANDLE HandleOf(std::FILE* stream) { return reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream))); }
+
+}  // namespace
+
+bool IsTerminal(std::FILE* stream) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(HandleOf(stream), &mode) != 0;
+}
+
+// A process has one console: every stream that is a console shows in it.
+bool OnTheSameTerminal(std::FILE* first, std::FILE* second) { return IsTerminal(first) && IsTerminal(second); }
+
+void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset) {
+  if (!IsTerminal(stream)) {
+    std::fputs(ToTerminalCharset(cp866Text, codeset).c_str(), stream);
+    return;
+  }
+  // The console shows every character whatever its code page when it is given them as such.
+  std::fflush(stream);
+  const std::wstring wide = common::WideFromUtf8(common::Cp866TextToUtf8(cp866Text));
+  DWORD written = 0;
+  ::WriteConsoleW(HandleOf(stream), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+const char* const RedirectedOutputCharset =
+    "Output to a file or a pipe is in the console's output code page (chcp shows\n"
+    "it: 866 on a Russian Windows).\n";
+
+}  // namespace common

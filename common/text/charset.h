@@ -1,0 +1,19 @@
+#pragma once
+// The character sets a question file turns up in: code page 866, which the test program reads,
+// and those of today's editors and of old archives. Each maps its bytes to Unicode characters.
+
+#include "common/text/utf8.h"
+
+namespace common {
+
+enum class Charset { Cp866, Utf8, Windows1251, Koi8r };
+
+// The name a teacher knows the set by, in code page 866: "UTF-8", "Windows-1251", "KOI8-R",
+// "кодовая страница 866".
+const char* CharsetName(Charset charset);
+
+// The character of a byte 0x80 to 0xFF in a single-byte set (the bytes below stand for
+// themselves in every set); 0 for a byte the set does not have.
+char32_t SingleByteCharacter(Charset charset, unsigned char byte);
+
+}  // namespace common

@@ -1,0 +1,142 @@
+// Replacements where Unix decides: special files, symbolic links, modes, a full disk.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/files/file_replacement.h"
+#include "tests/common/files/file_replacement_fixture.h"
+
+using namespace common;
+
+// A device node replaced by a plain file would damage the system; a directory or a named pipe
+// is no file to replace either. Each is refused before anything is created, whether the name is
+// taken by it or is a link to it.
+TEST_F(FileReplacementTest, OnlyARegularFileIsReplaced) {
+  struct Place {
+    const char* what;
+    bool (*make)(const std::string& path);
+  };
+  const Place places[] = {
+      {"a directory", [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }},
+      {"a named pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }},
+      {"a character device",
+       [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+  };
+  std::string notMade;
+  for (const Place& place : places) {
+    for (const bool throughALink : {false, true}) {
+      SCOPED_TRACE(std::string(place.what) + (throughALink ? " behind a link" : ""));
+      std::filesystem::remove_all(directory);
+      std::filesystem::create_directories(directory);
+      const std::string node = (directory / (throughALink ? "node" : "test.ini")).string();
+      if (!place.make(node)) {
+        notMade += std::string(place.what) + ": " + std::strerror(errno) + "; ";
+        continue;
+      }
+      if (throughALink) std::filesystem::create_symlink("node", target);
+      const auto kind = std::filesystem::status(target).type();
+      FileReplacement replacement;
+      errno = 0;
+      EXPECT_FALSE(BeginFileReplacement(replacement, target));
+      EXPECT_EQ(errno, NotRegularFile);
+      EXPECT_EQ(replacement.stream, nullptr);
+      EXPECT_EQ(std::filesystem::status(target).type(), kind);
+      EXPECT_EQ(Entries(), throughALink ? 2 : 1);
+    }
+  }
+  if (!notMade.empty()) GTEST_SKIP() << "the other places were checked; not made here: " << notMade;
+}
+
+// An editor that writes through a link that names no file yet makes that file, and so does a
+// save: the link stays and now names the settings.
+TEST_F(FileReplacementTest, ALinkThatNamesNoFileYetGetsThatFile) {
+  std::filesystem::create_directory(directory / "shared");
+  std::filesystem::create_symlink("shared/settings", directory / "middle");
+  std::filesystem::create_symlink("middle", target);
+  FileReplacement replacement;
+  ASSERT_TRUE(BeginFileReplacement(replacement, target));
+  std::fputs("new", replacement.stream);
+  ASSERT_TRUE(FinishFileReplacement(replacement));
+  EXPECT_TRUE(std::filesystem::is_symlink(target));
+  EXPECT_TRUE(std::filesystem::is_symlink(directory / "middle"));
+  EXPECT_EQ(Content(), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory / "shared"), {}), 1);
+}
+
+TEST_F(FileReplacementTest, LinksThatGoRoundOrIntoNoDirectoryAreRefused) {
+  std::filesystem::create_symlink("test.ini", target);
+  FileReplacement replacement;
+  EXPECT_FALSE(BeginFileReplacement(replacement, target));
+  EXPECT_EQ(errno, ELOOP);
+  std::filesystem::remove(target);
+  std::filesystem::create_symlink("missing/test.ini", target);
+  EXPECT_FALSE(BeginFileReplacement(replacement, target));
+  EXPECT_EQ(Entries(), 1);
+}
+
+// Made read-only on purpose, whoever runs the program: root, who passes every other check of
+// the system, must not replace it either.
+TEST_F(FileReplacementTest, AFileNoOneMayWriteIsNotReplacedEvenByRoot) {
+  std::ofstream(target, std::ios::binary) << "old";
+  ::chmod(target.c_str(), 0444);
+  FileReplacement replacement;
+  EXPECT_FALSE(BeginFileReplacement(replacement, target));
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(Content(), "old");
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(FileReplacementTest, ReadOnlyDirectoryRefusesToBegin) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  std::ofstream(target, std::ios::binary) << "old";
+  std::filesystem::permissions(directory, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  FileReplacement replacement;
+  EXPECT_FALSE(BeginFileReplacement(replacement, target));
+  EXPECT_EQ(Content(), "old");
+}
+
+TEST_F(FileReplacementTest, FullDiskFailsTheFinishAndKeepsTheOldFile) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::ofstream(target, std::ios::binary) << "old";
+  FileReplacement replacement;
+  ASSERT_TRUE(BeginFileReplacement(replacement, target));
+  std::FILE* full = std::freopen("/dev/full", "wb", replacement.stream);
+  ASSERT_NE(full, nullptr);
+  replacement.stream = full;
+  std::fputs("does not fit", replacement.stream);
+  EXPECT_FALSE(FinishFileReplacement(replacement));
+  EXPECT_EQ(Content(), "old");
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(FileReplacementTest, TheOldFilesModeIsKept) {
+  std::ofstream(target, std::ios::binary) << "old";
+  ::chmod(target.c_str(), 0640);
+  FileReplacement replacement;
+  ASSERT_TRUE(BeginFileReplacement(replacement, target));
+  ASSERT_TRUE(FinishFileReplacement(replacement));
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileReplacementTest, ALinkStaysAndTheFileItNamesIsReplaced) {
+  std::filesystem::create_directory(directory / "shared");
+  const std::string shared = (directory / "shared" / "test.ini").string();
+  std::ofstream(shared, std::ios::binary) << "old";
+  std::filesystem::create_symlink("shared/test.ini", target);
+  FileReplacement replacement;
+  ASSERT_TRUE(BeginFileReplacement(replacement, target));
+  std::fputs("new", replacement.stream);
+  ASSERT_TRUE(FinishFileReplacement(replacement));
+  EXPECT_TRUE(std::filesystem::is_symlink(target));
+  EXPECT_EQ(Content(), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory / "shared"), {}), 1);
+}

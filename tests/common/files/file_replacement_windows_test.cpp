@@ -1,0 +1,75 @@
+// File replacement on Windows: the read-only attribute, a write that fails, a folder in the way,
+// file names in UTF-16.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/files/file_replacement.h"
+#include "common/files/input_file.h"
+#include "tests/common/files/file_replacement_fixture.h"
+
+using namespace common;
+
+TEST_F(FileReplacementTest, AFolderOfTheNameIsNotReplacedAndNothingIsMade) {
+  std::filesystem::create_directory(PathOf(target));
+  FileReplacement replacement;
+  errno = 0;
+  EXPECT_FALSE(BeginFileReplacement(replacement, target));
+  EXPECT_EQ(errno, NotRegularFile);
+  EXPECT_TRUE(std::filesystem::is_directory(PathOf(target)));
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(FileReplacementTest, AReadOnlyFileIsNotReplacedAndStaysByteForByte) {
+  Write("old\r\n");
+  std::filesystem::permissions(PathOf(target), std::filesystem::perms::all & ~std::filesystem::perms::owner_write);
+  FileReplacement replacement;
+  errno = 0;
+  EXPECT_FALSE(BeginFileReplacement(replacement, target));
+  EXPECT_EQ(errno, EACCES);
+  std::filesystem::permissions(PathOf(target), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(Content(), "old\r\n");
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(FileReplacementTest, AWriteThatFailsKeepsTheOldFileAndLeavesNoTemporary) {
+  Write("old");
+  FileReplacement replacement;
+  ASSERT_TRUE(BeginFileReplacement(replacement, target));
+  // The stream now reads a file: whatever is written to it fails, as on a full disk.
+  replacement.stream = ::_wfreopen(PathOf(target).c_str(), L"rb", replacement.stream);
+  ASSERT_NE(replacement.stream, nullptr);
+  std::fputs("does not reach the disk", replacement.stream);
+  EXPECT_FALSE(FinishFileReplacement(replacement));
+  EXPECT_EQ(Content(), "old");
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(FileReplacementTest, ACourseInAFolderNamedInCyrillicIsReadAndReplaced) {
+  const std::filesystem::path course = directory / u8"Курс физиологии";
+  std::filesystem::create_directory(course);
+  target = Utf8(course / "test.ini");
+  Write("old");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(course);
+  FileReplacement replacement;
+  ASSERT_TRUE(BeginFileReplacement(replacement, "test.ini"));
+  std::fputs("by its own name", replacement.stream);
+  ASSERT_TRUE(FinishFileReplacement(replacement));
+  ASSERT_TRUE(BeginFileReplacement(replacement, target));
+  std::fputs("by the whole path", replacement.stream);
+  ASSERT_TRUE(FinishFileReplacement(replacement));
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(Content(), "by the whole path");
+  std::FILE* input = OpenInputFile(target.c_str());
+  ASSERT_NE(input, nullptr);
+  char read[32] = {};
+  EXPECT_EQ(std::fread(read, 1, sizeof read, input), 17u);
+  std::fclose(input);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(course), {}), 1);
+}

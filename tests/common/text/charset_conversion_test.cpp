@@ -1,0 +1,128 @@
+#include "common/text/charset_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "common/text/cp866.h"
+#include "tests/common/text/charset_corpus.h"
+
+using namespace common;
+using Kind = ConversionNote::Kind;
+
+namespace {
+
+std::string Utf8Of(char32_t character) {
+  std::string text;
+  AppendUtf8(text, character);
+  return text;
+}
+
+struct Note {
+  Kind kind;
+  std::size_t line;
+  char32_t character;
+  unsigned char byte;
+  bool operator==(const Note&) const = default;
+};
+
+std::vector<Note> NotesOf(const Cp866Text& text) {
+  std::vector<Note> notes;
+  for (const ConversionNote& note : text.notes) notes.push_back({note.kind, note.line, note.character, note.byte});
+  return notes;
+}
+
+}  // namespace
+
+TEST(CharsetTables, EveryByteOfTheSingleByteSetsIsTheCharacterIconvGivesIt) {
+  for (const Charset charset : {Charset::Cp866, Charset::Windows1251, Charset::Koi8r}) {
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+      SCOPED_TRACE(std::string(corpus::IconvName(charset)) + " byte " + std::to_string(byte));
+      std::string expected;
+      try {
+        expected = corpus::Iconv(std::string(1, static_cast<char>(byte)), "UTF-8", corpus::IconvName(charset));
+      } catch (const std::runtime_error&) {
+        expected.clear();  // the set has no such byte
+      }
+      const char32_t character = SingleByteCharacter(charset, static_cast<unsigned char>(byte));
+      EXPECT_EQ(character == 0 ? std::string() : Utf8Of(character), expected);
+    }
+  }
+}
+
+TEST(Cp866Conversion, EveryLetterOfTheAlphabetInEverySetComesBackAsIconvWritesItIn866) {
+  const std::string alphabet = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя";
+  const std::string expected = corpus::Iconv(alphabet, "CP866", "UTF-8");
+  ASSERT_EQ(expected.size(), 66u);
+  for (const Charset charset : corpus::AllCharsets) {
+    SCOPED_TRACE(corpus::IconvName(charset));
+    const Cp866Text text = ConvertToCp866(corpus::Iconv(alphabet, corpus::IconvName(charset), "UTF-8"), charset);
+    EXPECT_EQ(text.bytes, expected);
+    EXPECT_TRUE(text.notes.empty());
+    EXPECT_TRUE(text.complete);
+  }
+}
+
+TEST(Cp866Conversion, TheSampleCourseInEverySetComesBackByteForByte) {
+  for (const auto& [name, original] : corpus::SampleCourse()) {
+    for (const Charset charset : corpus::AllCharsets) {
+      SCOPED_TRACE(name + " in " + corpus::IconvName(charset));
+      const std::string bytes = corpus::Iconv(original, corpus::IconvName(charset), "CP866");
+      EXPECT_EQ(ConvertToCp866(bytes, charset).bytes, original);
+      if (charset == Charset::Utf8) {
+        EXPECT_EQ(ConvertToCp866(std::string(Utf8ByteOrderMark) + bytes, charset).bytes, original);
+      }
+    }
+  }
+}
+
+TEST(Cp866Conversion, TypographyBecomesItsNearestPlainCharacterAndEachIsNotedOnItsLine) {
+  const std::string utf8 = "$1. «Гомеостаз»\r\n — это „постоянство“…\nи\u00A0всё\r\n";
+  const std::string expected = cp866<"$1. \"Гомеостаз\"\r\n - это \"постоянство\"...\nи всё\r\n">;
+  const std::vector<Note> notes = {{Kind::Replaced, 1, 0x00AB, 0}, {Kind::Replaced, 1, 0x00BB, 0},
+                                   {Kind::Replaced, 2, 0x2014, 0}, {Kind::Replaced, 2, 0x201E, 0},
+                                   {Kind::Replaced, 2, 0x201C, 0}, {Kind::Replaced, 2, 0x2026, 0},
+                                   {Kind::Replaced, 3, 0x00A0, 0}};
+  for (const Charset charset : {Charset::Utf8, Charset::Windows1251}) {
+    SCOPED_TRACE(corpus::IconvName(charset));
+    const Cp866Text text = ConvertToCp866(corpus::Iconv(utf8, corpus::IconvName(charset), "UTF-8"), charset);
+    EXPECT_EQ(text.bytes, expected);
+    EXPECT_EQ(NotesOf(text), notes);
+    EXPECT_TRUE(text.complete);
+  }
+}
+
+TEST(Cp866Conversion, WhatCannotBeWrittenIn866IsNotedAndTheTextIsIncomplete) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    Charset charset;
+    std::vector<Note> notes;
+  } cases[] = {
+      {"a sign 866 lacks", "a\n\xE2\x89\x88 b\n", Charset::Utf8, {{Kind::Missing, 2, 0x2248, 0}}},
+      {"the same sign in KOI8-R", "a\n\x97", Charset::Koi8r, {{Kind::Missing, 2, 0x2248, 0}}},
+      {"the byte Windows-1251 lacks", "\n\n\x98", Charset::Windows1251, {{Kind::Invalid, 3, 0, 0x98}}},
+      {"a byte that is no UTF-8", "x\xFFy", Charset::Utf8, {{Kind::Invalid, 1, 0, 0xFF}}},
+      {"a sequence cut short by the end", "x\xD0", Charset::Utf8, {{Kind::Invalid, 1, 0, 0xD0}}},
+      {"an overlong slash", "\xC0\xAF", Charset::Utf8, {{Kind::Invalid, 1, 0, 0xC0}, {Kind::Invalid, 1, 0, 0xAF}}},
+      {"a surrogate",
+       "\xED\xA0\x80",
+       Charset::Utf8,
+       {{Kind::Invalid, 1, 0, 0xED}, {Kind::Invalid, 1, 0, 0xA0}, {Kind::Invalid, 1, 0, 0x80}}},
+      {"a byte-order mark inside the text", "a\xEF\xBB\xBF", Charset::Utf8, {{Kind::Missing, 1, 0xFEFF, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Cp866Text text = ConvertToCp866(c.bytes, c.charset);
+    EXPECT_EQ(NotesOf(text), c.notes);
+    EXPECT_FALSE(text.complete);
+  }
+}
+
+TEST(Cp866Conversion, CodePage866IsTakenAsItIs) {
+  const std::string bytes = corpus::Iconv("$1. Клетка\r\n", "CP866", "UTF-8") + std::string("\xB0\xFF\x00\x1A", 4);
+  const Cp866Text text = ConvertToCp866(bytes, Charset::Cp866);
+  EXPECT_EQ(text.bytes, bytes);
+  EXPECT_TRUE(text.notes.empty());
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Question files in every character set a teacher's editor may save them in, made with the C
+// library's iconv from the sample course and from generated Russian text, for the tests of the
+// recogniser, of the conversion and of the programs that use them.
+
+#include <string>
+#include <vector>
+
+#include "common/text/charset.h"
+
+namespace corpus {
+
+// text converted by iconv from the set named from to the set named to; throws when iconv cannot
+// convert it (a character the target lacks, unless to ends in //TRANSLIT).
+std::string Iconv(const std::string& text, const char* to, const char* from);
+
+// The name iconv knows a set by.
+const char* IconvName(common::Charset charset);
+
+inline constexpr common::Charset AllCharsets[] = {common::Charset::Cp866, common::Charset::Utf8,
+                                                  common::Charset::Windows1251, common::Charset::Koi8r};
+
+struct CorpusFile {
+  std::string what;  // "1.txt of the sample course in KOI8-R"
+  std::string bytes;
+  common::Charset charset;  // the set it was written in
+};
+
+// Every text in every set: the six files of the sample course, a one-question file, a long file,
+// one with « » — and … (written with iconv's nearest characters where the set lacks them), one
+// with a byte-order mark (UTF-8 alone has one) and one with bytes the set does not have.
+std::vector<CorpusFile> CharsetCorpus();
+
+// The question files of the sample course as they are, in code page 866: name and bytes.
+std::vector<std::pair<std::string, std::string>> SampleCourse();
+
+}  // namespace corpus

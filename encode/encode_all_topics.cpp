@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/files/dos_file_name.h"
+#include "common/files/encoded_twin.h"
 #include "common/files/file_replacement.h"
 #include "common/files/input_file.h"
 #include "common/files/whole_file.h"
@@ -21,11 +22,9 @@ using namespace common;
 
 namespace {
 
-// Stream buffers of a megabyte: the copy then reads and writes the disk in a few large calls. One
-// input and one output are open at a time, so one buffer each serves every topic.
-constexpr std::size_t StreamBufferBytes = 1024 * 1024;
-char InputBuffer[StreamBufferBytes];
-char OutputBuffer[StreamBufferBytes];
+// Reads of 128 KiB, as cat makes them: fewer calls would save nothing that counts, and a larger
+// buffer no longer stays in the processor's cache between its read and its write.
+constexpr std::size_t CopyBufferBytes = 128 * 1024;
 
 const char* const OpenFailure = cp866<"не удалось открыть">;
 const char* const ReadFailure = cp866<"ошибка чтения">;
@@ -40,7 +39,8 @@ bool ReplaceEncodedFile(const EncoderOutput& output, const char* inputName, cons
     ReportFailure(output, outputName, WriteFailure, errno);
     return false;
   }
-  std::setvbuf(replacement.stream, OutputBuffer, _IOFBF, sizeof OutputBuffer);
+  // Every write is of a whole buffer already, which a stream buffer would only copy once more.
+  std::setvbuf(replacement.stream, nullptr, _IONBF, 0);
   const EncodeOutcome outcome = write(replacement.stream);
   const int error = errno;
   if (outcome != EncodeOutcome::Complete) {
@@ -57,11 +57,12 @@ bool ReplaceEncodedFile(const EncoderOutput& output, const char* inputName, cons
 }
 
 // The bytes as they are; a file that looks like another set is encoded all the same, and said.
-bool EncodeTopicAsItIs(const EncoderOutput& output, std::FILE* input, const char* inputName, const char* outputName) {
+bool EncodeTopicAsItIs(const EncoderOutput& output, const CopyBuffer& buffer, std::FILE* input, const char* inputName,
+                       const char* outputName) {
   ShowFileName(output, inputName);
   CharsetRecogniser recogniser;
   if (!ReplaceEncodedFile(output, inputName, outputName,
-                          [&](std::FILE* stream) { return EncodeFile(stream, input, &recogniser); }))
+                          [&](std::FILE* stream) { return EncodeFile(stream, input, buffer, &recogniser); }))
     return false;
   if (const Charset charset = RecognisedCharset(recogniser); charset != Charset::Cp866)
     Report(
@@ -109,7 +110,7 @@ bool EncodeTopicConverted(const EncoderOutput& output, const SourceCharset& sour
   } else {
     ShowConvertedFileName(output, inputName, (std::string(cp866<"из ">) + CharsetName(from)).c_str());
   }
-  const Cp866Text text = ConvertToCp866(bytes, from);
+  Cp866Text text = ConvertToCp866(bytes, from);
   for (std::size_t i = 0; i < text.notes.size() && i < NotesShown; ++i)
     Report(output, inputName, NoteText(text.notes[i], from));
   if (text.notes.size() > NotesShown) {
@@ -153,11 +154,12 @@ bool ParseSourceCharset(std::string_view name, SourceCharset& source) {
 bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
   ShowBanner(output);
   bool allEncoded = true;
+  const CopyBuffer buffer = MakeCopyBuffer(CopyBufferBytes);
   for (int topic = 0; topic < TopicCount; ++topic) {
     const std::string stem = TopicCatalogue.stems[topic];
     // A file from a DOS disk may be named 1.TXT; its encoded twin is then 1.TST.
     const std::string inputName = FindDosFileName(stem + ".txt");
-    const std::string outputName = NameInCaseOf(inputName, stem + ".tst");
+    const std::string outputName = EncodedTwinName(inputName);
     std::FILE* input = OpenInputFile(inputName.c_str());
     if (input == nullptr) {
       // A topic without a question file is no failure; one whose file is there but closed to
@@ -167,10 +169,11 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
       allEncoded = false;
       continue;
     }
-    std::setvbuf(input, InputBuffer, _IOFBF, sizeof InputBuffer);
+    // The copy reads whole buffers, which go straight from the system into the copy buffer.
+    std::setvbuf(input, nullptr, _IONBF, 0);
     const bool encoded = source.convert
                              ? EncodeTopicConverted(output, source, input, inputName.c_str(), outputName.c_str())
-                             : EncodeTopicAsItIs(output, input, inputName.c_str(), outputName.c_str());
+                             : EncodeTopicAsItIs(output, buffer, input, inputName.c_str(), outputName.c_str());
     allEncoded = encoded && allEncoded;
     std::fclose(input);
   }

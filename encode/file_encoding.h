@@ -1,16 +1,15 @@
 #pragma once
-// The encoding of a question file: every byte b becomes (256 - b) mod 256, so that the encoded
-// file cannot be read as plain text. The encoding is its own inverse.
+// testencode's copy of a question file into its encoded twin: large reads into one buffer, the
+// bytes encoded there in place and written whole, with nothing in between.
 
 #include <cstddef>
 #include <cstdio>
-#include <string_view>
+#include <memory>
+#include <string>
 
 #include "common/text/charset_recogniser.h"
 
 namespace encode {
-
-constexpr std::size_t ChunkBytes = 80;
 
 enum class EncodeOutcome {
   Complete,     // the input was read to its end and every byte written
@@ -18,14 +17,21 @@ enum class EncodeOutcome {
   WriteFailed,  // errno tells why; the copy stopped there
 };
 
-// Puts the negation of each of the count bytes of chunk into output at the same position.
-void NegateChunk(unsigned char* output, const unsigned char* chunk, std::size_t count);
+// The buffer every copy of a run goes through. Its pages are left untouched until a read fills
+// them, so a small course never pays for the whole of it.
+struct CopyBuffer {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+};
 
-// Copies the rest of input to output negated, ChunkBytes at a time, and shows the recogniser,
-// where there is one, every byte read. Closes nothing.
-EncodeOutcome EncodeFile(std::FILE* output, std::FILE* input, common::CharsetRecogniser* recogniser = nullptr);
+CopyBuffer MakeCopyBuffer(std::size_t size);
 
-// Writes bytes to output negated, ChunkBytes at a time: Complete or WriteFailed.
-EncodeOutcome EncodeBytes(std::FILE* output, std::string_view bytes);
+// Copies the rest of input to output encoded, and shows the recogniser, where there is one, every
+// byte read. Closes nothing.
+EncodeOutcome EncodeFile(std::FILE* output, std::FILE* input, const CopyBuffer& buffer,
+                         common::CharsetRecogniser* recogniser = nullptr);
+
+// Encodes bytes in place and writes them to output: Complete or WriteFailed.
+EncodeOutcome EncodeBytes(std::FILE* output, std::string& bytes);
 
 }  // namespace encode

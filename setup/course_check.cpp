@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/files/dos_file_name.h"
+#include "common/files/encoded_twin.h"
 #include "common/files/input_file.h"
 #include "common/files/output_stream.h"
 #include "common/files/regular_file.h"
@@ -53,17 +54,12 @@ bool ReadFileNamed(const std::string& name, std::string& bytes) {
   return complete;
 }
 
-std::string Decoded(std::string bytes) {
-  for (char& byte : bytes) byte = static_cast<char>(0u - static_cast<unsigned char>(byte));
-  return bytes;
-}
-
 TopicFiles InspectTopic(int topic) {
   TopicFiles files;
   const std::string stem = TopicCatalogue.stems[topic];
   files.textName = FindDosFileName(stem + ".txt");
   files.hasText = Exists(files.textName);
-  files.twinName = files.hasText ? NameInCaseOf(files.textName, stem + ".tst") : FindDosFileName(stem + ".tst");
+  files.twinName = files.hasText ? EncodedTwinName(files.textName) : FindDosFileName(stem + ".tst");
   files.hasTwin = Exists(files.twinName);
   if (!files.hasText) return files;
   std::string text;
@@ -79,7 +75,7 @@ TopicFiles InspectTopic(int topic) {
     files.twin = TwinState::Unreadable;
     return files;
   }
-  twin = Decoded(twin);
+  DecodeTwinBytes(twin.data(), twin.size());
   if (twin == text) {
     files.twin = TwinState::UpToDate;
   } else if (files.charset != Charset::Cp866) {

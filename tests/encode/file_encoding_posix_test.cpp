@@ -43,7 +43,7 @@ TEST(EncodeFile, AReadThatFailsEndsTheCopyAtOnce) {
     ASSERT_NE(input, nullptr);
     std::FILE* output = std::tmpfile();
     errno = 0;
-    EXPECT_EQ(EncodeFile(output, input), EncodeOutcome::ReadFailed);
+    EXPECT_EQ(EncodeFile(output, input, MakeCopyBuffer(4096)), EncodeOutcome::ReadFailed);
     EXPECT_EQ(errno, EIO);
     EXPECT_LE(source.reads, before == 0 ? 1 : 2);  // no reading on after the failure
     std::fclose(input);
@@ -57,7 +57,7 @@ TEST(EncodeFile, AWriteThatFailsEndsTheCopyWithoutReadingOn) {
   const std::size_t length = 1 << 20;
   std::FILE* input = StreamOf(std::string(length, 'x'));
   errno = 0;
-  EXPECT_EQ(EncodeFile(output, input), EncodeOutcome::WriteFailed);
+  EXPECT_EQ(EncodeFile(output, input, MakeCopyBuffer(4096)), EncodeOutcome::WriteFailed);
   EXPECT_EQ(errno, ENOSPC);
   EXPECT_LT(std::ftell(input), static_cast<long>(length));
   std::fclose(input);

@@ -1,9 +1,7 @@
 #include "textui/terminal/terminal_session.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/ioctl.h>
@@ -12,24 +10,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <initializer_list>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "common/ending_signals.h"
-#include "common/files/file_replacement.h"
 #include "textui/console/console.h"
 #include "textui/console/guarded_run.h"
 #include "textui/terminal/signal_events.h"
+#include "textui/terminal/signal_give_back.h"
 #include "textui/terminal/terminal_device.h"
 
 namespace terminal {
@@ -41,257 +34,12 @@ namespace {
 constexpr int DefaultEscapeDelay = 25;
 constexpr int LongestEscapeDelay = 60'000;
 
-// Everything the signal handlers touch is fixed before the first of them is installed, and they
-// do nothing but write these bytes and set these modes: no ncurses, no allocation.
-enum SessionState : int { Idle, Running, GivenBack };
-std::atomic<int> sessionState{Idle};
-static_assert(std::atomic<int>::is_always_lock_free);
-// Set while a stop (Ctrl-Z) has handed the terminal to the shell.
-volatile std::sig_atomic_t awayFromTerminal = 0;
-
 termios shellModes{};
-termios programModes{};
-char leaveBytes[512];  // back to the shell's screen and cursor
-std::size_t leaveLength = 0;
-char enterBytes[256];  // back to the program's screen after a stop
-std::size_t enterLength = 0;
 bool alternateScreen = false;
-
-enum class Kind {
-  Ending,   // ends the process by default: taken over only from the default action
-  Crash,    // taken over unless ignored; the action found is passed on to after the give-back
-  Stop,     // Ctrl-Z: taken over only from the default action
-  Notice,   // window size, continue: always taken over
-  Ignored,  // the file-size limit's: ignored while at its default, see IgnoredSignals
-};
-
-struct HandledSignal {
-  int number;
-  Kind kind;
-  struct sigaction entry;
-  bool taken;
-};
-
-// Every signal that ends the process by default is one of these, so that the terminal is given
-// back whichever comes. Filled before the first handler is installed, and only read after.
-HandledSignal handledSignals[128];
-std::size_t handledCount = 0;
-
-// SIGXFSZ would end a save past the file-size limit (ulimit -f) in the middle of the file, with
-// the temporary file left; ignored, the write fails with EFBIG and the save fails as on a full disk.
-constexpr int IgnoredSignals[] = {SIGXFSZ};
-
-void NoteHandledSignals() {
-  handledCount = 0;
-  const auto note = [](int number, Kind kind) {
-    for (std::size_t i = 0; i < handledCount; ++i)
-      if (handledSignals[i].number == number) return;
-    if (handledCount < std::size(handledSignals)) handledSignals[handledCount++] = {number, kind, {}, false};
-  };
-  for (const int number : IgnoredSignals) note(number, Kind::Ignored);
-  for (const int number : {SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV}) note(number, Kind::Crash);
-  for (const int number : common::EndingSignals()) note(number, Kind::Ending);
-  note(SIGTSTP, Kind::Stop);
-  note(SIGCONT, Kind::Notice);
-  note(SIGWINCH, Kind::Notice);
-}
-
-std::span<HandledSignal> HandledSignals() { return {handledSignals, handledCount}; }
-
-// A stack of its own for the handlers, so that a crash by stack overflow still gives the terminal back.
-alignas(16) char signalStack[64 * 1024];
-stack_t entryStack{};
-bool stackTaken = false;
-
-// How long the restore bytes may wait for a terminal that does not read them (a stalled link,
-// output stopped with Ctrl-S): the program must end, or stop, whatever the terminal does.
-constexpr long WriteBoundMilliseconds = 250;
-
-long MillisecondsSince(const timespec& start) {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
-}
-
-// Async-signal-safe. Writes what the terminal takes within the bound, without ever blocking: the
-// descriptor is made non-blocking for the while, and given back its flags afterwards, since the
-// shell shares it.
-void WriteAll(int fd, const char* bytes, std::size_t length) {
-  const int savedErrno = errno;
-  const int flags = ::fcntl(fd, F_GETFL);
-  const bool madeNonBlocking = flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  while (length > 0) {
-    const ssize_t written = ::write(fd, bytes, length);
-    if (written > 0) {
-      bytes += written;
-      length -= static_cast<std::size_t>(written);
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    const long left = WriteBoundMilliseconds - MillisecondsSince(start);
-    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || left <= 0) break;
-    pollfd writable{fd, POLLOUT, 0};
-    ::poll(&writable, 1, static_cast<int>(left));
-  }
-  if (madeNonBlocking) ::fcntl(fd, F_SETFL, flags);
-  errno = savedErrno;
-}
-
-// A terminal that is not the controlling one has no foreground: the program is in front of it.
-bool InForeground() {
-  const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
-  return foreground < 0 || foreground == ::getpgrp();
-}
-
-// Async-signal-safe, and done at most once a session.
-void GiveBackFromSignal() {
-  int expected = Running;
-  if (!sessionState.compare_exchange_strong(expected, GivenBack)) return;
-  // A program stopped or sent to the background gave the terminal back when it left it; the
-  // shell's modes now belong to the shell.
-  if (awayFromTerminal != 0 || !InForeground()) return;
-  // Output stopped with Ctrl-S would keep these bytes out, and leave the shell on the program's
-  // screen once it goes on: the program is ending, so its output goes on now. Turning flow
-  // control off is what starts output the terminal stopped; the shell's modes come right after.
-  termios flowing{};
-  if (::tcgetattr(STDIN_FILENO, &flowing) == 0 && (flowing.c_iflag & IXON) != 0) {
-    flowing.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &flowing);
-  }
-  WriteAll(STDOUT_FILENO, leaveBytes, leaveLength);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
-}
-
-void ComeBack() {
-  if (sessionState.load() != Running || !InForeground()) return;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
-  if (awayFromTerminal != 0) {
-    WriteAll(STDOUT_FILENO, enterBytes, enterLength);
-    awayFromTerminal = 0;
-  }
-}
-
-HandledSignal* Handled(int number) {
-  for (HandledSignal& handled : HandledSignals())
-    if (handled.number == number) return &handled;
-  return nullptr;
-}
-
-// A fault of the processor, as against a signal sent by kill, raise or the terminal (whose
-// codes for a sent signal are zero or less, except the kernel's own SI_KERNEL).
-bool IsFault(const HandledSignal& handled, const siginfo_t* info) {
-  return handled.kind == Kind::Crash && handled.number != SIGABRT && info != nullptr && info->si_code > 0;
-}
-
-// The handlers have C linkage, as sigaction expects; static keeps their C names, which no
-// namespace can hold, out of the program's global names.
-extern "C" {
-
-static void OnEndingSignal(int number, siginfo_t* info, void*) {
-  common::RemovePendingReplacement();
-  GiveBackFromSignal();
-  const HandledSignal* handled = Handled(number);
-  if (handled != nullptr) ::sigaction(number, &handled->entry, nullptr);
-  // A fault comes again when the faulting instruction runs again, now to the action the process
-  // started with; a sent signal is sent again, and arrives with it once this handler returns.
-  if (handled == nullptr || !IsFault(*handled, info)) ::raise(number);
-}
-
-static void OnStopSignal(int, siginfo_t*, void*) {
-  const int savedErrno = errno;
-  if (sessionState.load() == Running && awayFromTerminal == 0) {
-    WriteAll(STDOUT_FILENO, leaveBytes, leaveLength);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
-    awayFromTerminal = 1;
-  }
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction ours {};
-  ::sigaction(SIGTSTP, &stop, &ours);
-  sigset_t onlyStop;
-  sigemptyset(&onlyStop);
-  sigaddset(&onlyStop, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &onlyStop, nullptr);
-  ::raise(SIGTSTP);  // the process stops here until the shell continues it
-  ::sigprocmask(SIG_BLOCK, &onlyStop, nullptr);
-  ::sigaction(SIGTSTP, &ours, nullptr);
-  ComeBack();
-  PostSignalEvent(ProgramResumed);
-  errno = savedErrno;
-}
-
-static void OnNoticeSignal(int number, siginfo_t*, void*) {
-  const int savedErrno = errno;
-  if (number == SIGCONT) {
-    ComeBack();
-    PostSignalEvent(ProgramResumed);
-  } else {
-    PostSignalEvent(WindowResized);
-  }
-  errno = savedErrno;
-}
-
-}  // extern "C"
+std::string leaveBytes;  // back to the shell's screen and cursor
+std::string enterBytes;  // back to the program's screen after a stop
 
 void GiveBackAtExit() { GiveBackFromSignal(); }
-
-sigset_t HandledMask() {
-  sigset_t mask;
-  sigemptyset(&mask);
-  for (const HandledSignal& handled : HandledSignals()) sigaddset(&mask, handled.number);
-  // Setting the terminal's modes from the background must never stop a handler.
-  sigaddset(&mask, SIGTTOU);
-  return mask;
-}
-
-bool IsDefault(const struct sigaction& action) {
-  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
-}
-
-bool IsIgnored(const struct sigaction& action) {
-  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
-}
-
-void TakeSignals() {
-  stack_t stack{};
-  stack.ss_sp = signalStack;
-  stack.ss_size = sizeof signalStack;
-  stackTaken = ::sigaltstack(nullptr, &entryStack) == 0 && (entryStack.ss_flags & SS_DISABLE) != 0 &&
-               ::sigaltstack(&stack, nullptr) == 0;
-  NoteHandledSignals();
-  const sigset_t mask = HandledMask();
-  for (HandledSignal& handled : HandledSignals()) {
-    handled.taken = false;
-    if (::sigaction(handled.number, nullptr, &handled.entry) != 0) continue;
-    if (handled.kind != Kind::Crash && handled.kind != Kind::Notice && !IsDefault(handled.entry)) continue;
-    if (handled.kind == Kind::Crash && IsIgnored(handled.entry)) continue;
-    if (handled.kind == Kind::Ignored) {
-      struct sigaction ignore {};
-      ignore.sa_handler = SIG_IGN;
-      handled.taken = ::sigaction(handled.number, &ignore, nullptr) == 0;
-      continue;
-    }
-    struct sigaction action {};
-    action.sa_sigaction = handled.kind == Kind::Stop     ? OnStopSignal
-                          : handled.kind == Kind::Notice ? OnNoticeSignal
-                                                         : OnEndingSignal;
-    action.sa_mask = mask;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
-    handled.taken = ::sigaction(handled.number, &action, nullptr) == 0;
-  }
-}
-
-void PutBackSignals() {
-  for (HandledSignal& handled : HandledSignals()) {
-    if (handled.taken) ::sigaction(handled.number, &handled.entry, nullptr);
-    handled.taken = false;
-  }
-  if (stackTaken) ::sigaltstack(&entryStack, nullptr);
-  stackTaken = false;
-}
 
 // A terminfo string as it goes to the terminal: without padding, which only slow terminals of
 // old needed.
@@ -317,8 +65,7 @@ bool HasCapability(const char* name) {
 // The capabilities, each whole, in the order they are sent. Where they do not all fit the room,
 // the least weighty are left out rather than a sequence cut short in the middle, which could leave
 // the terminal in a state of its own: leaving sends the weightiest last, entering first.
-void KeepWhole(std::initializer_list<const char*> names, bool weightiestLast, char* buffer, std::size_t capacity,
-               std::size_t& length) {
+std::string KeepWhole(std::initializer_list<const char*> names, bool weightiestLast, std::size_t capacity) {
   std::vector<std::string> parts;
   std::size_t total = 0;
   for (const char* name : names) {
@@ -330,11 +77,9 @@ void KeepWhole(std::initializer_list<const char*> names, bool weightiestLast, ch
     total -= dropped->size();
     parts.erase(dropped);
   }
-  length = 0;
-  for (const std::string& part : parts) {
-    std::memcpy(buffer + length, part.data(), part.size());
-    length += part.size();
-  }
+  std::string whole;
+  for (const std::string& part : parts) whole += part;
+  return whole;
 }
 
 // Notes, from the terminfo entry setupterm loaded, what leaving the program's screen and coming
@@ -342,13 +87,9 @@ void KeepWhole(std::initializer_list<const char*> names, bool weightiestLast, ch
 // of the program's screen stays under the shell's prompt.
 void NoteTerminalStrings() {
   alternateScreen = HasCapability("smcup") && HasCapability("rmcup");
-  KeepWhole({"sgr0", "op", "rmkx", "cnorm", alternateScreen ? "rmcup" : "clear"}, true, leaveBytes, sizeof leaveBytes,
-            leaveLength);
-  if (alternateScreen) {
-    KeepWhole({"smcup", "smkx"}, false, enterBytes, sizeof enterBytes, enterLength);
-  } else {
-    KeepWhole({"smkx"}, false, enterBytes, sizeof enterBytes, enterLength);
-  }
+  leaveBytes = KeepWhole({"sgr0", "op", "rmkx", "cnorm", alternateScreen ? "rmcup" : "clear"}, true, LeaveBytesRoom);
+  enterBytes = alternateScreen ? KeepWhole({"smcup", "smkx"}, false, EnterBytesRoom)
+                               : KeepWhole({"smkx"}, false, EnterBytesRoom);
 }
 
 bool NamesUtf8(const char* text) {
@@ -444,16 +185,13 @@ void GiveBack(SCREEN* screen) {
   const sigset_t mask = HandledMask();
   sigset_t entryMask;
   ::sigprocmask(SIG_BLOCK, &mask, &entryMask);
-  int expected = Running;
-  if (sessionState.compare_exchange_strong(expected, GivenBack)) {
+  if (ClaimGiveBack()) {
     endwin();
-    if (!alternateScreen) WriteAll(STDOUT_FILENO, leaveBytes, leaveLength);
+    if (!alternateScreen) WriteLeaveBytes();
   }
   delscreen(screen);
-  PutBackSignals();
+  EndSignalGiveBack();
   CloseSignalEvents();
-  sessionState = Idle;
-  awayFromTerminal = 0;
   ::sigprocmask(SIG_SETMASK, &entryMask, nullptr);
 }
 
@@ -468,14 +206,12 @@ int RunOnTerminal(const char* programName, int (*program)()) {
 
   static const bool atExitRegistered = std::atexit(GiveBackAtExit) == 0;
   static_cast<void>(atExitRegistered);
-  TakeSignals();
+  PrepareSignalGiveBack(shellModes, leaveBytes, enterBytes);
   // From here a signal gives the terminal back, even while ncurses is still setting it up.
-  programModes = shellModes;
-  sessionState = Running;
+  StartSignalGiveBack();
   SCREEN* screen = StartNcursesWithinTheScreen(type);
   if (screen == nullptr) {
-    sessionState = Idle;
-    PutBackSignals();
+    EndSignalGiveBack();
     CloseSignalEvents();
     return Refuse(programName, "the terminal cannot be started");
   }
@@ -486,7 +222,8 @@ int RunOnTerminal(const char* programName, int (*program)()) {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   typeahead(-1);
-  ::tcgetattr(STDIN_FILENO, &programModes);
+  termios programModes{};
+  if (::tcgetattr(STDIN_FILENO, &programModes) == 0) NoteProgramModes(programModes);
 
   const ProgramOutcome outcome = RunGuarded<TerminalDevice>(program, STDIN_FILENO, STDOUT_FILENO, EscapeDelay());
   GiveBack(screen);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "textui/console/guarded_run.h"
+#include "textui/windows/console_host.h"
 #include "textui/windows/windows_console_device.h"
 #include "textui/windows/windows_error.h"
-#include "textui/windows/wine_terminal_screen.h"
 
 namespace windows_console {
 
@@ -30,12 +30,13 @@ HANDLE programScreen = INVALID_HANDLE_VALUE;
 DWORD userInputMode = 0;
 CONSOLE_SCREEN_BUFFER_INFO userScreenInfo{};
 LPTOP_LEVEL_EXCEPTION_FILTER entryFilter = nullptr;
+ConsoleHost host{};
 
 // The user's buffer is made active again, with the window it had; the input modes are put back.
 void GiveBack() {
   int expected = Running;
   if (!sessionState.compare_exchange_strong(expected, GivenBack)) return;
-  RestoreUserScreenCells(userScreen);
+  host.beforeUserScreen(userScreen);
   ::SetConsoleActiveScreenBuffer(userScreen);
   CONSOLE_SCREEN_BUFFER_INFO now{};
   if (::GetConsoleScreenBufferInfo(userScreen, &now) &&
@@ -45,7 +46,7 @@ void GiveBack() {
     ::SetConsoleScreenBufferSize(userScreen, userScreenInfo.dwSize);
     ::SetConsoleWindowInfo(userScreen, TRUE, &userScreenInfo.srWindow);
   }
-  LeaveTerminalAlternateScreen(userScreen);
+  host.afterUserScreen(userScreen);
   ::SetConsoleMode(input, userInputMode);
 }
 
@@ -103,6 +104,7 @@ int RunOnWindowsConsole(const char* programName, int (*program)()) {
     return Refuse(programName, WindowsError("no screen buffer of its own can be had"));
   }
 
+  host = ChooseConsoleHost();
   static const bool atExitRegistered = std::atexit(GiveBackAtExit) == 0;
   static_cast<void>(atExitRegistered);
   sessionState = Running;
@@ -110,7 +112,7 @@ int RunOnWindowsConsole(const char* programName, int (*program)()) {
   entryFilter = ::SetUnhandledExceptionFilter(OnCrash);
   const auto entryAbort = std::signal(SIGABRT, OnAbort);
   ::SetConsoleMode(input, ProgramInputMode);
-  EnterTerminalAlternateScreen(userScreen);
+  host.beforeProgramScreen(userScreen);
   ::SetConsoleActiveScreenBuffer(programScreen);
 
   const ProgramOutcome outcome = RunGuarded<WindowsConsoleDevice>(program, input, programScreen);

@@ -5,13 +5,12 @@
 // terminal's alternate screen, whose switches reach the terminal as the console host writes the
 // cells holding them, in the order of the console's other paints: the switch in before the
 // program's own buffer is first painted, the switch out after the last paint of the user's buffer.
-// Elsewhere, and on Windows itself, all three do nothing. Handles are the plain pointers they are.
+// They are the steps of that console host (console_host.h). Handles are the plain pointers they are.
 
 namespace windows_console {
 
 // Before the program's buffer becomes active: switches the terminal to its alternate screen where
-// the console is wine's on a Unix terminal, this program alone uses it and the cursor's line has
-// room for the switch.
+// the cursor's line has room for the switch; the other two do nothing when it did not.
 void EnterTerminalAlternateScreen(void* userScreen);
 
 // While the program's buffer is still active: the cells and cursor of the user's buffer as they

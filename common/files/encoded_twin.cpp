@@ -6,8 +6,9 @@ namespace common {
 
 std::string EncodedTwinName(const std::string& questionFileName) {
   constexpr std::size_t ExtensionLetters = 3;
-  const std::size_t stemLength =
-      questionFileName.size() < ExtensionLetters ? 0 : questionFileName.size() - ExtensionLetters;
+  const std::size_t stemLength = questionFileName.size() < ExtensionLetters
+                                     ? 0
+                                     : questionFileName.size() - ExtensionLetters;
   return NameInCaseOf(questionFileName, questionFileName.substr(0, stemLength) + "tst");
 }
 

@@ -7,6 +7,7 @@
 #include "setup/settings_file.h"
 #include "setup/topic_list_screen.h"
 #include "textui/console/console.h"
+#include "textui/kit/key_or_click.h"
 #include "textui/kit/menu.h"
 #include "textui/kit/screen.h"
 
@@ -81,9 +82,7 @@ std::int16_t ShowTitleScreen() {
   MoveCursor(layout::TitlePromptColumn, layout::TitlePromptRow);
   WriteFormatted("%s", cp866<"НАЖМИТЕ <ВК>">);
   HideCursor();
-  while (KeyWaiting() == 0) {
-  }
-  while (KeyWaiting() != 0) ReadKey();
+  AwaitKeyOrClick();
   return 0;
 }
 

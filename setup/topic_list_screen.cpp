@@ -17,10 +17,22 @@ using namespace console;
 using namespace kit;
 using namespace layout;
 
+namespace {
+
+// The hints of the status line, each a button for its key.
+constexpr StatusKey TopicListKeys[] = {
+    {cp866<"<Ins>-пометить тему">, 0, ScanIns},
+    {cp866<"<Enter>-установки">, KeyEnter, 0},
+    {cp866<"<F1>-справка">, 0, ScanF1},
+    {cp866<"<Esc>-ВЫХОД">, KeyEsc, 0},
+};
+
+}  // namespace
+
 std::int16_t TopicListScreen() {
   DialogArea area;
   if (!OpenDialogArea(area, TopicListWindow)) return 0;
-  StatusLine(cp866<"<Ins>-пометить тему    <Enter>-установки    <F1>-справка   <Esc>-ВЫХОД">);
+  StatusLine(cp866<"<Ins>-пометить тему    <Enter>-установки    <F1>-справка   <Esc>-ВЫХОД">, TopicListKeys);
   FramedWindow(TopicListWindow.left, TopicListWindow.top, TopicListWindow.right, TopicListWindow.bottom,
                TopicListWindowAttribute);
   SetAttribute(TopicListWindowAttribute);

@@ -3,8 +3,10 @@
 // says that the delay ran out after it. Every key that comes out is one the console knows, no byte
 // gives more than one key of its own (an Esc that waited for it may come out before it), a
 // printable byte outside a sequence is itself, a byte inside a string the terminal sends (OSC,
-// DCS, SOS, PM, APC) or inside a mouse report makes no key, unless it follows an Esc that did not
-// end the string, and an unfinished sequence never grows past the longest a key has.
+// DCS, SOS, PM, APC) makes no key, unless it follows an Esc that did not end the string, a byte
+// inside an X10 mouse report makes at most a mouse event, every mouse event is a click of the left
+// button or the wheel at a position a report can give, and an unfinished sequence never grows past
+// the longest a key has.
 
 #include <set>
 #include <string_view>
@@ -59,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(keys.size() == before + 1);
       FUZZ_CHECK(keys.back() == (DecodedKey{byte, false}));
     }
-    if (insideString || insideReport) FUZZ_CHECK(keys.size() == before);
+    if (insideString) FUZZ_CHECK(keys.size() == before);
+    if (insideReport) FUZZ_CHECK(keys.size() == before || (keys.size() == before + 1 && keys.back().mouse));
     FUZZ_CHECK(decoder.escape.size() <= LongestUnfinished);
     if (delayRunsOut) {
       const std::size_t waiting = keys.size();
@@ -69,6 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (const DecodedKey& key : keys) {
+    if (key.mouse) {
+      FUZZ_CHECK(key.code == 0 && !key.extended);
+      FUZZ_CHECK(key.mouse->column >= -32 && key.mouse->row >= -32);  // X10 bytes below its offset of 32
+      FUZZ_CHECK(key.mouse->action == MouseAction::LeftPress || key.mouse->action == MouseAction::WheelUp ||
+                 key.mouse->action == MouseAction::WheelDown);
+      continue;
+    }
     // A character key of 0 would read as the start of an extended key.
     if (!key.extended) FUZZ_CHECK(key.code != 0);
     if (key.extended) FUZZ_CHECK(ScanCodes.count(key.code) == 1);

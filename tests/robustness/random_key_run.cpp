@@ -38,12 +38,12 @@ void RandomKeyRun::Fail(const std::string& what) {
   throw std::runtime_error(figures_.failure);
 }
 
-bool RandomKeyRun::KeyReady() {
+bool RandomKeyRun::InputReady() {
   if (++pollsSinceKey_ > 1000000) Fail("the program polls for a key without end and never reads one");
   return !pending_.empty() && pending_.front().at <= clock_;
 }
 
-void RandomKeyRun::AwaitKey() {
+void RandomKeyRun::AwaitInput() {
   if (pending_.empty()) {
     const KeyPlace place = Classify();
     const long long at = clock_ + 10000;
@@ -64,13 +64,13 @@ void RandomKeyRun::AwaitKey() {
   if (pending_.front().at > clock_) clock_ = pending_.front().at;
 }
 
-std::uint8_t RandomKeyRun::TakeKey() {
-  if (pending_.empty() || pending_.front().at > clock_) AwaitKey();
+InputEvent RandomKeyRun::TakeInput() {
+  if (pending_.empty() || pending_.front().at > clock_) AwaitInput();
   pollsSinceKey_ = 0;
   PendingByte next = pending_.front();
   pending_.pop_front();
   if (!next.key.empty()) BeforeKey(next.key);
-  return next.byte;
+  return KeyByteInput(next.byte);
 }
 
 KeyPlace RandomKeyRun::Classify() {

@@ -27,9 +27,9 @@ class RandomKeyRun : public console::ConsoleDevice {
   void Run();
 
   void Present(const std::uint8_t*, int, int) override {}
-  bool KeyReady() override;
-  void AwaitKey() override;
-  std::uint8_t TakeKey() override;
+  bool InputReady() override;
+  void AwaitInput() override;
+  console::InputEvent TakeInput() override;
   void Sleep(int milliseconds) override;
   void Bell() override {}
 

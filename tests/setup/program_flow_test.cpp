@@ -125,4 +125,38 @@ TEST_F(ProgramFlowTest, AfterASaveThatFailedTheBarStaysOnSaveSoThatEnterTriesAga
   EXPECT_TRUE(std::filesystem::is_directory("test.ini"));
 }
 
+// A teacher's whole session by clicks but for the number typed: the title, "Тематика", the marks
+// of two topics, the range dialog of one opened by a double click and confirmed with the hint of
+// Enter, the list left with the hint of Esc, the save and "ВЫХОД".
+TEST_F(ProgramFlowTest, AWholeSessionByClicks) {
+  const int title = device.Mouse(ClickAt(40, 12));
+  const int menu = device.Mouse(ClickAt(30, 11));  // Тематика
+  const int list = device.Mouse(ClickAt(5, 2));    // the mark of topic 1
+  device.Mouse(ClickAt(5, 7));                     // and of topic 6
+  device.Mouse(ClickAt(20, 3));                    // the bar to topic 2
+  device.Mouse(ClickAt(20, 2));                    // and a double click on topic 1
+  const int range = device.Mouse(ClickAt(20, 2));
+  device.Mouse(ClickAt(62, 16));  // the first cell of the field
+  device.Press(KeyDel + KeyDel + KeyDel + "7");
+  device.Mouse(ClickAt(36, 25));                    // <Enter>-установки
+  const int back = device.Mouse(ClickAt(70, 25));   // <Esc>-ВЫХОД
+  const int saved = device.Mouse(ClickAt(30, 14));  // Сохранить изменения
+  const int leave = device.Mouse(ClickAt(30, 15));  // ВЫХОД
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+
+  EXPECT_TRUE(MatchesGolden("setup_title", device.ScreenBefore(title), ScreenRegion{1, 2, 80, 25}));
+  EXPECT_TRUE(MatchesGolden("setup_main_screen", device.ScreenBefore(menu)));
+  EXPECT_EQ(TextAt(device.ScreenBefore(list), SpanFrom({.column = 3, .row = 1}, 10)), " Тематика ");
+  EXPECT_EQ(TextAt(device.ScreenBefore(range), SpanFrom({.column = 5, .row = 2}, 1)), "•");
+  EXPECT_EQ(TextAt(device.ScreenBefore(range), SpanFrom({.column = 5, .row = 7}, 1)), "•");
+  EXPECT_EQ(TextAt(device.ScreenBefore(range + 1), SpanFrom({.column = 24, .row = 16}, 29)),
+            "Введите количество вопросов :");
+  EXPECT_EQ(TextAt(device.ScreenBefore(back), SpanFrom({.column = 62, .row = 16}, 3)), "   ") << "the dialog is gone";
+  EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(saved)), 3);
+  EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(leave)), 6);
+  ExpectScreenCleared();
+  EXPECT_EQ(ReadFile("test.ini"), "0 0 6\r\n5 0 0\r\n$2$2$45\r\n&&&&&&&&&&");
+}
+
 }  // namespace

@@ -122,4 +122,35 @@ TEST_F(TopicListTest, F1ShowsTheTotalOfTheMarkedTopicsUnderEitherOrder) {
   }
 }
 
+// The key hints of the status line, "<Ins>-пометить тему" at columns 5 to 23, "<Enter>-установки"
+// at 28 to 44, "<F1>-справка" at 49 to 60 and "<Esc>-ВЫХОД" at 64 to 74, do what their keys do at a
+// click on any of their cells; the blanks between them are no buttons.
+TEST_F(TopicListTest, TheKeyHintsOfTheStatusLineAreButtons) {
+  const int mark = device.Mouse(ClickAt(5, 25));
+  const int gaps = device.Mouse(ClickAt(24, 25));
+  device.Mouse(ClickAt(63, 25));
+  device.Mouse(ClickAt(75, 25));
+  const int total = device.Mouse(ClickAt(60, 25));
+  const int dismiss = device.Mouse(ClickAt(1, 1));
+  const int range = device.Mouse(ClickAt(44, 25));
+  const int leaveRange = device.Press(Esc);
+  const int unmark = device.Mouse(ClickAt(23, 25));
+  const int leave = device.Mouse(ClickAt(64, 25));
+  EXPECT_EQ(TopicListScreen(), 0);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+
+  EXPECT_EQ(TextAt(device.ScreenBefore(mark), SpanFrom({.column = 5, .row = 2}, 1)), " ");
+  EXPECT_EQ(TextAt(device.ScreenBefore(gaps), SpanFrom({.column = 5, .row = 2}, 1)), "•");
+  EXPECT_EQ(FormatScreen(device.ScreenBefore(total)), FormatScreen(device.ScreenBefore(gaps)));
+  EXPECT_NE(TextAt(device.ScreenBefore(dismiss), SpanFrom({.column = 1, .row = 10}, 80)).find("Выбрано вопросов"),
+            std::string::npos);
+  EXPECT_EQ(FormatScreen(device.ScreenBefore(range)), FormatScreen(device.ScreenBefore(gaps)));
+  EXPECT_NE(TextAt(device.ScreenBefore(leaveRange), SpanFrom({.column = 24, .row = 16}, 40)).find("Введите"),
+            std::string::npos);
+  EXPECT_EQ(TextAt(device.ScreenBefore(leave), SpanFrom({.column = 5, .row = 2}, 1)), " ");
+  EXPECT_EQ(TopicUnderBar(device.ScreenBefore(unmark)), 0);
+  EXPECT_EQ(TestSettings.selected[0], 0);
+  ExpectMainScreenBackWithRow25Blank();
+}
+
 }  // namespace

@@ -25,6 +25,13 @@ int RecordingDevice::Press(std::string_view keys) {
   return static_cast<int>(moments_.size()) - 1;
 }
 
+int RecordingDevice::Mouse(console::MouseEvent event) {
+  AddMouse(event, nextMoment_);
+  moments_.push_back(nextMoment_);
+  nextMoment_ += 100000;
+  return static_cast<int>(moments_.size()) - 1;
+}
+
 int RecordingDevice::PressEach(const std::vector<std::string>& groups) {
   const int first = static_cast<int>(moments_.size());
   for (const std::string& keys : groups) Press(keys);

@@ -26,6 +26,8 @@ class RecordingDevice : public console::HeadlessDevice {
   // Keys pressed together at a moment after every earlier one; returns the moment's number.
   // The program sees them only once it waits for a key, so each moment is preceded by a screen.
   int Press(std::string_view keys);
+  // A mouse event at a moment of its own, as Press.
+  int Mouse(console::MouseEvent event);
   // Each group of keys a moment of its own; returns the number of the first.
   int PressEach(const std::vector<std::string>& groups);
   // The screen as last shown before the keys of that moment came.

@@ -1,5 +1,6 @@
 #pragma once
-// The key bytes a test scripts for the extended keys, as ReadKey gives them: 0, then the scan code.
+// The key bytes a test scripts for the extended keys, as ReadKey gives them: 0, then the scan code;
+// and the mouse events it scripts, at absolute cells.
 
 #include <string>
 
@@ -21,5 +22,15 @@ inline const std::string KeyDel = console::ExtendedKey(console::ScanDel);
 inline const std::string KeyF1 = console::ExtendedKey(console::ScanF1);
 inline const std::string Enter = "\r";
 inline const std::string Esc = "\x1b";
+
+constexpr console::MouseEvent ClickAt(int column, int row) {
+  return {console::MouseAction::LeftPress, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
+}
+constexpr console::MouseEvent WheelUpAt(int column, int row) {
+  return {console::MouseAction::WheelUp, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
+}
+constexpr console::MouseEvent WheelDownAt(int column, int row) {
+  return {console::MouseAction::WheelDown, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
+}
 
 }  // namespace test_support

@@ -9,6 +9,7 @@
 #include "tests/support/program_state.h"
 #include "tests/support/screen_reader.h"
 #include "textui/console/headless_device.h"
+#include "textui/console/input_queue.h"
 
 using namespace console;
 using namespace test_support;
@@ -239,6 +240,77 @@ TEST_F(ConsoleTest, APollingLoopThatChangesTheScreenKeepsPolling) {
     TextMemory[0] = static_cast<std::uint8_t>('0' + poll);  // a clock drawn straight into text memory
     EXPECT_EQ(KeyWaiting(), 0) << "poll " << poll;
   }
+}
+
+constexpr MouseEvent ClickAt(int column, int row) {
+  return {MouseAction::LeftPress, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
+}
+constexpr MouseEvent WheelDownAt(int column, int row) {
+  return {MouseAction::WheelDown, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
+}
+
+TEST_F(ConsoleTest, KeysAndMouseEventsComeInTheOrderTheyCameAndKeyReadsLetMouseEventsBy) {
+  device.AddKeys("a");
+  device.AddMouse(ClickAt(3, 4));
+  device.AddKeys(ExtendedKey(ScanUp));
+  device.AddMouse(WheelDownAt(80, 25));
+  EXPECT_EQ(ReadInput(), KeyByteInput('a'));
+  EXPECT_EQ(ReadInput(), MouseInput(ClickAt(3, 4)));
+  EXPECT_EQ(ReadInput(), KeyByteInput(0));
+  EXPECT_EQ(ReadInput(), KeyByteInput(ScanUp));
+  EXPECT_EQ(ReadInput(), MouseInput(WheelDownAt(80, 25)));
+
+  device.AddMouse(ClickAt(1, 1));
+  device.AddKeys("b");
+  device.AddMouse(ClickAt(2, 2));
+  EXPECT_EQ(ReadKey(), 'b');
+  EXPECT_EQ(device.KeysLeft(), 1u);
+  EXPECT_EQ(KeyWaiting(), 0);
+  EXPECT_EQ(device.KeysLeft(), 0u);  // the click was let by
+}
+
+// The waits of the title screen and the message boxes: a key or a left click ends them, the wheel
+// does not, and what counts stays for the next read.
+TEST_F(ConsoleTest, KeyOrClickWaitingCountsAClickButNotTheWheel) {
+  device.AddMouse(WheelDownAt(5, 5));
+  device.AddMouse(ClickAt(6, 7), 2000);
+  device.AddKeys("k", 3000);
+  while (KeyOrClickWaiting() == 0) {
+  }
+  EXPECT_EQ(device.clockMilliseconds, 2000);
+  EXPECT_EQ(KeyOrClickWaiting(), 1);
+  EXPECT_EQ(ReadInput(), MouseInput(ClickAt(6, 7)));
+  device.AddMouse(WheelDownAt(5, 5), 3000);
+  while (KeyWaiting() == 0) {
+  }
+  EXPECT_EQ(ReadInput(), KeyByteInput('k'));
+  EXPECT_EQ(device.KeysLeft(), 1u);
+  EXPECT_THROW(ReadKey(), KeyScriptExhausted);
+}
+
+// What a device lets into its queue: every click on the 80x25 screen while the window holds it;
+// while the window is too small, only Esc.
+TEST(InputQueue, ClicksOffTheScreenOrInATooSmallWindowAndKeysButEscThenAreLeftOut) {
+  const struct {
+    MouseEvent mouse;
+    bool tooSmall;
+    bool queued;
+  } clicks[] = {
+      {ClickAt(1, 1), false, true},    {ClickAt(80, 25), false, true}, {ClickAt(81, 25), false, false},
+      {ClickAt(80, 26), false, false}, {ClickAt(0, 5), false, false},  {ClickAt(5, -1), false, false},
+      {ClickAt(300, 2), false, false}, {ClickAt(10, 10), true, false},
+  };
+  for (const auto& click : clicks) {
+    InputQueue queue;
+    QueueMouse(queue, click.mouse, click.tooSmall);
+    EXPECT_EQ(queue.size(), click.queued ? 1u : 0u) << click.mouse.column << "," << click.mouse.row;
+  }
+  InputQueue queue;
+  QueueKey(queue, ScanUp, true, false);
+  QueueKey(queue, 'x', false, true);
+  QueueKey(queue, ScanUp, true, true);
+  QueueKey(queue, KeyEsc, false, true);
+  EXPECT_EQ(queue, (InputQueue{KeyByteInput(0), KeyByteInput(ScanUp), KeyByteInput(KeyEsc)}));
 }
 
 TEST(ConsoleWithoutDevice, EveryWaitForAKeyEnds) {

@@ -24,6 +24,8 @@ struct Console {
   std::uint8_t cellsAtLastPoll[TextMemoryBytes] = {};
   // Without a device one Esc stands ready between reads, so that every wait for a key ends.
   bool keyWithoutDevice = false;
+  // An event taken from the device to see whether it counts for a wait, and not yet read.
+  std::optional<InputEvent> lookahead;
 };
 
 Console console;
@@ -162,26 +164,31 @@ void WriteFormatted(const char* format, ...) {
   WriteString(large.data());
 }
 
-std::int16_t ReadKey() {
-  console.idlePolls = 0;
-  if (console.device == nullptr) {
-    console.keyWithoutDevice = false;
-    return KeyEsc;
+namespace {
+
+bool IsKey(const InputEvent& event) { return !event.isMouse; }
+
+bool IsKeyOrClick(const InputEvent& event) { return !event.isMouse || event.mouse.action == MouseAction::LeftPress; }
+
+// Takes the events that stand ready and do not count, until one that does, which stays ahead.
+bool CountingInputReady(bool (*counts)(const InputEvent&)) {
+  for (;;) {
+    if (!console.lookahead) {
+      if (!console.device->InputReady()) return false;
+      console.lookahead = console.device->TakeInput();
+    }
+    if (counts(*console.lookahead)) return true;
+    console.lookahead.reset();
   }
-  if (!console.device->KeyReady()) {
-    Present();
-    console.device->AwaitKey();
-  }
-  return console.device->TakeKey();
 }
 
-std::int16_t KeyWaiting() {
+std::int16_t InputWaiting(bool (*counts)(const InputEvent&)) {
   if (console.device == nullptr) {
     if (console.keyWithoutDevice) return 1;
     console.keyWithoutDevice = true;
     return 0;
   }
-  if (console.device->KeyReady()) {
+  if (CountingInputReady(counts)) {
     console.idlePolls = 0;
     return 1;
   }
@@ -192,12 +199,44 @@ std::int16_t KeyWaiting() {
     console.idlePolls = 0;
   }
   if (++console.idlePolls >= 2) {
-    console.device->AwaitKey();
+    do console.device->AwaitInput();
+    while (!CountingInputReady(counts));
     console.idlePolls = 0;
     return 1;
   }
   return 0;
 }
+
+}  // namespace
+
+InputEvent ReadInput() {
+  console.idlePolls = 0;
+  if (console.device == nullptr) {
+    console.keyWithoutDevice = false;
+    return KeyByteInput(KeyEsc);
+  }
+  if (console.lookahead) {
+    const InputEvent event = *console.lookahead;
+    console.lookahead.reset();
+    return event;
+  }
+  if (!console.device->InputReady()) {
+    Present();
+    console.device->AwaitInput();
+  }
+  return console.device->TakeInput();
+}
+
+std::int16_t ReadKey() {
+  for (;;) {
+    const InputEvent event = ReadInput();
+    if (!event.isMouse) return event.keyByte;
+  }
+}
+
+std::int16_t KeyWaiting() { return InputWaiting(IsKey); }
+
+std::int16_t KeyOrClickWaiting() { return InputWaiting(IsKeyOrClick); }
 
 std::int16_t SaveRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, void* buffer) {
   if (!WithinScreen(left, top, right, bottom)) return 0;

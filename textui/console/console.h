@@ -1,10 +1,11 @@
 #pragma once
 // The text console: an 80x25 colour text screen kept in text memory laid out as the PC's (cell
 // (x, y) at byte (y - 1) * 160 + (x - 1) * 2, a character byte then an attribute byte), a window,
-// a current attribute, a cursor, keys and waits. Positions are 1-based and window-relative unless
+// a current attribute, a cursor, keys, clicks and waits. Positions are 1-based and window-relative unless
 // marked absolute. The screen reaches a person through the installed ConsoleDevice.
 
 #include <cstdint>
+#include <optional>
 
 #include "textui/console/console_device.h"
 
@@ -64,8 +65,13 @@ std::int16_t CursorRow();
 void WriteChar(std::int16_t code);
 void WriteString(const char* text);
 void WriteFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Keys only: mouse events that come before the key are let by.
 std::int16_t ReadKey();
 std::int16_t KeyWaiting();
+// The next key byte or mouse event, waiting for one as ReadKey does.
+InputEvent ReadInput();
+// As KeyWaiting, but a click of the left button counts as a key: the next ReadInput gives it.
+std::int16_t KeyOrClickWaiting();
 std::int16_t SaveRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, void* buffer);
 std::int16_t RestoreRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                          const void* buffer);

@@ -2,13 +2,20 @@
 
 #include "common/text/cp866.h"
 #include "textui/console/console.h"
+#include "textui/console/input_queue.h"
 
 namespace console {
 
 using namespace common;
 
 void HeadlessDevice::AddKeys(std::string_view bytes, long long atMilliseconds) {
-  for (const char byte : bytes) script_.push_back({static_cast<std::uint8_t>(byte), atMilliseconds});
+  for (const char byte : bytes) script_.push_back({KeyByteInput(static_cast<std::uint8_t>(byte)), atMilliseconds});
+}
+
+void HeadlessDevice::AddMouse(MouseEvent mouse, long long atMilliseconds) {
+  InputQueue accepted;
+  QueueMouse(accepted, mouse, false);
+  for (const InputEvent& event : accepted) script_.push_back({event, atMilliseconds});
 }
 
 void HeadlessDevice::Present(const std::uint8_t*, int column, int row) {
@@ -17,20 +24,20 @@ void HeadlessDevice::Present(const std::uint8_t*, int column, int row) {
   cursorRow = row;
 }
 
-bool HeadlessDevice::KeyReady() { return !script_.empty() && script_.front().at <= clockMilliseconds; }
+bool HeadlessDevice::InputReady() { return !script_.empty() && script_.front().at <= clockMilliseconds; }
 
-void HeadlessDevice::AwaitKey() {
+void HeadlessDevice::AwaitInput() {
   if (script_.empty())
     throw KeyScriptExhausted("the key script ran out while the program waited for a key on:\n" +
                              ScreenDump(TextMemory));
   if (script_.front().at > clockMilliseconds) clockMilliseconds = script_.front().at;
 }
 
-std::uint8_t HeadlessDevice::TakeKey() {
-  AwaitKey();
-  const std::uint8_t byte = script_.front().byte;
+InputEvent HeadlessDevice::TakeInput() {
+  AwaitInput();
+  const InputEvent event = script_.front().event;
   script_.pop_front();
-  return byte;
+  return event;
 }
 
 void HeadlessDevice::Sleep(int milliseconds) { clockMilliseconds += milliseconds; }

@@ -1,6 +1,6 @@
 #pragma once
-// A console device for tests: keys come from a script of bytes, waits advance a virtual clock, and
-// a wait for a key when the script is used up throws, with the screen it was stuck on.
+// A console device for tests: keys and mouse events come from a script, waits advance a virtual
+// clock, and a wait for a key when the script is used up throws, with the screen it was stuck on.
 
 #include <cstdint>
 #include <deque>
@@ -21,6 +21,9 @@ class HeadlessDevice : public ConsoleDevice {
  public:
   // Key bytes that become readable once the clock has reached atMilliseconds.
   void AddKeys(std::string_view bytes, long long atMilliseconds = 0);
+  // A mouse event that becomes readable then, unless it falls off the screen, as a device drops it.
+  void AddMouse(MouseEvent mouse, long long atMilliseconds = 0);
+  // Key bytes and mouse events not yet taken.
   std::size_t KeysLeft() const { return script_.size(); }
 
   long long clockMilliseconds = 0;
@@ -30,18 +33,18 @@ class HeadlessDevice : public ConsoleDevice {
   int cursorRow = 0;
 
   void Present(const std::uint8_t* cells, int column, int row) override;
-  bool KeyReady() override;
-  void AwaitKey() override;
-  std::uint8_t TakeKey() override;
+  bool InputReady() override;
+  void AwaitInput() override;
+  InputEvent TakeInput() override;
   void Sleep(int milliseconds) override;
   void Bell() override { ++bells; }
 
  private:
-  struct ScriptedKey {
-    std::uint8_t byte;
+  struct ScriptedInput {
+    InputEvent event;
     long long at;
   };
-  std::deque<ScriptedKey> script_;
+  std::deque<ScriptedInput> script_;
 };
 
 // The bytes ReadKey gives for an extended key: 0, then the scan code.

@@ -9,10 +9,4 @@ std::wstring TooSmallNotice(int columns, int rows) {
          std::to_wstring(columns) + L"×" + std::to_wstring(rows);
 }
 
-void QueueKey(std::deque<std::uint8_t>& keyBytes, std::uint8_t code, bool extended, bool windowTooSmall) {
-  if (windowTooSmall && (extended || code != KeyEsc)) return;
-  if (extended) keyBytes.push_back(0);
-  keyBytes.push_back(code);
-}
-
 }  // namespace console

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "textui/console/console.h"
+#include "textui/kit/key_or_click.h"
 #include "textui/kit/screen.h"
 
 namespace kit {
@@ -42,8 +43,13 @@ std::int16_t EditLine(char* buffer, std::int16_t width) {
   for (;;) {
     MoveCursor(static_cast<std::int16_t>(x + position), y);
     PutField(x, y, static_cast<std::int16_t>(cells), row);
-    const std::int16_t code = ReadKey();
-    if (code >= 32 && code <= 255) {
+    const KeyOrClick input = ReadKeyOrClick();
+    const std::int16_t code = input.code;
+    if (input.isClick) {
+      // A click on the field, where PutField draws it, puts the cursor on the character clicked.
+      const int cell = input.column - x;
+      if (input.row == y && cell >= 0 && cell < cells) position = cell;
+    } else if (code >= 32 && code <= 255) {
       if (inserting) std::memmove(row + position + 1, row + position, static_cast<std::size_t>(cells - 1 - position));
       row[position] = static_cast<char>(code);
       if (position < cells - 1) ++position;
@@ -55,7 +61,7 @@ std::int16_t EditLine(char* buffer, std::int16_t width) {
     } else if (code == KeyBackspace) {
       if (position > 0) RemoveCell(row, cells, --position);
     } else if (code == 0) {
-      switch (ReadKey()) {
+      switch (input.scan) {
         case ScanLeft:
           if (position > 0) --position;
           break;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "textui/console/console.h"
+#include "textui/kit/key_or_click.h"
 #include "textui/kit/screen.h"
 
 namespace kit {
@@ -76,14 +77,24 @@ void RunMenu(std::int16_t x, std::int16_t y, std::int16_t normalAttribute, std::
   // A start item that is not in the menu starts the bar on the first.
   int current = choice >= 1 && choice <= count ? choice - 1 : 0;
   MoveBar(x, Row(y, current), x, Row(y, current));
-  std::int16_t code;
-  while ((code = ReadKey()) != KeyEnter && code != KeyEsc) {
-    if (code != 0) continue;
-    const std::int16_t scan = ReadKey();
-    if (scan != ScanUp && scan != ScanDown) continue;
+  std::int16_t code = 0;
+  while (code != KeyEnter && code != KeyEsc) {
+    const KeyOrClick input = ReadKeyOrClick();
     const int previous = current;
-    if (scan == ScanUp) current = current == 0 ? count - 1 : current - 1;
-    else current = current == count - 1 ? 0 : current + 1;
+    if (input.isClick) {
+      // A click on an item chooses it; one elsewhere does nothing.
+      const int item = input.row - y;
+      if (item < 0 || item >= count || input.column < x || input.column >= x + BarState.itemWidth) continue;
+      current = item;
+      code = KeyEnter;
+    } else if (IsExtendedKey(input, ScanUp)) {
+      current = current == 0 ? count - 1 : current - 1;
+    } else if (IsExtendedKey(input, ScanDown)) {
+      current = current == count - 1 ? 0 : current + 1;
+    } else {
+      code = input.code;
+      continue;
+    }
     MoveBar(x, Row(y, previous), x, Row(y, current));
   }
   PaintBar(x, Row(y, current), BarState.normalAttribute);

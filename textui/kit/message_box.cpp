@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "textui/console/console.h"
+#include "textui/kit/key_or_click.h"
 #include "textui/kit/screen.h"
 #include "textui/kit/screen_save.h"
 
@@ -60,9 +61,7 @@ std::int16_t MessageBox(const char* text, std::int16_t wait) {
   if (!ShowBox(text, box)) return 0;
   HideCursor();
   if (wait != 0) {
-    while (KeyWaiting() == 0) {
-    }
-    while (KeyWaiting() != 0) ReadKey();
+    AwaitKeyOrClick();
   } else {
     WaitSeconds(1);
   }

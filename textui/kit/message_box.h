@@ -12,10 +12,10 @@
 
 namespace kit {
 
-// Shows text until a key is pressed (wait non-zero; the key and every key typed ahead are
-// consumed) or for one second (wait zero; keys stay waiting). 1 when shown, 0 when no save
-// buffer could be had, with nothing drawn. A text of more than 72 characters is cut to 72, the
-// widest box that fits on the screen with its shadow.
+// Shows text until a key is pressed or the left button clicked (wait non-zero; the key and every
+// key and click typed ahead are consumed) or for one second (wait zero; keys stay waiting). 1 when shown, 0 when no
+// save buffer could be had, with nothing drawn. A text of more than 72 characters is cut to 72, the widest box that
+// fits on the screen with its shadow.
 std::int16_t MessageBox(const char* text, std::int16_t wait);
 
 // Asks until Y or N is typed, in either case; 89 or 78, or 0 when no save buffer could be had.

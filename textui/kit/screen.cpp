@@ -18,6 +18,8 @@ constexpr std::uint8_t ShadowAttribute = 0x07;
 constexpr std::int16_t StatusAttribute = 0x5F;
 constexpr int StatusRow = ScreenRows;
 
+std::span<const StatusKey> statusKeys;
+
 // For values already known to fit.
 std::int16_t Narrow(int value) { return static_cast<std::int16_t>(value); }
 
@@ -195,12 +197,31 @@ std::int16_t ShadowBox(std::int16_t left, std::int16_t top, std::int16_t right, 
   return 1;
 }
 
-void StatusLine(const char* text) {
+void StatusLine(const char* text, std::span<const StatusKey> keys) {
+  statusKeys = keys;
   const ConsoleState entry = QueryConsole();
   FillBar(1, StatusRow, ScreenColumns, StatusRow, StatusAttribute);
   SetAttribute(StatusAttribute);
   PutString(Narrow(StatusColumn(text)), StatusRow, text);
   SetAttribute(entry.attribute);
+}
+
+std::optional<StatusKey> StatusKeyAt(std::int16_t x, std::int16_t y) {
+  if (y != StatusRow || x < 1 || x > ScreenColumns) return std::nullopt;
+  // A key counts only while its hint still stands on the line: a screen that has drawn over row 25
+  // has no buttons there.
+  const std::uint8_t* row = CellAddress(1, StatusRow);
+  for (const StatusKey& key : statusKeys) {
+    const int length = static_cast<int>(std::strlen(key.hint));
+    for (int left = 1; left + length - 1 <= ScreenColumns; ++left) {
+      bool shown = true;
+      for (int i = 0; i < length && shown; ++i)
+        shown = row[(left - 1 + i) * 2] == static_cast<std::uint8_t>(key.hint[i]) &&
+                row[(left - 1 + i) * 2 + 1] == StatusAttribute;
+      if (shown && x >= left && x < left + length) return key;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace kit

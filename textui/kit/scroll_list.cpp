@@ -6,6 +6,7 @@
 #include "common/text/cp866.h"
 #include "setup/record/test_settings.h"
 #include "textui/console/console.h"
+#include "textui/kit/key_or_click.h"
 #include "textui/kit/menu.h"
 #include "textui/kit/message_box.h"
 #include "textui/kit/screen.h"
@@ -127,13 +128,32 @@ void RunListPage(std::int16_t x, std::int16_t y, std::int16_t normalAttribute, s
   MoveBar(x, Row(y, current), x, Row(y, current));
   std::int16_t key;
   for (;;) {
-    const std::int16_t code = ReadKey();
-    if (code == KeyEnter || code == KeyEsc) {
-      key = code;
+    const KeyOrClick input = ReadKeyOrClick();
+    if (input.isClick) {
+      // A click on a title puts the bar there, and on the title under the bar opens it; a click on
+      // the mark left of a title marks it as Ins does.
+      const int row = input.row - y;
+      if (row < 0 || row >= count) continue;
+      const bool onMark = input.column == x - 1;
+      if (!onMark && (input.column < x || input.column >= x + BarState.itemWidth)) continue;
+      if (!onMark && row == current) {
+        key = KeyEnter;
+        break;
+      }
+      MoveBar(x, Row(y, current), x, Row(y, row));
+      previous = current = row;
+      if (onMark) {
+        key = ScanIns;
+        break;
+      }
+      continue;
+    }
+    if (input.code == KeyEnter || input.code == KeyEsc) {
+      key = input.code;
       break;
     }
-    if (code != 0) continue;
-    key = ReadKey();
+    if (input.code != 0) continue;
+    key = input.scan;
     if (key == ScanUp || key == ScanDown) {
       previous = current;
       current += key == ScanUp ? -1 : 1;

@@ -1,5 +1,7 @@
 #include "textui/terminal/key_decoder.h"
 
+#include <algorithm>
+
 #include "common/text/cp866.h"
 #include "textui/console/console.h"
 
@@ -54,6 +56,57 @@ constexpr std::string_view MouseReport = "\x1B[M";
 constexpr std::size_t MouseReportLength = MouseReport.size() + 3;
 
 bool InMouseReport(std::string_view escape) { return escape.starts_with(MouseReport); }
+
+// The button byte of a report, as both forms give it (X10 offset by 32): the low two bits the
+// button, 4 Shift, 8 Meta, 16 Ctrl, 32 a drag, 64 the wheel.
+constexpr int ShiftHeld = 4, Dragged = 32, Wheel = 64;
+
+std::optional<MouseEvent> MouseEventOf(int button, int column, int row, bool released) {
+  if (released || button < 0 || button >= 128 || (button & (ShiftHeld | Dragged)) != 0) return std::nullopt;
+  MouseAction action;
+  if ((button & Wheel) != 0) {
+    if ((button & 3) > 1) return std::nullopt;  // the wheel tilted sideways
+    action = (button & 3) == 0 ? MouseAction::WheelUp : MouseAction::WheelDown;
+  } else {
+    if ((button & 3) != 0) return std::nullopt;  // the middle or the right button, or a release
+    action = MouseAction::LeftPress;
+  }
+  return MouseEvent{action, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
+}
+
+// Esc [ M and the button, the column and the row, each a byte offset by 32.
+std::optional<MouseEvent> X10MouseEvent(std::string_view report) {
+  const auto value = [&report](std::size_t at) { return static_cast<std::uint8_t>(report[at]) - 32; };
+  return MouseEventOf(value(3), value(4), value(5), false);
+}
+
+// Esc [ < button ; column ; row, then M for a press or m for a release, each number in decimal.
+std::optional<MouseEvent> SgrMouseEvent(std::string_view escape) {
+  constexpr std::string_view Start = "\x1B[<";
+  if (!escape.starts_with(Start) || (escape.back() != 'M' && escape.back() != 'm')) return std::nullopt;
+  int numbers[3] = {};
+  int count = 0;
+  bool digits = false;
+  for (std::size_t at = Start.size(); at + 1 < escape.size(); ++at) {
+    const char c = escape[at];
+    if (c == ';' && digits && count < 2) {
+      ++count;
+      digits = false;
+    } else if (c >= '0' && c <= '9') {
+      // Past the largest window any terminal has, a number only needs to stay off the screen.
+      numbers[count] = std::min(numbers[count] * 10 + (c - '0'), 32767);
+      digits = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count != 2 || !digits) return std::nullopt;
+  return MouseEventOf(numbers[0], numbers[1], numbers[2], escape.back() == 'm');
+}
+
+void PushMouse(std::optional<MouseEvent> mouse, std::vector<DecodedKey>& keys) {
+  if (mouse) keys.push_back({0, false, mouse});
+}
 
 // Where an escape sequence stands after its latest byte, by the forms terminals use: CSI (Esc [,
 // parameters and intermediates, a final byte), SS3 (Esc O, optional parameters, a final byte), the
@@ -156,7 +209,10 @@ void FeedEscapeByte(KeyDecoder& decoder, std::uint8_t byte, std::vector<DecodedK
   }
   if (InMouseReport(decoder.escape)) {
     decoder.escape += static_cast<char>(byte);
-    if (decoder.escape.size() == MouseReportLength) decoder.escape.clear();
+    if (decoder.escape.size() == MouseReportLength) {
+      PushMouse(X10MouseEvent(decoder.escape), keys);
+      decoder.escape.clear();
+    }
     return;
   }
   if (decoder.escape.size() == 1) {
@@ -195,6 +251,7 @@ void FeedEscapeByte(KeyDecoder& decoder, std::uint8_t byte, std::vector<DecodedK
     case Shape::Continues:
       return;
     case Shape::Complete:
+      PushMouse(SgrMouseEvent(decoder.escape), keys);
       decoder.escape.clear();
       return;
     case Shape::Broken:

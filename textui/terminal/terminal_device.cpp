@@ -14,6 +14,7 @@
 
 #include "common/text/cp866.h"
 #include "textui/console/console.h"
+#include "textui/console/input_queue.h"
 #include "textui/console/window_fit.h"
 #include "textui/terminal/signal_events.h"
 #include "textui/terminal/terminfo_keys.h"
@@ -58,14 +59,14 @@ void TerminalDevice::Present(const std::uint8_t* cells, int cursorColumn, int cu
   if (!tooSmall_) DrawScreen();
 }
 
-bool TerminalDevice::KeyReady() {
+bool TerminalDevice::InputReady() {
   WaitForInput(0, true);
   ExpireEscapeIfDue();
-  return !keyBytes_.empty();
+  return !input_.empty();
 }
 
-void TerminalDevice::AwaitKey() {
-  while (keyBytes_.empty()) {
+void TerminalDevice::AwaitInput() {
+  while (input_.empty()) {
     int timeout = -1;
     if (EscapeIncomplete(decoder_)) {
       const auto left = escapeDeadline_ - Clock::now();
@@ -79,11 +80,9 @@ void TerminalDevice::AwaitKey() {
   }
 }
 
-std::uint8_t TerminalDevice::TakeKey() {
-  AwaitKey();
-  const std::uint8_t byte = keyBytes_.front();
-  keyBytes_.pop_front();
-  return byte;
+InputEvent TerminalDevice::TakeInput() {
+  AwaitInput();
+  return TakeQueued(input_);
 }
 
 void TerminalDevice::Sleep(int milliseconds) {
@@ -139,7 +138,13 @@ void TerminalDevice::ReadKeyboard() {
 }
 
 void TerminalDevice::QueueKeys() {
-  for (const DecodedKey& key : decoded_) QueueKey(keyBytes_, key.code, key.extended, tooSmall_);
+  for (const DecodedKey& key : decoded_) {
+    if (key.mouse) {
+      QueueMouse(input_, *key.mouse, tooSmall_);
+    } else {
+      QueueKey(input_, key.code, key.extended, tooSmall_);
+    }
+  }
   decoded_.clear();
 }
 

@@ -7,12 +7,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <stdexcept>
 #include <vector>
 
 #include "textui/console/console_device.h"
 #include "textui/console/guarded_run.h"
+#include "textui/console/input_queue.h"
 #include "textui/terminal/cell_colours.h"
 #include "textui/terminal/key_decoder.h"
 
@@ -31,9 +31,9 @@ class TerminalDevice : public console::ConsoleDevice {
   TerminalDevice(int inputFd, int sizeFd, int escapeDelay);
 
   void Present(const std::uint8_t* cells, int cursorColumn, int cursorRow) override;
-  bool KeyReady() override;
-  void AwaitKey() override;
-  std::uint8_t TakeKey() override;
+  bool InputReady() override;
+  void AwaitInput() override;
+  console::InputEvent TakeInput() override;
   void Sleep(int milliseconds) override;
   void Bell() override;
 
@@ -64,7 +64,7 @@ class TerminalDevice : public console::ConsoleDevice {
   Clock::time_point escapeDeadline_{};
   KeyDecoder decoder_;
   std::vector<DecodedKey> decoded_;
-  std::deque<std::uint8_t> keyBytes_;
+  console::InputQueue input_;
 
   int colourCount_ = 0;
   ColourPairs pairs_;

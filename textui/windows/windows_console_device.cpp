@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "textui/console/input_queue.h"
 #include "textui/console/window_fit.h"
 #include "textui/windows/key_events.h"
 #include "textui/windows/windows_error.h"
@@ -62,20 +63,18 @@ void WindowsConsoleDevice::Present(const std::uint8_t* cells, int cursorColumn, 
   PlaceCursor();
 }
 
-bool WindowsConsoleDevice::KeyReady() {
+bool WindowsConsoleDevice::InputReady() {
   ReadEvents(false);
-  return !keyBytes_.empty();
+  return !queued_.empty();
 }
 
-void WindowsConsoleDevice::AwaitKey() {
-  while (keyBytes_.empty()) ReadEvents(true);
+void WindowsConsoleDevice::AwaitInput() {
+  while (queued_.empty()) ReadEvents(true);
 }
 
-std::uint8_t WindowsConsoleDevice::TakeKey() {
-  AwaitKey();
-  const std::uint8_t byte = keyBytes_.front();
-  keyBytes_.pop_front();
-  return byte;
+InputEvent WindowsConsoleDevice::TakeInput() {
+  AwaitInput();
+  return TakeQueued(queued_);
 }
 
 // The wait still follows the window's size; keys that come meanwhile wait their turn.
@@ -117,7 +116,7 @@ void WindowsConsoleDevice::ReadEvents(bool wait) {
     const std::optional<TranslatedKey> translated = TranslateKeyEvent(KeyEventOf(record.Event.KeyEvent));
     if (!translated) continue;
     for (int press = 0; press < translated->times; ++press)
-      QueueKey(keyBytes_, translated->key.code, translated->key.extended, tooSmall_);
+      QueueKey(queued_, translated->key.code, translated->key.extended, tooSmall_);
   }
 }
 

@@ -7,11 +7,11 @@
 // the implementation: handles are held as the plain pointers they are.
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "textui/console/console_device.h"
 #include "textui/console/guarded_run.h"
+#include "textui/console/input_queue.h"
 #include "textui/windows/screen_cells.h"
 
 namespace windows_console {
@@ -29,9 +29,9 @@ class WindowsConsoleDevice : public console::ConsoleDevice {
   WindowsConsoleDevice(void* input, void* screenBuffer);
 
   void Present(const std::uint8_t* cells, int cursorColumn, int cursorRow) override;
-  bool KeyReady() override;
-  void AwaitKey() override;
-  std::uint8_t TakeKey() override;
+  bool InputReady() override;
+  void AwaitInput() override;
+  console::InputEvent TakeInput() override;
   void Sleep(int milliseconds) override;
   void Bell() override;
 
@@ -45,7 +45,7 @@ class WindowsConsoleDevice : public console::ConsoleDevice {
 
   void* input_;
   void* screen_;
-  std::deque<std::uint8_t> keyBytes_;
+  console::InputQueue queued_;
   ScreenCells shown_{};
   ScreenCells wanted_{};
   bool shownKnown_ = false;

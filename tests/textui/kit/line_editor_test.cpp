@@ -79,6 +79,29 @@ TEST_F(LineEditor, KeysEditTheFieldAndEnterHandsItBack) {
   }
 }
 
+// A click on a cell of the field puts the cursor there, as if moved with Left and Right; a click
+// beside the field or on another row does nothing, and the wheel is Up and Down, which do nothing.
+TEST_F(LineEditor, AClickInTheFieldPutsTheCursorOnTheCellClicked) {
+  const struct {
+    const char* what;
+    MouseEvent mouse;
+    std::string buffer;  // after typing x
+  } clicks[] = {
+      {"on the last cell", ClickAt(12, 5), "abx"}, {"on the middle cell", ClickAt(11, 5), "axb"},
+      {"left of the field", ClickAt(9, 5), "xab"}, {"right of the field", ClickAt(13, 5), "xab"},
+      {"above the field", ClickAt(11, 4), "xab"},  {"the wheel", WheelDownAt(11, 5), "xab"},
+  };
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.what);
+    char buffer[4] = "abc";
+    MoveCursor(10, 5);
+    device.AddMouse(click.mouse);
+    device.AddKeys("x\r");
+    EXPECT_EQ(EditLine(buffer, 3), KeyEnter);
+    EXPECT_EQ(std::string(buffer), click.buffer);
+  }
+}
+
 TEST_F(LineEditor, FieldShowsTheWorkingRowBeforeEveryKey) {
   char buffer[4] = " 45";
   MoveCursor(20, 3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
@@ -92,6 +93,44 @@ TEST_F(VerticalMenu, BarMovesWithWrapAroundAndEnterOrEscEndsTheMenu) {
     EXPECT_EQ(device.shown[0].cursorColumn, 0) << "the cursor is parked while the menu runs";
     EXPECT_EQ(ChangesSince(drawn).count, 0) << "the menu left a bar or rewrote a text";
     EXPECT_EQ(QueryConsole().attribute, 0x2A);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+  }
+}
+
+// A click on an item, anywhere on its bar, chooses it as Enter does; the wheel moves the bar as Up
+// and Down do; a click off the items does nothing.
+TEST_F(VerticalMenu, AClickOnAnItemChoosesItAndTheWheelMovesTheBar) {
+  const struct {
+    const char* what;
+    std::int16_t start;
+    std::vector<MouseEvent> mice;
+    std::string end;  // keys after the mouse
+    std::int16_t choice;
+  } runs[] = {
+      {"a click on the fourth item", 1, {ClickAt(MenuX, MenuY + 3)}, "", 4},
+      {"a click on the last cell of a bar", 5, {ClickAt(MenuX + MainWidth - 1, MenuY + 1)}, "", 2},
+      {"a click on the item under the bar", 6, {ClickAt(MenuX + 3, MenuY + 5)}, "", 6},
+      {"clicks beside, above and below the items, on the frame and off the screen",
+       3,
+       {ClickAt(MenuX + MainWidth, MenuY), ClickAt(MenuX - 1, MenuY), ClickAt(MenuX, MenuY - 1),
+        ClickAt(MenuX, MenuY + 6), ClickAt(MenuX - 2, MenuY + 2), ClickAt(81, MenuY), ClickAt(1, 1)},
+       "\r",
+       3},
+      {"the wheel down on the last item", 6, {WheelDownAt(1, 1)}, "\r", 1},
+      {"the wheel up twice", 1, {WheelUpAt(MenuX, MenuY), WheelUpAt(MenuX, MenuY)}, "\r", 5},
+      {"the wheel, then a click", 1, {WheelDownAt(MenuX, MenuY), ClickAt(MenuX, MenuY + 2)}, "", 3},
+      {"Esc after the wheel", 2, {WheelDownAt(MenuX, MenuY)}, "\x1b", 0},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    DrawMenu(MainItems);
+    const Snapshot drawn = TakeSnapshot();
+    for (const MouseEvent& mouse : run.mice) device.AddMouse(mouse);
+    device.AddKeys(run.end);
+    std::int16_t choice = run.start;
+    RunMenu(MenuX, MenuY, 0x1F, 0x71, MainItems, choice);
+    EXPECT_EQ(choice, run.choice);
+    EXPECT_EQ(ChangesSince(drawn).count, 0) << "the menu left a bar or rewrote a text";
     EXPECT_EQ(device.KeysLeft(), 0u);
   }
 }

@@ -116,6 +116,23 @@ TEST_F(MessageBoxes, WaitingConsumesTheKeyAndAllTypedAheadWhileATimedBoxLeavesTh
   }
 }
 
+// A click of the left button takes the box away as a key does, with all typed and clicked ahead;
+// the wheel does not, nor does a click while asking Y or N.
+TEST_F(MessageBoxes, AClickTakesAWaitingBoxAwayButTheWheelDoesNot) {
+  device.AddMouse(WheelDownAt(40, 10));
+  device.AddMouse(ClickAt(1, 1), 300);
+  device.AddKeys("a", 300);
+  device.AddMouse(ClickAt(2, 2), 300);
+  device.AddKeys("b", 5000);
+  EXPECT_EQ(MessageBox("message", 1), 1);
+  EXPECT_EQ(device.clockMilliseconds, 300);
+  EXPECT_EQ(device.KeysLeft(), 1u);
+
+  device.AddMouse(ClickAt(40, 10), 5000);
+  device.AddKeys("n", 5000);
+  EXPECT_EQ(AskYesNo("question"), 'N');
+}
+
 struct Answer {
   const char* what;
   std::string keys;

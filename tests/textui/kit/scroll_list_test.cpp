@@ -195,6 +195,62 @@ TEST_F(ScrollingList, InsHandsTheItemUnderTheBarToTheCallersFunctionAndTheMarkSh
   EXPECT_EQ(BarRows(device.shown[2]), std::vector<int>{3});
 }
 
+// A click on a title puts the bar there, one on the title under the bar (so a double click) opens
+// it as Enter, one on the mark marks as Ins; the wheel is Up and Down with their scroll rules; a
+// click on the frame, beside the titles or on a row with no title does nothing.
+TEST_F(ScrollingList, ClicksAndTheWheel) {
+  const struct {
+    const char* what;
+    std::int16_t top, row;
+    std::vector<MouseEvent> mice;
+    int newTop, newRow;
+    std::int16_t chosen;
+    std::vector<std::int16_t> marked;
+  } runs[] = {
+      {"a click on a title", 0, 0, {ClickAt(ListX + 10, ListY + 5)}, 0, 5, Untouched, {}},
+      {"a double click", 0, 0, {ClickAt(ListX, ListY + 5), ClickAt(ListX, ListY + 5)}, 0, 5, 5, {}},
+      {"a click on the title under the bar", 10, 3, {ClickAt(LastColumn, ListY + 3)}, 10, 3, 13, {}},
+      {"a click on a mark", 10, 3, {ClickAt(MarkColumn, ListY + 7)}, 10, 7, Untouched, {17}},
+      {"two clicks on the mark under the bar",
+       10,
+       3,
+       {ClickAt(MarkColumn, ListY + 3), ClickAt(MarkColumn, ListY + 3)},
+       10,
+       3,
+       Untouched,
+       {13, 13}},
+      {"clicks on the frame, beside the titles and below the last",
+       30,
+       2,
+       {ClickAt(LastColumn + 1, ListY + 4), ClickAt(MarkColumn - 1, ListY + 4), ClickAt(ListX, ListY - 1),
+        ClickAt(ListX, ListY + PageHeight), ClickAt(ListX, ListY + 12), ClickAt(MarkColumn, ListY + 12)},
+       30,
+       2,
+       Untouched,
+       {}},
+      {"the wheel down on the last row", 0, 21, {WheelDownAt(1, 1)}, 1, 21, Untouched, {}},
+      {"the wheel up on the first item", 0, 0, {WheelUpAt(ListX, ListY)}, 0, 0, Untouched, {}},
+      {"the wheel down on the last item", 20, 21, {WheelDownAt(ListX, ListY)}, 20, 21, Untouched, {}},
+      {"the wheel within the page", 5, 3, {WheelUpAt(ListX, ListY), WheelUpAt(ListX, ListY)}, 5, 1, Untouched, {}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    ResetTestSettings();
+    insCalls.clear();
+    chosen = Untouched;
+    long long after = 1;
+    for (const MouseEvent& mouse : run.mice) device.AddMouse(mouse, device.clockMilliseconds + after++);
+    const bool opened = run.chosen != Untouched;
+    Run(run.top, run.row, opened ? std::vector<std::string>{} : std::vector<std::string>{"\x1b"});
+    EXPECT_EQ(lastKey, opened ? KeyEnter : KeyEsc);
+    EXPECT_EQ(chosen, run.chosen);
+    EXPECT_EQ(BarState.listTop, run.newTop);
+    EXPECT_EQ(BarState.listCursorRow, run.newRow);
+    EXPECT_EQ(insCalls, run.marked);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+  }
+}
+
 TEST_F(ScrollingList, F1ShowsTheSelectedTotalUntilAKeyAndTheListGoesOn) {
   struct Total {
     const char* what;

@@ -19,6 +19,10 @@ using namespace console;
 using namespace terminal;
 
 void PrintTo(const DecodedKey& key, std::ostream* out) {
+  if (key.mouse) {
+    *out << "mouse " << static_cast<int>(key.mouse->action) << " at " << key.mouse->column << "," << key.mouse->row;
+    return;
+  }
   *out << (key.extended ? "0 " : "") << static_cast<int>(key.code);
 }
 
@@ -26,6 +30,10 @@ namespace {
 
 DecodedKey Char(int code) { return {static_cast<std::uint8_t>(code), false}; }
 DecodedKey Ext(int scanCode) { return {static_cast<std::uint8_t>(scanCode), true}; }
+DecodedKey Mouse(MouseAction action, int column, int row) {
+  return {0, false, MouseEvent{action, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)}};
+}
+DecodedKey Click(int column, int row) { return Mouse(MouseAction::LeftPress, column, row); }
 using Keys = std::vector<DecodedKey>;
 
 Keys Feed(KeyDecoder& decoder, const std::string& bytes) {
@@ -186,7 +194,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
 }
 
 // A terminal's replies and reports are no keys, whatever bytes they hold: each is one ignored key.
-TEST(KeyDecoder, StringsAndMouseReportsOfTheTerminalAreSwallowedWhole) {
+TEST(KeyDecoder, StringsAndUnheededMouseReportsOfTheTerminalAreSwallowedWhole) {
   KeyDecoder decoder = MakeKeyDecoder({});
   const std::pair<std::string, Keys> cases[] = {
       {"\x1B]11;rgb:0000/0000/0000\x07z", {Char('z')}},  // OSC reply ended by BEL
@@ -197,8 +205,7 @@ TEST(KeyDecoder, StringsAndMouseReportsOfTheTerminalAreSwallowedWhole) {
       {"\x1BXsos\x1B\\z", {Char('z')}},                  // SOS
       {"\x1B^pm\x1B\\z", {Char('z')}},                   // PM
       {"\x1B_Gi=1;OK\x1B\\z", {Char('z')}},              // APC, as a graphics reply
-      {"\x1B[M !!z", {Char('z')}},                       // X10 mouse report
-      {"\x1B[M`\xFF\x9Fz", {Char('z')}},                 // its bytes above 0x7E on a wide window
+      {"\x1B[M\x23\xFF\x9Fz", {Char('z')}},              // X10 release, bytes above 0x7E
       {"\x1B[M\x23\r\x1Bz", {Char('z')}},                // or any other bytes
       {"\x1B]0;cut off\x1B[A", {Ext(ScanUp)}},           // an Esc that is no ST begins a key
       {"\x1B]" + std::string(5000, 'x') + "\x07z", {Char('z')}},
@@ -210,6 +217,37 @@ TEST(KeyDecoder, StringsAndMouseReportsOfTheTerminalAreSwallowedWhole) {
   // A terminal whose own keys begin so keeps them.
   KeyDecoder vt52 = MakeKeyDecoder({{"\x1BP", Ext(ScanF1)}, {"\x1B[M", Ext(ScanF1 + 1)}});
   EXPECT_EQ(FeedAndWait(vt52, "\x1BPz\x1B[Mz"), (Keys{Ext(ScanF1), Char('z'), Ext(ScanF1 + 1), Char('z')}));
+}
+
+// The left button's press and the wheel, in xterm's SGR form (any column) and the older X10 form
+// (bytes offset by 32); the other buttons, releases, drags and Shift held (the terminal's own
+// selection) make nothing, and no number, however long, overflows.
+TEST(KeyDecoder, MouseReportsBecomeClicksAndTheWheel) {
+  KeyDecoder decoder = MakeKeyDecoder(TerminfoKeySequences());
+  const std::pair<std::string, Keys> cases[] = {
+      {"\x1B[<0;10;5Mz", {Click(10, 5), Char('z')}},
+      {"\x1B[<0;300;25M", {Click(300, 25)}},  // right of column 223, which X10 cannot tell
+      {"\x1B[<64;1;1M\x1B[<65;80;25M", {Mouse(MouseAction::WheelUp, 1, 1), Mouse(MouseAction::WheelDown, 80, 25)}},
+      {"\x1B[<8;2;3M\x1B[<16;2;3M", {Click(2, 3), Click(2, 3)}},  // Meta or Ctrl held
+      {"\x1B[<0;10;5mz", {Char('z')}},                            // the release
+      {"\x1B[<1;10;5M\x1B[<2;10;5Mz", {Char('z')}},               // the middle and the right button
+      {"\x1B[<32;10;5M\x1B[<35;11;5Mz", {Char('z')}},             // a drag, a move with no button
+      {"\x1B[<4;10;5M\x1B[<68;10;5Mz", {Char('z')}},              // Shift held
+      {"\x1B[<66;10;5M\x1B[<67;10;5Mz", {Char('z')}},             // the wheel tilted sideways
+      {"\x1B[<0;99999999999;5M", {Click(32767, 5)}},
+      {"\x1B[<99999999999;1;1Mz", {Char('z')}},
+      {"\x1B[<0;5Mz", {Char('z')}},  // malformed reports
+      {"\x1B[<;5;5Mz", {Char('z')}},
+      {"\x1B[<0;5;5;5Mz", {Char('z')}},
+      {"\x1B[<0;5:5Mz", {Char('z')}},
+      {"\x1B[M !!z", {Click(1, 1), Char('z')}},
+      {"\x1B[M \xFF\x39", {Click(223, 25)}},
+      {"\x1B[M`!!\x1B[Ma!!", {Mouse(MouseAction::WheelUp, 1, 1), Mouse(MouseAction::WheelDown, 1, 1)}},
+      {"\x1B[M#!!\x1B[M\"!!\x1B[M$!!\x1B[M@!!z", {Char('z')}},  // release, right, Shift, drag
+      {"\x1B[M\x10!!z", {Char('z')}},                           // a button byte below the offset
+      {"a\x1B[<0;2;2Mb\x1B[Ac", {Char('a'), Click(2, 2), Char('b'), Ext(ScanUp), Char('c')}},
+  };
+  for (const auto& [bytes, keys] : cases) EXPECT_EQ(FeedAndWait(decoder, bytes), keys) << bytes.substr(1);
 }
 
 TEST(KeyDecoder, ByteThatCannotBelongToASequenceEndsItAndCounts) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "common/files/file_replacement.h"
 #include "textui/console/console.h"
 
 namespace console {
@@ -27,6 +28,12 @@ int RunOnDevice(ConsoleDevice& device, int (*program)()) {
   const int status = program();
   PresentConsole();
   return status;
+}
+
+void LeaveThrough(const WayOut& way) {
+  // A file half replaced is of no use to anyone, and its temporary file would stay beside the old one.
+  common::RemovePendingReplacement();
+  way.giveBack();
 }
 
 int Refuse(const char* programName, const std::string& why) {

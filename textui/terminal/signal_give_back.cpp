@@ -15,7 +15,7 @@
 #include <span>
 
 #include "common/ending_signals.h"
-#include "common/files/file_replacement.h"
+#include "textui/console/guarded_run.h"
 #include "textui/terminal/signal_events.h"
 
 namespace terminal {
@@ -123,6 +123,24 @@ bool InForeground() {
   return foreground < 0 || foreground == ::getpgrp();
 }
 
+// Async-signal-safe, and done at most once a session.
+void GiveBackFromSignal() {
+  if (!ClaimGiveBack()) return;
+  // A program stopped or sent to the background gave the terminal back when it left it; the
+  // shell's modes now belong to the shell.
+  if (awayFromTerminal != 0 || !InForeground()) return;
+  // Output stopped with Ctrl-S would keep these bytes out, and leave the shell on the program's
+  // screen once it goes on: the program is ending, so its output goes on now. Turning flow
+  // control off is what starts output the terminal stopped; the shell's modes come right after.
+  termios flowing{};
+  if (::tcgetattr(STDIN_FILENO, &flowing) == 0 && (flowing.c_iflag & IXON) != 0) {
+    flowing.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &flowing);
+  }
+  WriteLeaveBytes();
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
+}
+
 void ComeBack() {
   if (sessionState.load() != Running || !InForeground()) return;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
@@ -149,8 +167,7 @@ bool IsFault(const HandledSignal& handled, const siginfo_t* info) {
 extern "C" {
 
 static void OnEndingSignal(int number, siginfo_t* info, void*) {
-  common::RemovePendingReplacement();
-  GiveBackFromSignal();
+  LeaveFromSignal();
   const HandledSignal* handled = Handled(number);
   if (handled != nullptr) ::sigaction(number, &handled->entry, nullptr);
   // A fault comes again when the faulting instruction runs again, now to the action the process
@@ -268,22 +285,7 @@ bool ClaimGiveBack() {
 
 void WriteLeaveBytes() { WriteAll(STDOUT_FILENO, leaveBytes, leaveLength); }
 
-void GiveBackFromSignal() {
-  if (!ClaimGiveBack()) return;
-  // A program stopped or sent to the background gave the terminal back when it left it; the
-  // shell's modes now belong to the shell.
-  if (awayFromTerminal != 0 || !InForeground()) return;
-  // Output stopped with Ctrl-S would keep these bytes out, and leave the shell on the program's
-  // screen once it goes on: the program is ending, so its output goes on now. Turning flow
-  // control off is what starts output the terminal stopped; the shell's modes come right after.
-  termios flowing{};
-  if (::tcgetattr(STDIN_FILENO, &flowing) == 0 && (flowing.c_iflag & IXON) != 0) {
-    flowing.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &flowing);
-  }
-  WriteLeaveBytes();
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
-}
+void LeaveFromSignal() { console::LeaveThrough({.giveBack = GiveBackFromSignal}); }
 
 sigset_t HandledMask() {
   sigset_t mask;

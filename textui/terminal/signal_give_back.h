@@ -37,8 +37,8 @@ void EndSignalGiveBack();
 // True exactly once a session, for whoever gives the terminal back first: a signal handler, the
 // exit, or the session's own end. A false means it is done or under way already.
 bool ClaimGiveBack();
-// What a signal handler does to give the terminal back, once a session; also from the exit.
-void GiveBackFromSignal();
+// The way out a signal that ends the program takes, and the exit (console::LeaveThrough).
+void LeaveFromSignal();
 // The leave bytes, written as a handler writes them.
 void WriteLeaveBytes();
 

@@ -39,8 +39,6 @@ bool alternateScreen = false;
 std::string leaveBytes;  // back to the shell's screen and cursor
 std::string enterBytes;  // back to the program's screen after a stop
 
-void GiveBackAtExit() { GiveBackFromSignal(); }
-
 // A terminfo string as it goes to the terminal: without padding, which only slow terminals of
 // old needed.
 void AppendCapability(std::string& out, const char* name) {
@@ -181,14 +179,17 @@ SCREEN* StartNcursesWithinTheScreen(const std::string& type) {
   return screen;
 }
 
-void GiveBack(SCREEN* screen) {
+void GiveBackThroughNcurses() {
+  if (!ClaimGiveBack()) return;
+  endwin();
+  if (!alternateScreen) WriteLeaveBytes();
+}
+
+void EndSession(SCREEN* screen) {
   const sigset_t mask = HandledMask();
   sigset_t entryMask;
   ::sigprocmask(SIG_BLOCK, &mask, &entryMask);
-  if (ClaimGiveBack()) {
-    endwin();
-    if (!alternateScreen) WriteLeaveBytes();
-  }
+  LeaveThrough({.giveBack = GiveBackThroughNcurses});
   delscreen(screen);
   EndSignalGiveBack();
   CloseSignalEvents();
@@ -204,7 +205,7 @@ int RunOnTerminal(const char* programName, int (*program)()) {
   del_curterm(cur_term);
   if (!OpenSignalEvents()) return Refuse(programName, std::string("cannot make a pipe: ") + std::strerror(errno));
 
-  static const bool atExitRegistered = std::atexit(GiveBackAtExit) == 0;
+  static const bool atExitRegistered = std::atexit(LeaveFromSignal) == 0;
   static_cast<void>(atExitRegistered);
   PrepareSignalGiveBack(shellModes, leaveBytes, enterBytes);
   // From here a signal gives the terminal back, even while ncurses is still setting it up.
@@ -226,7 +227,7 @@ int RunOnTerminal(const char* programName, int (*program)()) {
   if (::tcgetattr(STDIN_FILENO, &programModes) == 0) NoteProgramModes(programModes);
 
   const ProgramOutcome outcome = RunGuarded<TerminalDevice>(program, STDIN_FILENO, STDOUT_FILENO, EscapeDelay());
-  GiveBack(screen);
+  EndSession(screen);
   ReportFailure(programName, outcome);
   return outcome.status;
 }

@@ -34,8 +34,6 @@ ConsoleHost host{};
 
 // The user's buffer is made active again, with the window it had; the input modes are put back.
 void GiveBack() {
-  int expected = Running;
-  if (!sessionState.compare_exchange_strong(expected, GivenBack)) return;
   host.beforeUserScreen(userScreen);
   ::SetConsoleActiveScreenBuffer(userScreen);
   CONSOLE_SCREEN_BUFFER_INFO now{};
@@ -50,26 +48,31 @@ void GiveBack() {
   ::SetConsoleMode(input, userInputMode);
 }
 
+// Every way out comes here, once a session. The way out keeps the lock of file replacements for
+// good, which holds up nothing: the program ends after its session.
+void Leave() {
+  int expected = Running;
+  if (sessionState.compare_exchange_strong(expected, GivenBack)) LeaveThrough({.giveBack = GiveBack});
+}
+
 // Ctrl+C, Ctrl+Break, the window closed, logoff, shutdown: after the give-back the process ends
 // here with the status Windows' own handling gives them, which not every console keeps to
 // (wine's gives 0).
 BOOL WINAPI OnControlEvent(DWORD) {
-  GiveBack();
+  Leave();
   ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
-  GiveBack();
+  Leave();
   return entryFilter != nullptr ? entryFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 extern "C" void OnAbort(int) {
-  GiveBack();
+  Leave();
   std::signal(SIGABRT, SIG_DFL);
   std::raise(SIGABRT);
 }
-
-void GiveBackAtExit() { GiveBack(); }
 
 // Why the program cannot run here, or an empty text when it can; draws nothing.
 std::string WhyNoConsole() {
@@ -105,7 +108,7 @@ int RunOnWindowsConsole(const char* programName, int (*program)()) {
   }
 
   host = ChooseConsoleHost();
-  static const bool atExitRegistered = std::atexit(GiveBackAtExit) == 0;
+  static const bool atExitRegistered = std::atexit(Leave) == 0;
   static_cast<void>(atExitRegistered);
   sessionState = Running;
   ::SetConsoleCtrlHandler(OnControlEvent, TRUE);
@@ -116,7 +119,7 @@ int RunOnWindowsConsole(const char* programName, int (*program)()) {
   ::SetConsoleActiveScreenBuffer(programScreen);
 
   const ProgramOutcome outcome = RunGuarded<WindowsConsoleDevice>(program, input, programScreen);
-  GiveBack();
+  Leave();
   std::signal(SIGABRT, entryAbort == SIG_ERR ? SIG_DFL : entryAbort);
   ::SetUnhandledExceptionFilter(entryFilter);
   ::SetConsoleCtrlHandler(OnControlEvent, FALSE);

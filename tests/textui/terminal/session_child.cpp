@@ -10,7 +10,8 @@
 //   exit      Esc calls std::exit(3) from inside the program
 //   own-segv  as crash, with a SIGSEGV handler of the program's own installed before the session
 //   nohup     as keys, with SIGHUP ignored as nohup leaves it
-//   replacing as keys, with a replacement of the file "replaced.txt" under way all the while
+// A scenario named "replacing-" before its name (replacing-keys, replacing-throw ...) runs with a
+// replacement of the file "replaced.txt" under way all the while.
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "common/files/file_replacement.h"
 #include "textui/console/console.h"
@@ -34,10 +36,11 @@ using namespace terminal;
 namespace {
 
 std::string scenario;
+bool replacing = false;
 
 int DrawAndReadKeys() {
   common::FileReplacement replacement;
-  if (scenario == "replacing" && !common::BeginFileReplacement(replacement, "replaced.txt")) return 9;
+  if (replacing && !common::BeginFileReplacement(replacement, "replaced.txt")) return 9;
   SetAttribute(0x1E);
   ClearWindow();
   MoveCursor(10, 5);
@@ -162,6 +165,9 @@ int main(int argc, char** argv) {
     return RunAsJob(argv[0], afterStop);
   }
   scenario = argc >= 2 ? argv[1] : "keys";
+  constexpr std::string_view ReplacingPrefix = "replacing-";
+  replacing = scenario.starts_with(ReplacingPrefix);
+  if (replacing) scenario.erase(0, ReplacingPrefix.size());
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   if (scenario == "own-segv") ::signal(SIGSEGV, OwnSegvHandler);
   if (scenario == "nohup") ::signal(SIGHUP, SIG_IGN);

@@ -197,25 +197,44 @@ TEST(TerminalSession, OutputStoppedWithCtrlSGoesOnForTheGiveBack) {
   }
 }
 
-// Whatever file the program was replacing when a signal ended it is gone with it.
-TEST(TerminalSession, ASignalDuringAReplacementLeavesNoTemporaryFile) {
+// Whatever file the program was replacing when it ended is gone with it, whichever way out it took:
+// a signal, or Esc to a return, an exception, std::exit or a crash with the replacement under way.
+TEST(TerminalSession, EveryWayOutDuringAReplacementLeavesNoTemporaryFile) {
+  struct WayOut {
+    const char* scenario;
+    int signal;  // sent once the program is ready; 0: Esc is typed instead
+    std::string ending;
+  };
+  const WayOut waysOut[] = {
+      {"replacing-keys", SIGTERM, "signal " + std::to_string(SIGTERM)},
+      {"replacing-keys", SIGINT, "signal " + std::to_string(SIGINT)},
+      {"replacing-keys", SIGHUP, "signal " + std::to_string(SIGHUP)},
+      {"replacing-keys", SIGUSR2, "signal " + std::to_string(SIGUSR2)},
+      {"replacing-keys", 0, "exit 1"},
+      {"replacing-throw", 0, "exit 70"},
+      {"replacing-exit", 0, "exit 3"},
+      {"replacing-crash", 0, "signal " + std::to_string(SIGSEGV)},
+  };
   const std::filesystem::path folder = MakeScratchFolder("session_replacing_");
-  for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGUSR2}) {
-    SCOPED_TRACE(number);
+  for (const WayOut& way : waysOut) {
+    SCOPED_TRACE(std::string(way.scenario) + " " + std::to_string(way.signal));
     LaunchedProgram run;
     std::string error;
-    ASSERT_TRUE(run.Start({.command = {Child, "replacing"},
-                           .environment = TerminalEnvironment("xterm-256color"),
+    ASSERT_TRUE(run.Start({.command = {Child, way.scenario},
+                           .environment = TerminalEnvironment("xterm-256color",
+                                                              {AddressSanitizerOptions("handle_segv=0")}),
                            .directory = folder.string(),
                            .errors = Stream::Pipe},
                           error))
         << error;
     ASSERT_TRUE(WaitForText(run, "READY")) << run.Errors();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file while replacing";
-    ::kill(run.Pid(), number);
+    if (way.signal != 0) ::kill(run.Pid(), way.signal);
+    else SendKeys(run, "\x1B");
     ASSERT_TRUE(WaitForEnd(run));
-    EXPECT_EQ(Ending(run), "signal " + std::to_string(number));
+    EXPECT_EQ(Ending(run), way.ending) << run.Errors();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0);
+    EXPECT_TRUE(LeftAsFound(run));
   }
   std::filesystem::remove_all(folder);
 }

@@ -6,11 +6,14 @@
 
 namespace common {
 
-enum class Charset { Cp866, Utf8, Windows1251, Koi8r };
+enum class Charset { Cp866, Utf8, Windows1251, Koi8r, Utf16Le, Utf16Be, Iso88595, MacCyrillic };
 
 // The name a teacher knows the set by, in code page 866: "UTF-8", "Windows-1251", "KOI8-R",
-// "кодовая страница 866".
+// "UTF-16 LE", "UTF-16 BE", "ISO-8859-5", "Mac Cyrillic", "кодовая страница 866".
 const char* CharsetName(Charset charset);
+
+// Whether each character of the set is one byte.
+bool IsSingleByte(Charset charset);
 
 // The character of a byte 0x80 to 0xFF in a single-byte set (the bytes below stand for
 // themselves in every set); 0 for a byte the set does not have.

@@ -1,5 +1,7 @@
 #include "common/text/charset_conversion.h"
 
+#include <algorithm>
+
 #include "common/text/cp866.h"
 
 namespace common {
@@ -11,13 +13,52 @@ struct NearCharacter {
   const char* replacement;
 };
 
-// What Russian typography has and code page 866 lacks, with the plain characters a typewriter
-// put in its place; and the non-breaking space, which the page has (0xFF) but which a program of
-// its time need not take for a space where it breaks lines.
+// What Russian typography and the signs of a physiology text have and code page 866 lacks, with
+// the plain characters a typewriter put in their place; and the non-breaking space, which the
+// page has (0xFF) but which a program of its time need not take for a space where it breaks lines.
 constexpr NearCharacter NearCharacters[] = {
-    {0x00AB, "\""}, {0x00BB, "\""}, {0x201C, "\""}, {0x201D, "\""},  {0x201E, "\""}, {0x201F, "\""}, {0x2018, "'"},
-    {0x2019, "'"},  {0x201A, "'"},  {0x201B, "'"},  {0x2010, "-"},   {0x2011, "-"},  {0x2012, "-"},  {0x2013, "-"},
-    {0x2014, "-"},  {0x2015, "-"},  {0x2212, "-"},  {0x2026, "..."}, {0x00A0, " "},
+    {0x00AB, "\""},
+    {0x00BB, "\""},
+    {0x201C, "\""},
+    {0x201D, "\""},
+    {0x201E, "\""},
+    {0x201F, "\""},
+    {0x2018, "'"},
+    {0x2019, "'"},
+    {0x201A, "'"},
+    {0x201B, "'"},
+    {0x2010, "-"},
+    {0x2011, "-"},
+    {0x2012, "-"},
+    {0x2013, "-"},
+    {0x2014, "-"},
+    {0x2015, "-"},
+    {0x2212, "-"},
+    {0x2026, "..."},
+    {0x00A0, " "},
+    {0x00B1, "+-"},
+    {0x2264, "<="},
+    {0x2265, ">="},
+    {0x2260, "!="},
+    {0x00D7, "x"},
+    {0x00F7, "/"},
+    {0x00B9, "1"},
+    {0x00B2, "2"},
+    {0x00B3, "3"},
+    {0x00BD, " 1/2"},
+    {0x00BC, " 1/4"},
+    {0x2192, "->"},
+    {0x2190, "<-"},
+    {0x00A9, "(C)"},
+    {0x00AE, "(R)"},
+    {0x2122, "(TM)"},
+    {0x20AC, "EUR"},
+    {0x0406, "I"},
+    {0x0456, "i"},
+    {0x2022, cp866<"∙">},
+    // The micro sign, and the Greek letter typed for it, as Russian writes the prefix: мкм, мкл.
+    {0x00B5, cp866<"мк">},
+    {0x03BC, cp866<"мк">},
 };
 
 const char* NearReplacement(char32_t character) {
@@ -33,53 +74,172 @@ int Cp866Byte(char32_t character) {
   return Cp866FromUnicode(character);
 }
 
-void Put(Cp866Text& out, char32_t character, std::size_t line) {
-  if (const char* near = NearReplacement(character)) {
-    out.bytes += near;
-    out.notes.push_back({ConversionNote::Kind::Replaced, line, character, near});
+void Note(Cp866Converter& c, const ConversionNote& note) {
+  if (c.notes.size() < c.notesKept) c.notes.push_back(note);
+  ++c.noteCount;
+  if (note.kind != ConversionNote::Kind::Replaced) c.complete = false;
+}
+
+void Put(Cp866Converter& c, char32_t character, std::string& out) {
+  const bool first = c.atStart;
+  c.atStart = false;
+  if (character < 0x80) {
+    out += static_cast<char>(character);
+    c.line += character == '\n';
+  } else if (first && character == 0xFEFF) {
+    // The byte-order mark says how the file is written and is no part of its text.
+  } else if (const char* near = NearReplacement(character)) {
+    out += near;
+    Note(c, {ConversionNote::Kind::Replaced, c.line, character, near});
   } else if (const int byte = Cp866Byte(character); byte >= 0) {
-    out.bytes += static_cast<char>(static_cast<unsigned char>(byte));
+    out += static_cast<char>(static_cast<unsigned char>(byte));
   } else {
-    out.notes.push_back({ConversionNote::Kind::Missing, line, character});
-    out.complete = false;
+    Note(c, {ConversionNote::Kind::Missing, c.line, character});
   }
 }
 
-void NoteInvalid(Cp866Text& out, unsigned char byte, std::size_t line) {
-  out.notes.push_back({ConversionNote::Kind::Invalid, line, 0, nullptr, byte});
-  out.complete = false;
+void NoteInvalid(Cp866Converter& c, unsigned char byte) {
+  c.atStart = false;
+  Note(c, {ConversionNote::Kind::Invalid, c.line, 0, nullptr, byte});
+}
+
+// Whether bytes, fewer than the sequence their first byte begins, may yet become it.
+bool BeginsUtf8Sequence(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (Utf8SequenceSize(lead) <= bytes.size()) return false;
+  for (std::size_t k = 1; k < bytes.size(); ++k) {
+    const Utf8ByteRange range = k == 1 ? Utf8SecondByteRange(lead) : Utf8ByteRange{};
+    const auto byte = static_cast<unsigned char>(bytes[k]);
+    if (byte < range.low || byte > range.high) return false;
+  }
+  return true;
+}
+
+std::uint32_t Utf16Unit(Charset from, std::string_view bytes, std::size_t at) {
+  const auto first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
+  return from == Charset::Utf16Le ? first | second << 8 : first << 8 | second;
+}
+
+// Converts the character at text[at] and gives the bytes it took; 0 when text ends within it and
+// more may come (never when final).
+std::size_t ConvertCharacter(Cp866Converter& c, std::string_view text, std::size_t at, bool final, std::string& out) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (IsSingleByte(c.from)) {
+    if (const char32_t character = SingleByteCharacter(c.from, byte); character != 0 || byte == 0)
+      Put(c, character, out);
+    else NoteInvalid(c, byte);
+    return 1;
+  }
+  if (c.from == Charset::Utf8) {
+    std::size_t length = 0;
+    if (const char32_t character = DecodeUtf8Sequence(text, at, length); length != 0) {
+      Put(c, character, out);
+      return length;
+    }
+    if (!final && BeginsUtf8Sequence(text.substr(at))) return 0;
+    NoteInvalid(c, byte);
+    return 1;
+  }
+  // UTF-16: a unit of two bytes, or a pair of surrogate units for a character past U+FFFF.
+  if (text.size() - at < 2) {
+    if (!final) return 0;
+    NoteInvalid(c, byte);
+    return 1;
+  }
+  const std::uint32_t unit = Utf16Unit(c.from, text, at);
+  if (unit < 0xD800 || unit > 0xDFFF) {
+    Put(c, unit, out);
+    return 2;
+  }
+  if (unit <= 0xDBFF) {
+    if (text.size() - at < 4 && !final) return 0;
+    if (text.size() - at >= 4) {
+      const std::uint32_t low = Utf16Unit(c.from, text, at + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        Put(c, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+        return 4;
+      }
+    }
+  }
+  NoteInvalid(c, byte);
+  NoteInvalid(c, static_cast<unsigned char>(text[at + 1]));
+  return 2;
+}
+
+// Converts text from its start, keeping the bytes of a character it cuts short for the next
+// block, and gives the bytes it took.
+std::size_t ConvertText(Cp866Converter& c, std::string_view text, bool final, std::string& out) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // Runs of ASCII, the most of any question file but one in UTF-16, copied at once.
+    if (c.from != Charset::Utf16Le && c.from != Charset::Utf16Be) {
+      const std::size_t start = at;
+      while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) c.line += text[at++] == '\n';
+      if (at != start) {
+        out.append(text, start, at - start);
+        c.atStart = false;
+        continue;
+      }
+    }
+    const std::size_t taken = ConvertCharacter(c, text, at, final, out);
+    if (taken == 0) break;
+    at += taken;
+  }
+  return at;
+}
+
+void Keep(Cp866Converter& c, std::string_view bytes) {
+  std::copy(bytes.begin(), bytes.end(), c.pending);
+  c.pendingCount = bytes.size();
 }
 
 }  // namespace
 
+void ConvertBlockToCp866(Cp866Converter& c, std::string_view block, std::string& out) {
+  if (c.from == Charset::Cp866) {
+    out.append(block);
+    return;
+  }
+  std::size_t start = 0;
+  if (c.pendingCount != 0) {
+    // The character cut by the last block's edge, finished with this block's first bytes.
+    char joined[8];
+    const std::size_t borrowed = std::min(block.size(), sizeof joined - c.pendingCount);
+    std::copy(c.pending, c.pending + c.pendingCount, joined);
+    std::copy(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(borrowed), joined + c.pendingCount);
+    const std::string_view text(joined, c.pendingCount + borrowed);
+    const std::size_t kept = c.pendingCount;
+    std::size_t at = 0;
+    while (at < kept) {
+      const std::size_t taken = ConvertCharacter(c, text, at, false, out);
+      if (taken == 0) {
+        Keep(c, text.substr(at));
+        return;
+      }
+      at += taken;
+    }
+    c.pendingCount = 0;
+    start = at - kept;
+  }
+  const std::string_view rest = block.substr(start);
+  Keep(c, rest.substr(ConvertText(c, rest, false, out)));
+}
+
+void FinishCp866Conversion(Cp866Converter& c, std::string& out) {
+  const std::string_view rest(reinterpret_cast<const char*>(c.pending), c.pendingCount);
+  c.pendingCount = 0;
+  ConvertText(c, rest, true, out);
+}
+
 Cp866Text ConvertToCp866(std::string_view text, Charset from) {
+  Cp866Converter converter;
+  converter.from = from;
   Cp866Text out;
-  if (from == Charset::Cp866) {
-    out.bytes = text;
-    return out;
-  }
   out.bytes.reserve(text.size());
-  std::size_t line = 1;
-  std::size_t position = from == Charset::Utf8 && text.substr(0, 3) == Utf8ByteOrderMark ? 3 : 0;
-  while (position < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[position]);
-    if (byte < 0x80) {
-      out.bytes += static_cast<char>(byte);
-      line += byte == '\n';
-      ++position;
-      continue;
-    }
-    std::size_t length = 1;
-    const char32_t character = from == Charset::Utf8 ? DecodeUtf8Sequence(text, position, length)
-                                                     : SingleByteCharacter(from, byte);
-    if (character == 0) {
-      NoteInvalid(out, byte, line);
-      position += 1;
-      continue;
-    }
-    Put(out, character, line);
-    position += length;
-  }
+  ConvertBlockToCp866(converter, text, out.bytes);
+  FinishCp866Conversion(converter, out.bytes);
+  out.notes = std::move(converter.notes);
+  out.complete = converter.complete;
   return out;
 }
 

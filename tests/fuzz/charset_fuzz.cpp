@@ -1,8 +1,8 @@
 // Any bytes through the character sets' recogniser and conversion: the recogniser gives the same
-// answer however the bytes are cut into pieces; every set converts them without fault, each
-// line number of a note within the text, and the text is whole exactly when no note says a
-// character was lost; and code page 866 shown as UTF-8 converts back to the very same bytes, but
-// for the non-breaking space 0xFF, which becomes a plain one.
+// answer however the bytes are cut into pieces; every set converts them without fault, block by
+// block as whole, each line number of a note within the text, and the text is whole exactly when
+// no note says a character was lost; and code page 866 shown as UTF-8 converts back to the very
+// same bytes, but for the non-breaking space 0xFF, which becomes a plain one.
 
 #include <algorithm>
 #include <string>
@@ -25,8 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(RecognisedCharset(pieces) == RecogniseCharset(bytes));
 
   const std::size_t lines = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-  for (const Charset charset : {Charset::Cp866, Charset::Utf8, Charset::Windows1251, Charset::Koi8r}) {
+  for (const Charset charset : {Charset::Cp866, Charset::Utf8, Charset::Windows1251, Charset::Koi8r, Charset::Utf16Le,
+                                Charset::Utf16Be, Charset::Iso88595, Charset::MacCyrillic}) {
     const Cp866Text text = ConvertToCp866(bytes, charset);
+    Cp866Converter blocks;
+    blocks.from = charset;
+    std::string blockBytes;
+    for (std::size_t at = 0; at < size; at += cut + 1)
+      ConvertBlockToCp866(blocks, bytes.substr(at, cut + 1), blockBytes);
+    FinishCp866Conversion(blocks, blockBytes);
+    FUZZ_CHECK(blockBytes == text.bytes && blocks.noteCount == text.notes.size() && blocks.complete == text.complete);
     bool lost = false;
     std::size_t line = 1;
     for (const ConversionNote& note : text.notes) {

@@ -27,16 +27,19 @@ struct Note {
   bool operator==(const Note&) const = default;
 };
 
-std::vector<Note> NotesOf(const Cp866Text& text) {
+std::vector<Note> NotesOf(const std::vector<ConversionNote>& conversionNotes) {
   std::vector<Note> notes;
-  for (const ConversionNote& note : text.notes) notes.push_back({note.kind, note.line, note.character, note.byte});
+  for (const ConversionNote& note : conversionNotes) notes.push_back({note.kind, note.line, note.character, note.byte});
   return notes;
 }
+
+std::vector<Note> NotesOf(const Cp866Text& text) { return NotesOf(text.notes); }
 
 }  // namespace
 
 TEST(CharsetTables, EveryByteOfTheSingleByteSetsIsTheCharacterIconvGivesIt) {
-  for (const Charset charset : {Charset::Cp866, Charset::Windows1251, Charset::Koi8r}) {
+  for (const Charset charset : corpus::AllCharsets) {
+    if (!IsSingleByte(charset)) continue;
     for (int byte = 0x80; byte < 0x100; ++byte) {
       SCOPED_TRACE(std::string(corpus::IconvName(charset)) + " byte " + std::to_string(byte));
       std::string expected;
@@ -70,8 +73,9 @@ TEST(Cp866Conversion, TheSampleCourseInEverySetComesBackByteForByte) {
       SCOPED_TRACE(name + " in " + corpus::IconvName(charset));
       const std::string bytes = corpus::Iconv(original, corpus::IconvName(charset), "CP866");
       EXPECT_EQ(ConvertToCp866(bytes, charset).bytes, original);
-      if (charset == Charset::Utf8) {
-        EXPECT_EQ(ConvertToCp866(std::string(Utf8ByteOrderMark) + bytes, charset).bytes, original);
+      if (!IsSingleByte(charset)) {
+        const std::string marked = corpus::Iconv("\uFEFF", corpus::IconvName(charset), "UTF-8") + bytes;
+        EXPECT_EQ(ConvertToCp866(marked, charset).bytes, original);
       }
     }
   }
@@ -125,4 +129,86 @@ TEST(Cp866Conversion, CodePage866IsTakenAsItIs) {
   const Cp866Text text = ConvertToCp866(bytes, Charset::Cp866);
   EXPECT_EQ(text.bytes, bytes);
   EXPECT_TRUE(text.notes.empty());
+}
+
+TEST(Cp866Conversion, BlockByBlockGivesTheTextAndNotesOfTheWholeFile) {
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const corpus::CorpusFile& file : corpus::CharsetCorpus())
+    if (file.what.rfind("a long file", 0) != 0) texts.emplace_back(file.what, file.bytes);
+  // Characters of every length, a byte-order mark and broken sequences, to be cut anywhere.
+  texts.emplace_back("signs",
+                     "\xEF\xBB\xBF\xD0\x9A \xE2\x80\x94 \xF0\x9F\x98\x80 \xC2\xB1\xE2\x89\x88\n\xD0x\xE2\x80z\xF0\x9F");
+  for (const Charset charset : corpus::AllCharsets) {
+    if (charset == Charset::Utf8 || IsSingleByte(charset)) continue;
+    const std::string bytes = corpus::Iconv("\uFEFF$1. Клетка \U0001F600 ± ≈ «»\r\n", corpus::IconvName(charset),
+                                            "UTF-8");
+    texts.emplace_back(corpus::IconvName(charset), bytes);
+    texts.emplace_back(std::string(corpus::IconvName(charset)) + " cut short", bytes.substr(0, bytes.size() - 3));
+    texts.emplace_back(std::string(corpus::IconvName(charset)) + " with a lone surrogate",
+                       bytes.substr(0, 14) + bytes.substr(16));
+  }
+  for (const auto& [what, bytes] : texts) {
+    for (const Charset charset : corpus::AllCharsets) {
+      const Cp866Text whole = ConvertToCp866(bytes, charset);
+      for (const std::size_t piece : {1, 2, 3, 5, 4096}) {
+        SCOPED_TRACE(what + " as " + corpus::IconvName(charset) + " in pieces of " + std::to_string(piece));
+        Cp866Converter converter;
+        converter.from = charset;
+        std::string out;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+          ConvertBlockToCp866(converter, std::string_view(bytes).substr(at, piece), out);
+        FinishCp866Conversion(converter, out);
+        EXPECT_EQ(out, whole.bytes);
+        EXPECT_EQ(NotesOf(converter.notes), NotesOf(whole));
+        EXPECT_EQ(converter.noteCount, whole.notes.size());
+        EXPECT_EQ(converter.complete, whole.complete);
+      }
+    }
+  }
+}
+
+TEST(Cp866Conversion, NotesPastTheKeptNumberAreOnlyCounted) {
+  Cp866Converter converter;
+  converter.from = Charset::Utf8;
+  converter.notesKept = 2;
+  std::string out;
+  ConvertBlockToCp866(converter, "\xFF\xFF\n\xFF\xFF", out);
+  FinishCp866Conversion(converter, out);
+  EXPECT_EQ(NotesOf(converter.notes), (std::vector<Note>{{Kind::Invalid, 1, 0, 0xFF}, {Kind::Invalid, 1, 0, 0xFF}}));
+  EXPECT_EQ(converter.noteCount, 4u);
+  EXPECT_EQ(out, "\n");
+}
+
+TEST(Cp866Conversion, Utf16IsReadInUnitsOfItsByteOrder) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    Charset charset;
+    std::string cp866;
+    std::vector<Note> notes;
+  } cases[] = {
+      {"little-endian with its mark", std::string("\xFF\xFE\x1A\x04\n\x00", 6), Charset::Utf16Le, cp866<"К\n">, {}},
+      {"big-endian with its mark", std::string("\xFE\xFF\x04\x1A\x00\n", 6), Charset::Utf16Be, cp866<"К\n">, {}},
+      {"an odd byte at the end",
+       std::string("a\x00\n\x00\x41", 5),
+       Charset::Utf16Le,
+       "a\n",
+       {{Kind::Invalid, 2, 0, 0x41}}},
+      {"a low surrogate alone",
+       std::string("\x00\xDC\x41\x00", 4),
+       Charset::Utf16Le,
+       "A",
+       {{Kind::Invalid, 1, 0, 0x00}, {Kind::Invalid, 1, 0, 0xDC}}},
+      {"a character past U+FFFF",
+       std::string("\x3D\xD8\x00\xDE", 4),
+       Charset::Utf16Le,
+       "",
+       {{Kind::Missing, 1, 0x1F600, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Cp866Text text = ConvertToCp866(c.bytes, c.charset);
+    EXPECT_EQ(text.bytes, c.cp866);
+    EXPECT_EQ(NotesOf(text), c.notes);
+  }
 }

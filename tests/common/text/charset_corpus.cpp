@@ -39,6 +39,14 @@ const char* IconvName(Charset charset) {
       return "CP1251";
     case Charset::Koi8r:
       return "KOI8-R";
+    case Charset::Utf16Le:
+      return "UTF-16LE";
+    case Charset::Utf16Be:
+      return "UTF-16BE";
+    case Charset::Iso88595:
+      return "ISO-8859-5";
+    case Charset::MacCyrillic:
+      return "MAC-CYRILLIC";
     case Charset::Cp866:
       break;
   }
@@ -123,7 +131,7 @@ std::string WithBadBytes(std::string bytes, Charset charset) {
 std::vector<CorpusFile> CharsetCorpus() {
   std::vector<CorpusFile> files;
   for (const Text& text : Texts()) {
-    for (const Charset charset : AllCharsets) {
+    for (const Charset charset : RecognisedCharsets) {
       const std::string target = std::string(IconvName(charset)) + "//TRANSLIT";
       const std::string bytes = Iconv(text.utf8, target.c_str(), "UTF-8");
       const std::string in = std::string(" in ") + IconvName(charset);

@@ -17,8 +17,13 @@ std::string Iconv(const std::string& text, const char* to, const char* from);
 // The name iconv knows a set by.
 const char* IconvName(common::Charset charset);
 
-inline constexpr common::Charset AllCharsets[] = {common::Charset::Cp866, common::Charset::Utf8,
-                                                  common::Charset::Windows1251, common::Charset::Koi8r};
+inline constexpr common::Charset AllCharsets[] = {
+    common::Charset::Cp866,   common::Charset::Utf8,    common::Charset::Windows1251, common::Charset::Koi8r,
+    common::Charset::Utf16Le, common::Charset::Utf16Be, common::Charset::Iso88595,    common::Charset::MacCyrillic};
+
+// The sets the recogniser tells apart.
+inline constexpr common::Charset RecognisedCharsets[] = {common::Charset::Cp866, common::Charset::Utf8,
+                                                         common::Charset::Windows1251, common::Charset::Koi8r};
 
 struct CorpusFile {
   std::string what;  // "1.txt of the sample course in KOI8-R"

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "common/files/dos_file_name.h"
-#include "common/files/dos_text_file.h"
 #include "common/topic_catalogue.h"
 
 namespace setup {
@@ -22,39 +21,48 @@ constexpr int LineLimit = 80;
 constexpr std::size_t BlockBytes = 128 * 1024;
 char Block[BlockBytes];
 
-// The questions of the blocks given so far; false once the '&' that ends them is seen.
-struct QuestionTally {
-  DosPieceCursor cursor;
-  std::uint16_t count = 0;
-
-  bool Scan(const char* block, std::size_t size) {
-    return ScanDosPieces(cursor, block, size, LineLimit, [this](char first) {
-      if (first == '&') return false;
-      if (first == '$') ++count;
-      return true;
-    });
-  }
-};
+bool ToTheEnd() { return true; }
 
 }  // namespace
 
-std::int16_t CountQuestions(std::int16_t topic) {
+void TallyQuestions(QuestionTally& tally, const char* block, std::size_t size) {
+  if (tally.ended) return;
+  tally.ended = !ScanDosPieces(tally.cursor, block, size, LineLimit, [&tally](char first) {
+    if (first == '&') return false;
+    if (first == '$') ++tally.count;
+    return true;
+  });
+}
+
+std::int16_t TalliedCount(const QuestionTally& tally) { return static_cast<std::int16_t>(tally.count); }
+
+std::optional<std::int16_t> CountQuestionsRead(DosTextReader& reader, KeepCounting keepCounting) {
+  QuestionTally tally;
+  while (const std::size_t size = ReadDosBlock(reader, Block, sizeof Block)) {
+    TallyQuestions(tally, Block, size);
+    if (tally.ended || reader.ended || reader.failed) break;
+    if (!keepCounting()) return std::nullopt;
+  }
+  return TalliedCount(tally);
+}
+
+std::optional<std::int16_t> CountQuestions(std::int16_t topic, KeepCounting keepCounting) {
   char name[90];
   std::snprintf(name, sizeof name, "%s.txt", TopicCatalogue.stems[topic]);
   DosTextReader reader;
-  if (!OpenDosTextReader(reader, FindDosFileName(name).c_str())) return -1;
-  QuestionTally tally;
-  while (const std::size_t size = ReadDosBlock(reader, Block, sizeof Block))
-    if (!tally.Scan(Block, size)) break;
+  if (!OpenDosTextReader(reader, FindDosFileName(name).c_str())) return std::nullopt;
+  const std::optional<std::int16_t> count = CountQuestionsRead(reader, keepCounting);
   CloseDosTextReader(reader);
-  return static_cast<std::int16_t>(tally.count);
+  return count;
 }
+
+std::int16_t CountQuestions(std::int16_t topic) { return CountQuestions(topic, ToTheEnd).value_or(-1); }
 
 std::int16_t CountQuestionsIn(std::string_view bytes) {
   const std::string_view text = bytes.substr(0, bytes.find('\x1a'));
   QuestionTally tally;
-  tally.Scan(text.data(), text.size());
-  return static_cast<std::int16_t>(tally.count);
+  TallyQuestions(tally, text.data(), text.size());
+  return TalliedCount(tally);
 }
 
 }  // namespace setup

@@ -1,6 +1,7 @@
 #include "setup/question_range_dialog.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "common/text/cp866.h"
 #include "setup/dialog_area.h"
@@ -54,17 +55,28 @@ void AskQuestionsToDraw(TopicRange& range) {
   ConfirmField(RangeFirstFieldRow, count, range.last);
 }
 
+// Esc gives up a count that takes long, as of a huge file; the keys typed before it are passed
+// over, since the fields they were meant for are not shown yet.
+bool NoEscTyped() {
+  while (KeyReadyNow()) {
+    const std::int16_t key = ReadKey();
+    if (key == KeyEsc) return false;
+    if (key == 0) ReadKey();
+  }
+  return true;
+}
+
 }  // namespace
 
 std::int16_t QuestionRangeDialog(std::int16_t order, std::int16_t topic) {
   DialogArea area;
   if (!OpenDialogArea(area, AreaUnderBox(RangeBox))) return 0;
-  const std::int16_t count = CountQuestions(topic);
+  const std::optional<std::int16_t> count = CountQuestions(topic, NoEscTyped);
   FramedWindow(RangeBox.left, RangeBox.top, RangeBox.right, RangeBox.bottom, DialogBoxAttribute);
   SetAttribute(DialogTextAttribute);
-  if (count != -1) {
+  if (count.has_value() && *count != -1) {
     char caption[90];
-    std::snprintf(caption, sizeof caption, cp866<"в данной теме : %d.">, count);
+    std::snprintf(caption, sizeof caption, cp866<"в данной теме : %d.">, *count);
     PutString(RangeTextColumn, RangeCountRow, cp866<"Максимальное количество вопросов">);
     PutString(RangeTextColumn, RangeCountCaptionRow, caption);
   }

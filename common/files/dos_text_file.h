@@ -2,11 +2,14 @@
 // Text files as DOS text mode has them, on every system: on reading every byte 13 is dropped and a
 // byte 26 ends the file; on writing "\n" becomes the two bytes 13, 10.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace common {
 
@@ -36,6 +39,23 @@ struct DosPieceCursor {
   int length = 0;
 };
 
+// The first byte 10 or 13 from position on, or end: one pass finds both, sixteen bytes at a time
+// where the processor can compare them so.
+inline const char* FindLineEndOrReturn(const char* position, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lineFeeds = _mm_set1_epi8('\n');
+  const __m128i returns = _mm_set1_epi8(13);
+  for (; end - position >= 16; position += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
+    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, returns)));
+    if (found != 0) return position + __builtin_ctz(static_cast<unsigned>(found));
+  }
+#endif
+  for (; position < end; ++position)
+    if (*position == '\n' || *position == 13) return position;
+  return end;
+}
+
 // Goes through block as ReadDosLine with this limit would cut it into pieces, without copying a
 // piece: calls onPieceStart with the first character of every piece that begins in block, in
 // order, and stops where it returns false. False then, true when the block is used up. Bytes 13
@@ -46,28 +66,20 @@ bool ScanDosPieces(DosPieceCursor& cursor, const char* block, std::size_t size, 
   const auto room = static_cast<std::size_t>(limit - 1);
   const char* position = block;
   const char* const end = block + size;
+  // Between two bytes 10 or 13 lie characters only, and pieces start at every room-th of them,
+  // counted from the start of the current piece: a line costs one search, however many pieces it
+  // has. A byte 13 right before the line end, as DOS ends its lines, is dropped on the way.
   while (position < end) {
-    if (cursor.length == 0) {
-      if (*position == 13) {
-        ++position;
-        continue;
-      }
-      if (!onPieceStart(*position)) return false;
-    }
-    // Within the room left, a line end closes the piece however many bytes 13 came before it;
-    // without one, the piece grows by the bytes that are not 13.
-    const std::size_t span = std::min(room - static_cast<std::size_t>(cursor.length),
-                                      static_cast<std::size_t>(end - position));
-    if (const void* lineEnd = std::memchr(position, '\n', span)) {
-      position = static_cast<const char*>(lineEnd) + 1;
-      cursor.length = 0;
-      continue;
-    }
-    std::size_t characters = span;
-    for (const char* byte = position; byte < position + span; ++byte) characters -= *byte == 13;
-    position += span;
-    cursor.length += static_cast<int>(characters);
-    if (static_cast<std::size_t>(cursor.length) == room) cursor.length = 0;
+    const char* const found = FindLineEndOrReturn(position, end);
+    const bool dosLineEnd = end - found > 1 && *found == 13 && found[1] == '\n';
+    const bool endsLine = dosLineEnd || (found < end && *found == '\n');
+    const auto text = static_cast<std::size_t>(found - position);
+    const std::size_t characters = text + (endsLine ? 1 : 0);
+    const auto length = static_cast<std::size_t>(cursor.length);
+    for (std::size_t start = length == 0 ? 0 : room - length; start < characters; start += room)
+      if (!onPieceStart(start < text ? position[start] : '\n')) return false;
+    cursor.length = endsLine ? 0 : static_cast<int>((length + characters) % room);
+    position = found + (dosLineEnd ? 2 : found < end ? 1 : 0);
   }
   return true;
 }

@@ -58,4 +58,24 @@ TEST_F(QuestionCountTest, ADirectoryNamedLikeTheFileHasNoCount) {
   EXPECT_EQ(CountQuestions(0), -1);
 }
 
+int asked = 0;
+bool StopAtOnce() {
+  ++asked;
+  return false;
+}
+
 }  // namespace
+
+// Between blocks the count asks whether to go on; a file of one block is counted without asking.
+TEST_F(QuestionCountTest, ACountToldToStopBetweenBlocksGivesNoCount) {
+  WriteFile("1.txt", "$a\r\n$b\r\n");
+  std::string lines;
+  while (lines.size() < (1u << 20)) lines += "text\r\n";
+  WriteFile("2.txt", lines + "$a\r\n");
+  asked = 0;
+  EXPECT_EQ(CountQuestions(0, StopAtOnce), 2);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(CountQuestions(1, StopAtOnce), std::nullopt);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(CountQuestions(1), 1);
+}

@@ -91,6 +91,22 @@ TEST_F(QuestionRangeTest, CountCaptionFollowsTheFile) {
   }
 }
 
+// A file that takes a quarter of an hour to read; Esc typed meanwhile ends the count at its next
+// block, and the dialog goes on without a count.
+TEST_F(QuestionRangeTest, EscGivesUpTheCountOfAHugeFileAndTheFieldsStayOpen) {
+  WriteFile("5.txt", "$a\r\n");
+  std::error_code error;
+  std::filesystem::resize_file("5.txt", std::uintmax_t{1} << 40, error);
+  if (error) GTEST_SKIP() << "no sparse file of 1 TiB can be made here: " << error.message();
+  device.KeysAfter(0, Esc);
+  Run(2, {"7" + Enter});
+  const ScreenImage box = Opening();
+  EXPECT_EQ(TextAt(box, SpanFrom({.column = 23, .row = 13}, 47)), std::string(47, ' '));
+  EXPECT_EQ(TextAt(box, SpanFrom({.column = 23, .row = 14}, 47)), std::string(47, ' '));
+  EXPECT_EQ(TextAt(box, SpanFrom({.column = 24, .row = 16}, 29)), "Введите количество вопросов :");
+  EXPECT_EQ(TestSettings.range[4].last, 6);
+}
+
 struct RangeCase {
   const char* what;
   int order;

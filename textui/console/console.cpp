@@ -238,6 +238,8 @@ std::int16_t KeyWaiting() { return InputWaiting(IsKey); }
 
 std::int16_t KeyOrClickWaiting() { return InputWaiting(IsKeyOrClick); }
 
+std::int16_t KeyReadyNow() { return console.device != nullptr && CountingInputReady(IsKey) ? 1 : 0; }
+
 std::int16_t SaveRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, void* buffer) {
   if (!WithinScreen(left, top, right, bottom)) return 0;
   auto* out = static_cast<std::uint8_t*>(buffer);

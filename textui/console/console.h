@@ -72,6 +72,9 @@ std::int16_t KeyWaiting();
 InputEvent ReadInput();
 // As KeyWaiting, but a click of the left button counts as a key: the next ReadInput gives it.
 std::int16_t KeyOrClickWaiting();
+// 1 when a key can be read at once, mouse events before it let by. Unlike KeyWaiting it never
+// waits and never shows the screen: for long work that looks at the keyboard between its steps.
+std::int16_t KeyReadyNow();
 std::int16_t SaveRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, void* buffer);
 std::int16_t RestoreRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                          const void* buffer);

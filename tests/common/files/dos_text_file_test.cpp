@@ -92,21 +92,25 @@ INSTANTIATE_TEST_SUITE_P(Files, DosTextPieces,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The scan in blocks must cut every file exactly where the line reads cut it, whatever the block
-// size: lines about as long as a piece, runs of bytes 13, a byte 26 somewhere or nowhere.
+// size: lines about as long as a piece or of several pieces, runs of bytes 13, a byte 26 somewhere
+// or nowhere.
 TEST_F(DosTextFileTest, BlockScanFindsThePiecesTheLineReadsGive) {
   std::mt19937 random(20261224);
-  const std::string alphabet = "xxxxxxxxxxxxxxxx$$&\r\r\n\n\n";
   for (int file = 0; file < 300; ++file) {
+    // Lines about as long as a piece, or of several pieces each.
+    const bool longLines = file % 2 == 1;
+    const std::string alphabet = longLines ? "xxxxxxxxxxxxxxxx$$&\r" : "xxxxxxxxxxxxxxxx$$&\r\r\n\n\n";
     std::string bytes;
-    const std::size_t size = random() % 600;
+    const std::size_t size = random() % 1200;
     for (std::size_t i = 0; i < size; ++i) bytes += alphabet[random() % alphabet.size()];
-    for (std::size_t line = 0; line < bytes.size(); line += 70 + random() % 20) bytes[line] = '\n';
+    const std::size_t lineBytes = longLines ? 150 + random() % 250 : 70;
+    for (std::size_t line = 0; line < bytes.size(); line += lineBytes + random() % 20) bytes[line] = '\n';
     if (file % 3 == 0 && !bytes.empty()) bytes[random() % bytes.size()] = 26;
     if (file % 5 == 0) bytes.append(std::string(79 + random() % 3, '\r') + std::string(160, 'y'));
     Write(bytes);
     std::string expected;
     for (const std::string& piece : ReadPieces(80)) expected += piece.empty() ? '\0' : piece[0];
-    for (const std::size_t blockBytes : {1u, 2u, 79u, 80u, 81u, 4096u}) {
+    for (const std::size_t blockBytes : {1u, 2u, 79u, 80u, 81u, 158u, 237u, 4096u}) {
       SCOPED_TRACE("file " + std::to_string(file) + ", blocks of " + std::to_string(blockBytes));
       EXPECT_EQ(ScanPieceStarts(blockBytes), expected);
     }

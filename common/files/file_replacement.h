@@ -9,9 +9,10 @@
 
 namespace common {
 
-// A settings file is the only copy of what the user chose and waits for the disk before it
-// replaces the old one; a file made from another that stays on disk may skip that wait, since a
-// crash can lose it but never leave it half written while the program runs.
+// A settings file is the only copy of what the user chose: it is on the disk, and so is its new
+// name, when the replacement finishes. Files made one after another from others may leave that to
+// one FlushFileSystem at the end, which costs one wait for the disk instead of one for each file;
+// a crash before it can lose them but never leave one half written.
 enum class Durability { SyncedToDisk, Flushed };
 
 struct FileReplacement {
@@ -22,19 +23,26 @@ struct FileReplacement {
 };
 
 // Creates the temporary file beside target, or beside the file target names when it is a symbolic
-// link (through further links; the file need not be there yet). False, with nothing created and
+// link (through further links; the file need not be there yet), with that file's owner, group and
+// mode as far as the system permits. False, with nothing created and
 // errno set, when that fails, when the name is taken by anything but a regular file (errno
 // NotRegularFile), or when the file may not be written: a file with no write bit for anyone is
 // never replaced, whoever runs the program.
 bool BeginFileReplacement(FileReplacement& replacement, const std::string& target,
                           Durability durability = Durability::SyncedToDisk);
 
-// Flushes and renames the temporary file over the target. False when any step fails; the target
-// is then as it was, the temporary file is gone and errno tells what failed.
+// Flushes and renames the temporary file over the target, then, for SyncedToDisk, flushes the
+// folder, so that the rename survives a power cut. False when any step fails, with errno telling
+// what failed: the temporary file is gone and the target as it was, unless only the folder's
+// flush failed, which leaves the new content in place, not yet sure to be on the disk.
 bool FinishFileReplacement(FileReplacement& replacement);
 
 // Drops the temporary file; the target is untouched.
 void AbandonFileReplacement(FileReplacement& replacement);
+
+// Writes everything written to the filesystem of directory to the disk: for the Flushed
+// replacements, once, when they are all finished. False, with errno set, when that fails.
+bool FlushFileSystem(const std::string& directory);
 
 // Removes the temporary file of a replacement under way, if there is one, so that an interrupted
 // program leaves no temporary file behind. Safe to call from a signal handler, and on Windows from

@@ -25,18 +25,42 @@ void RememberPending(const std::string& temporary) {
   pendingKnown = 1;
 }
 
-// The mode a newly created file would get, or the old file's mode when there is one.
-mode_t ModeFor(const std::string& target) {
-  struct stat status {};
-  if (::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return status.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+}
+
+// The temporary file takes the old file's owner, group and mode, as an editor's save keeps them, so
+// that a save by root or by another member of a shared folder's group leaves the file to its
+// owner. Where the system permits neither owner nor group (only the group when the user belongs
+// to it), the file is the user's as a new one would be, and the mode is kept all the same. A new
+// file gets the mode a file created by the program would.
+void TakeOverAttributes(int descriptor, const std::string& target) {
+  struct stat status {};
+  if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(descriptor, 0666 & ~mask);
+    return;
+  }
+  if (::fchown(descriptor, status.st_uid, status.st_gid) != 0 &&
+      ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid) != 0)
+    errno = 0;
+  // After the change of owner, which clears the set-user and set-group bits.
+  ::fchmod(descriptor, status.st_mode & 07777);
+}
+
+// The rename is on the disk only once its folder is. A filesystem that cannot flush a folder
+// (EINVAL) keeps no such state to lose.
+bool FlushDirectoryOf(const std::string& path) {
+  const std::string directory = DirectoryOf(path);
+  const int descriptor = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool flushed = ::fsync(descriptor) == 0 || errno == EINVAL;
+  const int failure = errno;
+  ::close(descriptor);
+  errno = failure;
+  return flushed;
 }
 
 std::string TemporaryPattern(const std::string& target) {
@@ -107,7 +131,7 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
   ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
   if (descriptor < 0) return false;
   replacement.temporary = name.data();
-  ::fchmod(descriptor, ModeFor(replacement.target));
+  TakeOverAttributes(descriptor, replacement.target);
   replacement.stream = ::fdopen(descriptor, "wb");
   if (replacement.stream == nullptr) {
     ::close(descriptor);
@@ -127,7 +151,7 @@ bool FinishFileReplacement(FileReplacement& replacement) {
   replacement.stream = nullptr;
   if (written && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0) {
     pendingKnown = 0;
-    return true;
+    return replacement.durability != Durability::SyncedToDisk || FlushDirectoryOf(replacement.target);
   }
   const int failure = errno;
   ::unlink(replacement.temporary.c_str());
@@ -141,6 +165,16 @@ void AbandonFileReplacement(FileReplacement& replacement) {
   if (replacement.stream != nullptr) std::fclose(replacement.stream);
   replacement.stream = nullptr;
   if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
+}
+
+bool FlushFileSystem(const std::string& directory) {
+  const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool flushed = ::syncfs(descriptor) == 0;
+  const int failure = errno;
+  ::close(descriptor);
+  errno = failure;
+  return flushed;
 }
 
 void RemovePendingReplacement() {

@@ -67,6 +67,23 @@ bool IsFileOnADisk(const std::wstring& name, DWORD attributes) {
   return onADisk;
 }
 
+// A virus scanner or an indexer may hold the new file open for a moment after it was written, and
+// the rename is then refused as an access or sharing violation: it is tried again for about a
+// second before the failure is reported. The old file stays whole whichever way it ends.
+bool MoveOverTarget(const std::wstring& temporary, const std::wstring& target) {
+  constexpr int Attempts = 10;
+  constexpr DWORD PauseMilliseconds = 100;
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+      return true;
+    const DWORD error = ::GetLastError();
+    const bool momentary = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                           error == ERROR_LOCK_VIOLATION;
+    if (!momentary || attempt == Attempts) return false;
+    ::Sleep(PauseMilliseconds);
+  }
+}
+
 }  // namespace
 
 bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, Durability durability) {
@@ -111,12 +128,13 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
   return true;
 }
 
+// Windows has no flush of a whole filesystem for a program without administrator rights, so
+// every replacement, of either durability, is flushed itself and renamed writing through.
 bool FinishFileReplacement(FileReplacement& replacement) {
   if (replacement.stream == nullptr) return false;
   bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0;
   int failure = errno;
-  const bool synced = replacement.durability == Durability::SyncedToDisk;
-  if (written && synced) {
+  if (written) {
     const auto file = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(replacement.stream)));
     written = ::FlushFileBuffers(file) != 0;
     if (!written) failure = ErrnoFromWindowsError(::GetLastError());
@@ -128,9 +146,7 @@ bool FinishFileReplacement(FileReplacement& replacement) {
   replacement.stream = nullptr;
   const std::wstring temporary = WideFromUtf8(replacement.temporary);
   if (written) {
-    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (synced ? MOVEFILE_WRITE_THROUGH : 0);
-    const std::wstring target = WideFromUtf8(replacement.target);
-    if (::MoveFileExW(temporary.c_str(), target.c_str(), flags) != 0) {
+    if (MoveOverTarget(temporary, WideFromUtf8(replacement.target))) {
       ForgetPending();
       return true;
     }
@@ -141,6 +157,8 @@ bool FinishFileReplacement(FileReplacement& replacement) {
   errno = failure;
   return false;
 }
+
+bool FlushFileSystem(const std::string&) { return true; }
 
 void AbandonFileReplacement(FileReplacement& replacement) {
   if (replacement.stream != nullptr) std::fclose(replacement.stream);

@@ -12,6 +12,7 @@
 
 #include "common/files/file_replacement.h"
 #include "tests/common/files/file_replacement_fixture.h"
+#include "tests/support/permission_checks.h"
 
 using namespace common;
 
@@ -94,9 +95,10 @@ TEST_F(FileReplacementTest, AFileNoOneMayWriteIsNotReplacedEvenByRoot) {
 }
 
 TEST_F(FileReplacementTest, ReadOnlyDirectoryRefusesToBegin) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   std::ofstream(target, std::ios::binary) << "old";
   std::filesystem::permissions(directory, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const test_support::PermissionChecksEnforced checks;
+  if (!checks.Enforced()) GTEST_SKIP() << "permission checks cannot be enforced here";
   FileReplacement replacement;
   EXPECT_FALSE(BeginFileReplacement(replacement, target));
   EXPECT_EQ(Content(), "old");
@@ -139,4 +141,23 @@ TEST_F(FileReplacementTest, ALinkStaysAndTheFileItNamesIsReplaced) {
   EXPECT_TRUE(std::filesystem::is_symlink(target));
   EXPECT_EQ(Content(), "new");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory / "shared"), {}), 1);
+}
+
+// A teacher's file saved by root, or by another member of the folder's group, stays the
+// teacher's: the new file takes the old one's owner, group and mode.
+TEST_F(FileReplacementTest, TheOldFilesOwnerAndGroupAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  std::ofstream(target, std::ios::binary) << "old";
+  ASSERT_EQ(::chown(target.c_str(), 1001, 3000), 0);
+  ::chmod(target.c_str(), 0664);
+  FileReplacement replacement;
+  ASSERT_TRUE(BeginFileReplacement(replacement, target));
+  std::fputs("new", replacement.stream);
+  ASSERT_TRUE(FinishFileReplacement(replacement));
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 1001u);
+  EXPECT_EQ(status.st_gid, 3000u);
+  EXPECT_EQ(status.st_mode & 07777, 0664u);
+  EXPECT_EQ(Content(), "new");
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -29,4 +31,23 @@ TEST_F(FileReplacementTest, AbandonedReplacementKeepsTheOldFile) {
   AbandonFileReplacement(replacement);
   EXPECT_EQ(Content(), "old");
   EXPECT_EQ(Entries(), 1);
+}
+
+// The last step can fail on its own: here the name became a folder while the new content was
+// written. The folder stays, and no temporary file is left beside it.
+TEST_F(FileReplacementTest, ARenameThatFailsLeavesTheNameAsItWasAndNoTemporary) {
+  std::ofstream(PathOf(target), std::ios::binary) << "old";
+  FileReplacement replacement;
+  ASSERT_TRUE(BeginFileReplacement(replacement, target));
+  std::fputs("new", replacement.stream);
+  std::filesystem::remove(PathOf(target));
+  std::filesystem::create_directory(PathOf(target));
+  std::ofstream(PathOf(target) / "inside", std::ios::binary) << "kept";
+  errno = 0;
+  EXPECT_FALSE(FinishFileReplacement(replacement));
+  EXPECT_NE(errno, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(PathOf(target)));
+  EXPECT_TRUE(std::filesystem::exists(PathOf(target) / "inside"));
+  EXPECT_EQ(Entries(), 1);
+  EXPECT_EQ(replacement.stream, nullptr);
 }

@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "common/files/current_folder.h"
 #include "common/files/dos_file_name.h"
 #include "common/files/encoded_twin.h"
+#include "common/files/file_identity.h"
 #include "common/files/file_replacement.h"
 #include "common/files/input_file.h"
 #include "common/files/whole_file.h"
@@ -30,9 +33,22 @@ const char* const OpenFailure = cp866<"не удалось открыть">;
 const char* const ReadFailure = cp866<"ошибка чтения">;
 const char* const WriteFailure = cp866<"ошибка записи">;
 
+// What one run reads: its question files and the settings file, which no N.tst may be, nor lead
+// to, whatever name or link it is reached by.
+struct Run {
+  const EncoderOutput& output;
+  CopyBuffer buffer;
+  std::vector<IdentifiedFile> inputs;
+};
+
 // Writes N.tst whole through write, which gets its stream, or not at all.
 template <typename Write>
-bool ReplaceEncodedFile(const EncoderOutput& output, const char* inputName, const char* outputName, Write&& write) {
+bool ReplaceEncodedFile(const Run& run, const char* inputName, const char* outputName, Write&& write) {
+  const EncoderOutput& output = run.output;
+  if (const IdentifiedFile* input = FindFileAt(run.inputs, outputName)) {
+    Report(output, outputName, std::string(cp866<"не записан: это тот же файл, что и ">) + input->name);
+    return false;
+  }
   FileReplacement replacement;
   // N.txt stays beside it, so a crash costs at most a run of the encoder: no wait for the disk.
   if (!BeginFileReplacement(replacement, outputName, Durability::Flushed)) {
@@ -57,12 +73,12 @@ bool ReplaceEncodedFile(const EncoderOutput& output, const char* inputName, cons
 }
 
 // The bytes as they are; a file that looks like another set is encoded all the same, and said.
-bool EncodeTopicAsItIs(const EncoderOutput& output, const CopyBuffer& buffer, std::FILE* input, const char* inputName,
-                       const char* outputName) {
+bool EncodeTopicAsItIs(const Run& run, std::FILE* input, const char* inputName, const char* outputName) {
+  const EncoderOutput& output = run.output;
   ShowFileName(output, inputName);
   CharsetRecogniser recogniser;
-  if (!ReplaceEncodedFile(output, inputName, outputName,
-                          [&](std::FILE* stream) { return EncodeFile(stream, input, buffer, &recogniser); }))
+  if (!ReplaceEncodedFile(run, inputName, outputName,
+                          [&](std::FILE* stream) { return EncodeFile(stream, input, run.buffer, &recogniser); }))
     return false;
   if (const Charset charset = RecognisedCharset(recogniser); charset != Charset::Cp866)
     Report(
@@ -96,8 +112,9 @@ std::string NoteText(const ConversionNote& note, Charset from) {
 }
 
 // The file converted to code page 866 first; one that would lose a character is not encoded.
-bool EncodeTopicConverted(const EncoderOutput& output, const SourceCharset& source, std::FILE* input,
-                          const char* inputName, const char* outputName) {
+bool EncodeTopicConverted(const Run& run, const SourceCharset& source, std::FILE* input, const char* inputName,
+                          const char* outputName) {
+  const EncoderOutput& output = run.output;
   std::string bytes;
   if (!ReadWholeFile(input, bytes)) {
     ShowFileName(output, inputName);
@@ -122,7 +139,7 @@ bool EncodeTopicConverted(const EncoderOutput& output, const SourceCharset& sour
     Report(output, inputName, std::string(cp866<"не закодирован, ">) + outputName + cp866<" не изменён">);
     return false;
   }
-  return ReplaceEncodedFile(output, inputName, outputName,
+  return ReplaceEncodedFile(run, inputName, outputName,
                             [&](std::FILE* stream) { return EncodeBytes(stream, text.bytes); });
 }
 
@@ -153,31 +170,50 @@ bool ParseSourceCharset(std::string_view name, SourceCharset& source) {
 
 bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
   ShowBanner(output);
+  std::vector<std::string> inputNames;
+  // A file from a DOS disk may be named 1.TXT; its encoded twin is then 1.TST.
+  for (int topic = 0; topic < TopicCount; ++topic)
+    inputNames.push_back(FindDosFileName(std::string(TopicCatalogue.stems[topic]) + ".txt"));
+  std::vector<std::string> readNames = inputNames;
+  readNames.push_back(FindDosFileName("test.ini"));
+  Run run{output, MakeCopyBuffer(CopyBufferBytes), IdentifyFiles(readNames)};
   bool allEncoded = true;
-  const CopyBuffer buffer = MakeCopyBuffer(CopyBufferBytes);
-  for (int topic = 0; topic < TopicCount; ++topic) {
-    const std::string stem = TopicCatalogue.stems[topic];
-    // A file from a DOS disk may be named 1.TXT; its encoded twin is then 1.TST.
-    const std::string inputName = FindDosFileName(stem + ".txt");
+  bool anyQuestionFile = false;
+  bool anyWritten = false;
+  for (const std::string& inputName : inputNames) {
     const std::string outputName = EncodedTwinName(inputName);
     std::FILE* input = OpenInputFile(inputName.c_str());
     if (input == nullptr) {
       // A topic without a question file is no failure; one whose file is there but closed to
       // this program is.
       if (errno == ENOENT) continue;
+      anyQuestionFile = true;
       ReportFailure(output, inputName.c_str(), OpenFailure, errno);
       allEncoded = false;
       continue;
     }
+    anyQuestionFile = true;
     // The copy reads whole buffers, which go straight from the system into the copy buffer.
     std::setvbuf(input, nullptr, _IONBF, 0);
     const bool encoded = source.convert
-                             ? EncodeTopicConverted(output, source, input, inputName.c_str(), outputName.c_str())
-                             : EncodeTopicAsItIs(output, buffer, input, inputName.c_str(), outputName.c_str());
+                             ? EncodeTopicConverted(run, source, input, inputName.c_str(), outputName.c_str())
+                             : EncodeTopicAsItIs(run, input, inputName.c_str(), outputName.c_str());
     allEncoded = encoded && allEncoded;
+    anyWritten = encoded || anyWritten;
     std::fclose(input);
   }
   ClearProgressLine(output);
+  if (!anyQuestionFile) {
+    // Started where the course is not (a double-click inside a zip runs it in a temporary folder),
+    // it would otherwise end as if it had done its work.
+    Report(output, CurrentFolderName().c_str(), cp866<"нет ни одного файла вопросов (1.txt - 42.txt)">);
+    return false;
+  }
+  // The N.tst files are on the disk when the encoder ends, so that a stick pulled out then holds them.
+  if (anyWritten && !FlushFileSystem(".")) {
+    ReportFailure(output, ".", WriteFailure, errno);
+    return false;
+  }
   return allEncoded;
 }
 

@@ -1,13 +1,17 @@
 #include "setup/settings_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/files/dos_file_name.h"
 #include "common/files/dos_text_file.h"
+#include "common/files/file_identity.h"
 #include "common/files/file_replacement.h"
 #include "common/int16.h"
 #include "common/text/cp866.h"
+#include "common/topic_catalogue.h"
 #include "setup/record/test_settings.h"
 #include "textui/kit/message_box.h"
 
@@ -48,9 +52,22 @@ std::string SettingsText() {
   return text + line;
 }
 
+// The question files, which the settings file may not be, nor lead to, whatever name or link
+// reaches them: a save would overwrite the teacher's questions.
+bool IsAQuestionFile(const std::string& name) {
+  std::vector<std::string> questionFiles;
+  for (int topic = 0; topic < TopicCount; ++topic)
+    questionFiles.push_back(FindDosFileName(std::string(TopicCatalogue.stems[topic]) + ".txt"));
+  return FindFileAt(IdentifyFiles(questionFiles), name) != nullptr;
+}
+
 bool ReplaceSettingsFile(const std::string& name, const std::string& text) {
+  if (IsAQuestionFile(name)) return false;
   FileReplacement replacement;
-  if (!BeginFileReplacement(replacement, name)) return false;
+  // A folder that takes no temporary file may still hold a test.ini the teacher may write: that
+  // one is written in place, as a plain rewrite of the file would.
+  if (!BeginFileReplacement(replacement, name) && (errno != EACCES || !BeginFileOverwrite(replacement, name)))
+    return false;
   if (!WriteDosText(replacement.stream, text)) {
     AbandonFileReplacement(replacement);
     return false;

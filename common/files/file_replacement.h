@@ -20,6 +20,7 @@ struct FileReplacement {
   Durability durability = Durability::SyncedToDisk;
   std::string temporary;
   std::FILE* stream = nullptr;  // open for writing raw bytes while the replacement is under way
+  bool inPlace = false;         // the target itself is written: there is no temporary file
 };
 
 // Creates the temporary file beside target, or beside the file target names when it is a symbolic
@@ -31,10 +32,18 @@ struct FileReplacement {
 bool BeginFileReplacement(FileReplacement& replacement, const std::string& target,
                           Durability durability = Durability::SyncedToDisk);
 
+// Where the folder takes no temporary file but the file itself may be written (a file shared into
+// a locked folder, a file mounted on its own), the file can only be written in place, and is then
+// no longer replaced whole or not at all: a failure while it is written leaves it damaged. Opens
+// target (through links) for that; its content is cut to what was written when it finishes. False,
+// with errno set, when target is no regular file or may not be written, as for a replacement.
+bool BeginFileOverwrite(FileReplacement& replacement, const std::string& target);
+
 // Flushes and renames the temporary file over the target, then, for SyncedToDisk, flushes the
 // folder, so that the rename survives a power cut. False when any step fails, with errno telling
 // what failed: the temporary file is gone and the target as it was, unless only the folder's
-// flush failed, which leaves the new content in place, not yet sure to be on the disk.
+// flush failed, which leaves the new content in place, not yet sure to be on the disk. A file
+// written in place is cut to its new length and flushed to the disk; false when that fails.
 bool FinishFileReplacement(FileReplacement& replacement);
 
 // Drops the temporary file; the target is untouched.

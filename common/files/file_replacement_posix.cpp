@@ -142,8 +142,50 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
   return true;
 }
 
+bool BeginFileOverwrite(FileReplacement& replacement, const std::string& target) {
+  replacement = FileReplacement{};
+  replacement.inPlace = true;
+  if (!FollowLinks(target, replacement.target) || !MayReplace(replacement.target)) return false;
+  // Not cut at the open: the old content stays until something new is written over it.
+  const int descriptor = ::open(replacement.target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    errno = NotRegularFile;
+    return false;
+  }
+  replacement.stream = ::fdopen(descriptor, "wb");
+  if (replacement.stream == nullptr) {
+    const int failure = errno;
+    ::close(descriptor);
+    errno = failure;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool FinishOverwrite(FileReplacement& replacement) {
+  const int descriptor = ::fileno(replacement.stream);
+  bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0 &&
+                 ::ftruncate(descriptor, ::ftello(replacement.stream)) == 0 && ::fsync(descriptor) == 0;
+  int failure = errno;
+  if (std::fclose(replacement.stream) != 0 && written) {
+    written = false;
+    failure = errno;
+  }
+  replacement.stream = nullptr;
+  errno = failure;
+  return written;
+}
+
+}  // namespace
+
 bool FinishFileReplacement(FileReplacement& replacement) {
   if (replacement.stream == nullptr) return false;
+  if (replacement.inPlace) return FinishOverwrite(replacement);
   bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0;
   if (replacement.durability == Durability::SyncedToDisk)
     written = written && ::fsync(::fileno(replacement.stream)) == 0;

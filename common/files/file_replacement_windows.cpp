@@ -84,7 +84,56 @@ bool MoveOverTarget(const std::wstring& temporary, const std::wstring& target) {
   }
 }
 
+// The stream of a file opened for writing raw bytes; nullptr, with the handle closed, when the C
+// library has no room for it.
+std::FILE* StreamOf(HANDLE file) {
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+  std::FILE* stream = descriptor < 0 ? nullptr : ::_fdopen(descriptor, "wb");
+  if (stream != nullptr) return stream;
+  if (descriptor < 0) ::CloseHandle(file);
+  else ::_close(descriptor);
+  errno = EMFILE;
+  return nullptr;
+}
+
+bool FinishOverwrite(FileReplacement& replacement) {
+  bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0;
+  int failure = errno;
+  if (written) {
+    const auto file = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(replacement.stream)));
+    written = ::SetEndOfFile(file) != 0 && ::FlushFileBuffers(file) != 0;
+    if (!written) failure = ErrnoFromWindowsError(::GetLastError());
+  }
+  if (std::fclose(replacement.stream) != 0 && written) {
+    written = false;
+    failure = errno;
+  }
+  replacement.stream = nullptr;
+  errno = failure;
+  return written;
+}
+
 }  // namespace
+
+bool BeginFileOverwrite(FileReplacement& replacement, const std::string& target) {
+  replacement = FileReplacement{};
+  replacement.inPlace = true;
+  replacement.target = FollowedLink(target);
+  const std::wstring name = WideFromUtf8(replacement.target);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FailWith(::GetLastError());
+  if (!IsFileOnADisk(name, attributes)) {
+    errno = NotRegularFile;
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return FailWith(ERROR_ACCESS_DENIED);
+  // Not cut at the open: the old content stays until something new is written over it.
+  const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FailWith(::GetLastError());
+  replacement.stream = StreamOf(file);
+  return replacement.stream != nullptr;
+}
 
 bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, Durability durability) {
   replacement = FileReplacement{};
@@ -116,11 +165,8 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
     replacement.temporary.clear();
     return FailWith(error);
   }
-  const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-  replacement.stream = descriptor < 0 ? nullptr : ::_fdopen(descriptor, "wb");
+  replacement.stream = StreamOf(file);
   if (replacement.stream == nullptr) {
-    if (descriptor < 0) ::CloseHandle(file);
-    else ::_close(descriptor);
     AbandonFileReplacement(replacement);
     errno = EMFILE;
     return false;
@@ -132,6 +178,7 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
 // every replacement, of either durability, is flushed itself and renamed writing through.
 bool FinishFileReplacement(FileReplacement& replacement) {
   if (replacement.stream == nullptr) return false;
+  if (replacement.inPlace) return FinishOverwrite(replacement);
   bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0;
   int failure = errno;
   if (written) {

@@ -1,6 +1,7 @@
 #pragma once
 // Input files opened so that no name can hang the program: only a regular file (or a symbolic
-// link to one) is opened, decided before the first byte is read, and the open itself never waits.
+// link to one) is opened, decided before the first byte is read; neither the open nor a read ever
+// waits: a read that would wait fails with EAGAIN.
 
 #include <cstdio>
 

@@ -27,9 +27,11 @@ std::FILE* OpenInputFile(const char* path) {
   if (descriptor < 0) return nullptr;
   std::FILE* stream = nullptr;
   int failure = NotRegularFile;
+  // The descriptor stays non-blocking: a file the system calls regular may still have reads that
+  // wait for ever (the kernel's message log in /proc), and such a read then fails with EAGAIN,
+  // which ends that file as one that cannot be read. Reads of a file on a disk never wait anyway.
   if (::fstat(descriptor, &status) == 0 && IsRegular(status)) {
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) stream = ::fdopen(descriptor, "rb");
+    stream = ::fdopen(descriptor, "rb");
     failure = errno;
   }
   if (stream == nullptr) {

@@ -16,9 +16,12 @@ namespace common {
 inline constexpr int NotRegularFile = ENODEV;
 
 // Why a file could not be read or replaced, in code page 866: the system's text of error, which
-// has none of its own for a name that is no regular file.
+// has none of its own for a name that is no regular file, nor one that fits a read refused
+// because it would wait.
 inline const char* FailureReason(int error) {
-  return error == NotRegularFile ? cp866<"не обычный файл"> : std::strerror(error);
+  if (error == NotRegularFile) return cp866<"не обычный файл">;
+  if (error == EAGAIN || error == EWOULDBLOCK) return cp866<"чтение ждало бы без конца">;
+  return std::strerror(error);
 }
 
 }  // namespace common

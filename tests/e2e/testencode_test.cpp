@@ -68,15 +68,19 @@ TEST_P(TestencodeOnTerminal, EncodesTheCourseShowingEachNameOnOneLine) {
   EXPECT_EQ(directory.Names(), names);
 }
 
-TEST_P(TestencodeOnTerminal, WithoutQuestionFilesShowsOnlyTheBanner) {
+TEST_P(TestencodeOnTerminal, WithoutQuestionFilesSaysSoNamingTheFolderAndFails) {
   ScratchDirectory directory;
   TerminalRun run(GetParam());
   ASSERT_TRUE(run.Launch({Testencode}, directory.Path()));
   ASSERT_TRUE(run.AwaitExit());
-  EXPECT_EQ(Describe(run.Status()), "exit status 0");
-  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 2}), Banner);
-  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 3}), "");
-  EXPECT_EQ(run.Screen().cursorRow, 3);
+  EXPECT_EQ(Describe(run.Status()), "exit status 1");
+  const ScreenImage screen = run.Screen();
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = 2}), Banner);
+  // The line may be longer than the terminal is wide and go on on the next row.
+  std::string said = TextAt(screen, {.row = 3}) + TextAt(screen, {.row = 4});
+  said.erase(said.find_last_not_of(' ') + 1);
+  EXPECT_EQ(said, "testencode: " + std::filesystem::canonical(directory.Path()).string() +
+                      ": нет ни одного файла вопросов (1.txt - 42.txt)");
   EXPECT_TRUE(directory.Names().empty());
 }
 

@@ -69,10 +69,16 @@ TEST_F(EncodeAllTopicsTest, EveryQuestionFileThereIsGetsItsEncodedTwinAndNothing
   EXPECT_EQ(StreamBytes(output.errors), "");
 }
 
-TEST_F(EncodeAllTopicsTest, WithoutQuestionFilesOnlyTheBannerIsShown) {
-  EXPECT_TRUE(EncodeAllTopics(output));
+// Started where the course is not, it says so and fails: a folder without one question file is no
+// course it has encoded.
+TEST_F(EncodeAllTopicsTest, WithoutQuestionFilesTheFolderIsNamedAndTheRunFails) {
+  directory.Write("test.ini", "$1$1$30\n&&&&&&&&&&");
+  directory.Write("1.tst", "old twin");
+  EXPECT_FALSE(EncodeAllTopics(output));
   EXPECT_EQ(StreamBytes(output.progress), Banner);
-  EXPECT_TRUE(directory.Names().empty());
+  EXPECT_EQ(StreamBytes(output.errors), "testencode: " + std::filesystem::canonical(directory.Path()).string() +
+                                            ": нет ни одного файла вопросов (1.txt - 42.txt)\n");
+  EXPECT_EQ(directory.Read("1.tst"), "old twin");
 }
 
 TEST_F(EncodeAllTopicsTest, RunningAgainGivesTheSameFileAndAnEncodedFileDecodesBack) {

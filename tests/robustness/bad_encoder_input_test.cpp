@@ -6,7 +6,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "encode/encode_all_topics.h"
@@ -96,6 +98,46 @@ TEST_F(EncoderPlacesTest, ADiskThatTakesNoMoreKeepsTheOldEncodedFileAndGoesOn) {
   EXPECT_EQ(ReadFile("2.tst"), Negated("$small"));
   EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"1.tst", "1.txt", "2.tst", "2.txt"}));
   EXPECT_NE(Errors().find("1.tst"), std::string::npos) << Errors();
+}
+
+// An encoded twin that is, or leads to, a file the programs read would overwrite it with its own
+// negated bytes: such a topic is refused, whatever link, name or case leads there, and the others
+// are encoded.
+TEST_F(EncoderPlacesTest, ATwinThatIsAFileItReadsIsRefusedAndTheRestGoOn) {
+  enum class Link { Symbolic, Hard };
+  const struct {
+    const char* twin;
+    const char* file;  // what the twin is made to be
+    Link link;
+  } cases[] = {
+      {"1.tst", "1.txt", Link::Symbolic}, {"2.tst", "1.txt", Link::Symbolic},    {"1.TST", "1.TXT", Link::Symbolic},
+      {"1.tst", "1.txt", Link::Hard},     {"1.tst", "test.ini", Link::Symbolic},
+  };
+  const std::string question = "$1. Question\r\n&\r\n";
+  std::string notMade;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.twin) + (c.link == Link::Hard ? " = " : " -> ") + c.file);
+    for (const std::string& name : DirectoryEntries()) std::filesystem::remove(name);
+    const std::string questionFile = std::string(c.file) == "1.TXT" ? "1.TXT" : "1.txt";
+    WriteFile(questionFile, question);
+    WriteFile("2.txt", question);
+    WriteFile("test.ini", "0 0 0\n$1$1$30\n&&&&&&&&&&");
+    WriteFile("5.txt", "$fine");
+    std::error_code error;
+    if (c.link == Link::Hard) std::filesystem::create_hard_link(c.file, c.twin, error);
+    else std::filesystem::create_symlink(c.file, c.twin, error);
+    if (error) {
+      notMade += std::string(c.twin) + ": " + error.message() + "; ";
+      continue;
+    }
+    std::fclose(output.errors);
+    output.errors = ScratchStream();
+    EXPECT_FALSE(EncodeAllTopics(output));
+    EXPECT_EQ(ReadFile(c.file), std::string(c.file) == "test.ini" ? "0 0 0\n$1$1$30\n&&&&&&&&&&" : question);
+    EXPECT_EQ(ReadFile("5.tst"), Negated("$fine"));
+    EXPECT_NE(Errors().find(std::string("testencode: ") + c.twin + ": "), std::string::npos) << Errors();
+  }
+  if (!notMade.empty()) GTEST_SKIP() << "the other cases were checked; not made here: " << notMade;
 }
 
 }  // namespace

@@ -29,12 +29,45 @@ TEST_F(FailedSaveTest, WhenTheDiskTakesNoMoreBytes) {
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
 }
 
-TEST_F(FailedSaveTest, IntoAReadOnlyFolderTheOldFileStaysWhole) {
+// A test.ini the teacher may write in a folder that takes no new file (a file shared into a locked
+// folder) is written in place, a longer old file cut to the new settings.
+TEST_F(SettingsFileTest, IntoAReadOnlyFolderAFileThatMayBeWrittenIsWrittenInPlace) {
+  WriteFile("test.ini", "0 0 9\r\n5 1 1\r\n7 2 2\r\n$1$1$30\r\n" + Terminator + "\r\nmore old bytes");
+  SetTopic(1, 2, 3);
+  ASSERT_EQ(::chmod(".", 0555), 0);
+  {
+    PermissionChecksEnforced enforced;
+    ASSERT_TRUE(enforced.Enforced());
+    SaveSettings();
+  }
+  ASSERT_EQ(::chmod(".", 0755), 0);
+  EXPECT_EQ(TextAt(device.LastScreen(), SpanFrom({.column = 31, .row = 10}, 20)), "Установки сохранены.");
+  EXPECT_EQ(ReadFile("test.ini"), "1 2 3\r\n$2$2$45\r\n" + Terminator);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
+}
+
+TEST_F(FailedSaveTest, IntoAReadOnlyFolderAReadOnlyFileStaysWhole) {
   const std::string old = "0 0 9\r\n$1$1$30\r\n" + Terminator;
   WriteFile("test.ini", old);
+  ASSERT_EQ(::chmod("test.ini", 0444), 0);
   SaveAndExpectTheFailureSaid(".");
   EXPECT_EQ(ReadFile("test.ini"), old);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
+}
+
+// The settings file may not be, nor lead to, a question file: the save would put the settings
+// over the teacher's questions.
+TEST_F(FailedSaveTest, WhenTheNameIsAQuestionFile) {
+  const std::string questions = "$1. Question\r\n&\r\n";
+  WriteFile("3.txt", questions);
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "a hard link" : "a symbolic link");
+    std::filesystem::remove("test.ini");
+    if (hard) std::filesystem::create_hard_link("3.txt", "test.ini");
+    else std::filesystem::create_symlink("3.txt", "test.ini");
+    SaveAndExpectTheFailureSaid();
+    EXPECT_EQ(ReadFile("3.txt"), questions);
+  }
 }
 
 TEST_F(FailedSaveTest, AReadOnlySettingsFileIsNotReplaced) {

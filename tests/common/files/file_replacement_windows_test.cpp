@@ -77,16 +77,15 @@ TEST_F(FileReplacementTest, ACourseInAFolderNamedInCyrillicIsReadAndReplaced) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(course), {}), 1);
 }
 
-// A virus scanner that holds the new file for a moment, without sharing it for deletion, makes the
+// A virus scanner that holds the file for a moment, without sharing it for deletion, makes the
 // rename fail until it lets go: the replacement waits that moment out instead of failing.
 TEST_F(FileReplacementTest, ARenameRefusedForAMomentIsTriedAgain) {
   Write("old");
   FileReplacement replacement;
   ASSERT_TRUE(BeginFileReplacement(replacement, target));
   std::fputs("new", replacement.stream);
-  ASSERT_EQ(std::fflush(replacement.stream), 0);
-  const HANDLE scanner = ::CreateFileW(PathOf(replacement.temporary).c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE scanner = ::CreateFileW(PathOf(target).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
   std::thread letGo([scanner] {
     ::Sleep(300);

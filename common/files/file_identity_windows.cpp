@@ -1,0 +1,23 @@
+#include <windows.h>
+
+#include "common/files/file_identity.h"
+#include "common/text/wide_text.h"
+
+namespace common {
+
+bool IdentifyFile(const std::string& path, FileIdentity& identity) {
+  // Opened for no access at all, which any file allows, and through links as a read would be.
+  const HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = ::GetFileInformationByHandle(file, &information) != 0;
+  ::CloseHandle(file);
+  if (!known) return false;
+  identity = {information.dwVolumeSerialNumber,
+              (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  return true;
+}
+
+}  // namespace common

@@ -228,16 +228,20 @@ void RandomKeyRun::RunSession() {
   {
     std::optional<PermissionChecksEnforced> enforced;
     if (readOnly_) {
-      // The file as well as its folder: a test.ini that may be written is written in place.
+      enforced.emplace();
+      readOnly_ = enforced->Enforced();
+    }
+    // The file as well as its folder: a test.ini that may be written is written in place.
+    if (readOnly_) {
       ::chmod(".", 0555);
       ::chmod("test.ini", 0444);
-      enforced.emplace();
-      if (!enforced->Enforced()) readOnly_ = false;
     }
     status = RunSetup();
   }
-  ::chmod(".", 0755);
-  ::chmod("test.ini", 0644);
+  if (readOnly_) {
+    ::chmod(".", 0755);
+    ::chmod("test.ini", 0644);
+  }
   ++figures_.sessions;
   if (status != 1) Fail("the program ended with status " + std::to_string(status));
   if (!endAsked_) Fail("the program ended without Esc or ВЫХОД in the main menu");

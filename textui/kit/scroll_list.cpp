@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/text/cp866.h"
+// The list marks topics in the settings record itself; the record has no screen and links only common.
 #include "setup/record/test_settings.h"
 #include "textui/console/console.h"
 #include "textui/kit/key_or_click.h"

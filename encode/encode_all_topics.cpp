@@ -11,7 +11,6 @@
 #include "common/files/file_identity.h"
 #include "common/files/file_replacement.h"
 #include "common/files/input_file.h"
-#include "common/files/whole_file.h"
 #include "common/text/ascii_case.h"
 #include "common/text/charset_conversion.h"
 #include "common/text/charset_recogniser.h"
@@ -62,7 +61,7 @@ bool ReplaceEncodedFile(const Run& run, const char* inputName, const char* outpu
   if (outcome != EncodeOutcome::Complete) {
     AbandonFileReplacement(replacement);
     if (outcome == EncodeOutcome::ReadFailed) ReportFailure(output, inputName, ReadFailure, error);
-    else ReportFailure(output, outputName, WriteFailure, error);
+    else if (outcome == EncodeOutcome::WriteFailed) ReportFailure(output, outputName, WriteFailure, error);
     return false;
   }
   if (!FinishFileReplacement(replacement)) {
@@ -77,6 +76,7 @@ bool EncodeTopicAsItIs(const Run& run, std::FILE* input, const char* inputName, 
   const EncoderOutput& output = run.output;
   ShowFileName(output, inputName);
   CharsetRecogniser recogniser;
+  recogniser.bytesExpected = InputFileSize(input);
   if (!ReplaceEncodedFile(run, inputName, outputName,
                           [&](std::FILE* stream) { return EncodeFile(stream, input, run.buffer, &recogniser); }))
     return false;
@@ -111,36 +111,48 @@ std::string NoteText(const ConversionNote& note, Charset from) {
   return text;
 }
 
-// The file converted to code page 866 first; one that would lose a character is not encoded.
+// The notes of a conversion, as many as are shown and the count of the rest.
+void ReportNotes(const EncoderOutput& output, const char* inputName, const Cp866Converter& converter) {
+  for (const ConversionNote& note : converter.notes) Report(output, inputName, NoteText(note, converter.from));
+  if (converter.noteCount > converter.notes.size()) {
+    char more[80];
+    std::snprintf(more, sizeof more, cp866<"и ещё %zu таких мест">, converter.noteCount - converter.notes.size());
+    Report(output, inputName, more);
+  }
+}
+
+// The file converted to code page 866 first, buffer by buffer, so that a file of any size takes no
+// more memory than a small one; one that would lose a character is not encoded.
 bool EncodeTopicConverted(const Run& run, const SourceCharset& source, std::FILE* input, const char* inputName,
                           const char* outputName) {
   const EncoderOutput& output = run.output;
-  std::string bytes;
-  if (!ReadWholeFile(input, bytes)) {
-    ShowFileName(output, inputName);
-    ReportFailure(output, inputName, ReadFailure, errno);
-    return false;
+  Cp866Converter converter;
+  converter.from = source.charset;
+  converter.notesKept = NotesShown;
+  if (source.recognise) {
+    CharsetRecogniser recogniser;
+    recogniser.bytesExpected = InputFileSize(input);
+    if (!RecogniseInput(input, run.buffer, recogniser)) {
+      ShowFileName(output, inputName);
+      ReportFailure(output, inputName, ReadFailure, errno);
+      return false;
+    }
+    converter.from = RecognisedCharset(recogniser);
   }
-  const Charset from = source.recognise ? RecogniseCharset(bytes) : source.charset;
-  if (from == Charset::Cp866) {
+  if (converter.from == Charset::Cp866) {
     ShowFileName(output, inputName);
   } else {
-    ShowConvertedFileName(output, inputName, (std::string(cp866<"из ">) + CharsetName(from)).c_str());
+    ShowConvertedFileName(output, inputName, (std::string(cp866<"из ">) + CharsetName(converter.from)).c_str());
   }
-  Cp866Text text = ConvertToCp866(bytes, from);
-  for (std::size_t i = 0; i < text.notes.size() && i < NotesShown; ++i)
-    Report(output, inputName, NoteText(text.notes[i], from));
-  if (text.notes.size() > NotesShown) {
-    char more[80];
-    std::snprintf(more, sizeof more, cp866<"и ещё %zu таких мест">, text.notes.size() - NotesShown);
-    Report(output, inputName, more);
-  }
-  if (!text.complete) {
+  const bool encoded = ReplaceEncodedFile(run, inputName, outputName, [&](std::FILE* stream) {
+    const EncodeOutcome outcome = EncodeConvertedFile(stream, input, run.buffer, converter);
+    if (outcome == EncodeOutcome::Complete || outcome == EncodeOutcome::Lossy)
+      ReportNotes(output, inputName, converter);
+    return outcome;
+  });
+  if (!converter.complete)
     Report(output, inputName, std::string(cp866<"не закодирован, ">) + outputName + cp866<" не изменён">);
-    return false;
-  }
-  return ReplaceEncodedFile(run, inputName, outputName,
-                            [&](std::FILE* stream) { return EncodeBytes(stream, text.bytes); });
+  return encoded;
 }
 
 }  // namespace

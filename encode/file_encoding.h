@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/text/charset_conversion.h"
 #include "common/text/charset_recogniser.h"
 
 namespace encode {
@@ -15,6 +16,7 @@ enum class EncodeOutcome {
   Complete,     // the input was read to its end and every byte written
   ReadFailed,   // errno tells why; the copy stopped there
   WriteFailed,  // errno tells why; the copy stopped there
+  Lossy,        // the conversion lost a character: what was written must not stand
 };
 
 // The buffer every copy of a run goes through. Its pages are left untouched until a read fills
@@ -31,7 +33,14 @@ CopyBuffer MakeCopyBuffer(std::size_t size);
 EncodeOutcome EncodeFile(std::FILE* output, std::FILE* input, const CopyBuffer& buffer,
                          common::CharsetRecogniser* recogniser = nullptr);
 
-// Encodes bytes in place and writes them to output: Complete or WriteFailed.
-EncodeOutcome EncodeBytes(std::FILE* output, std::string& bytes);
+// Copies the rest of input to output converted by converter to code page 866, then encoded: the
+// converted text of each buffer read goes through one string, which grows no larger than a
+// buffer's text. Lossy when the converter ends incomplete; its notes tell where.
+EncodeOutcome EncodeConvertedFile(std::FILE* output, std::FILE* input, const CopyBuffer& buffer,
+                                  common::Cp866Converter& converter);
+
+// Shows the recogniser the first bytes of input, as many as it looks at, and goes back to the
+// start of input. False, with errno set, when a read or the return fails.
+bool RecogniseInput(std::FILE* input, const CopyBuffer& buffer, common::CharsetRecogniser& recogniser);
 
 }  // namespace encode

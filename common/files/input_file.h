@@ -14,4 +14,7 @@ namespace common {
 // something other than a regular file.
 std::FILE* OpenInputFile(const char* path);
 
+// The size in bytes of a file opened with OpenInputFile; 0 when the system cannot tell.
+unsigned long long InputFileSize(std::FILE* input);
+
 }  // namespace common

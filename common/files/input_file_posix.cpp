@@ -41,4 +41,9 @@ std::FILE* OpenInputFile(const char* path) {
   return stream;
 }
 
+unsigned long long InputFileSize(std::FILE* input) {
+  struct stat status {};
+  return ::fstat(::fileno(input), &status) == 0 ? static_cast<unsigned long long>(status.st_size) : 0;
+}
+
 }  // namespace common

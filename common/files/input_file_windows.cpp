@@ -40,4 +40,10 @@ std::FILE* OpenInputFile(const char* path) {
   return stream;
 }
 
+unsigned long long InputFileSize(std::FILE* input) {
+  LARGE_INTEGER size{};
+  const auto file = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(input)));
+  return ::GetFileSizeEx(file, &size) != 0 ? static_cast<unsigned long long>(size.QuadPart) : 0;
+}
+
 }  // namespace common

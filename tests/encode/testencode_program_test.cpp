@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -31,6 +32,7 @@ struct Launch {
   bool errorsOnOutput = false;  // standard error where standard output goes, else a pipe of its own
   std::string locale = "C";
   long long fileSizeLimit = -1;
+  long long addressSpaceLimit = -1;
   bool outputGone = false;  // nobody reads standard output: every write to it fails
   std::vector<std::string> arguments = {};
 };
@@ -56,6 +58,7 @@ Outcome RunTestencode(const std::filesystem::path& directory, const Launch& laun
   program.errors = launch.errorsOnOutput ? Stream::SameAsOutput : Stream::Pipe;
   program.rawTerminal = true;
   program.fileSizeLimit = launch.fileSizeLimit;
+  program.addressSpaceLimit = launch.addressSpaceLimit;
   LaunchedProgram run;
   std::string error;
   Outcome outcome;
@@ -84,7 +87,40 @@ class TestencodeProgram : public ::testing::Test {
   ScratchDirectory directory;
 };
 
+// Builds with AddressSanitizer reserve terabytes of address space, so that no limit of it can hold.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+constexpr bool AddressSpaceCanBeLimited = !__has_feature(address_sanitizer);
+#else
+constexpr bool AddressSpaceCanBeLimited = true;
+#endif
+
 }  // namespace
+
+// A question file larger than the memory the program may take is converted buffer by buffer: it
+// is encoded whole, and so are the topics after it.
+TEST_F(TestencodeProgram, AFileLargerThanItsMemoryIsConvertedWholeAndTheRestGoOn) {
+  if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "this build cannot run under a limit of its address space";
+  const std::string head = "$1. Потенциал покоя\r\n";
+  constexpr long long FileBytes = 64ll << 20;
+  directory.Write("1.txt", head);
+  std::filesystem::resize_file(directory.Path() + "/1.txt", FileBytes);  // the rest is zero bytes
+  directory.Write("2.txt", "$small");
+  const Outcome outcome = RunTestencode(directory.Path(),
+                                        Launch{.addressSpaceLimit = 40ll << 20, .arguments = {"--from=auto"}});
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  const std::string converted = cp866<"$1. Потенциал покоя\r\n">;
+  EXPECT_EQ(std::filesystem::file_size(directory.Path() + "/1.tst"),
+            static_cast<std::uintmax_t>(FileBytes - static_cast<long long>(head.size() - converted.size())));
+  std::FILE* twin = std::fopen((directory.Path() + "/1.tst").c_str(), "rb");
+  ASSERT_NE(twin, nullptr);
+  std::string start(converted.size(), '\0');
+  EXPECT_EQ(std::fread(start.data(), 1, start.size(), twin), start.size());
+  std::fclose(twin);
+  EXPECT_EQ(start, Negated(converted));
+  EXPECT_EQ(directory.Read("2.tst"), Negated("$small"));
+}
 
 TEST_F(TestencodeProgram, ThroughAPipeItWritesTheBannerInUtf8AndOneNameALine) {
   WriteSampleTopics();

@@ -260,6 +260,9 @@ bool LaunchedProgram::Start(const ProgramLaunch& launch, std::string& error) {
   const rlimit noCore{0, 0};
   const rlim_t fileSize = launch.fileSizeLimit < 0 ? RLIM_INFINITY : static_cast<rlim_t>(launch.fileSizeLimit);
   const rlimit fileSizeLimit{fileSize, fileSize};
+  const rlim_t addressSpace = launch.addressSpaceLimit < 0 ? RLIM_INFINITY
+                                                           : static_cast<rlim_t>(launch.addressSpaceLimit);
+  const rlimit addressSpaceLimit{addressSpace, addressSpace};
 
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return failed("pipe");
@@ -278,6 +281,7 @@ bool LaunchedProgram::Start(const ProgramLaunch& launch, std::string& error) {
     for (const int number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGPIPE, SIGXFSZ}) ::signal(number, SIG_DFL);
     ::setrlimit(RLIMIT_CORE, &noCore);
     ::setrlimit(RLIMIT_FSIZE, &fileSizeLimit);
+    ::setrlimit(RLIMIT_AS, &addressSpaceLimit);
     if (::setsid() < 0 || (onTerminal && ::ioctl(slave_, TIOCSCTTY, 0) != 0)) {
       failure = {0, errno};
     } else if (::dup2(inputEnd, STDIN_FILENO) < 0 || ::dup2(outputEnd, STDOUT_FILENO) < 0 ||

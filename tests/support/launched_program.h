@@ -40,6 +40,8 @@ struct ProgramLaunch {
   bool rawTerminal = false;
   // RLIMIT_FSIZE in bytes, -1 for none. SIGXFSZ stands at its default, as a shell leaves it.
   long long fileSizeLimit = -1;
+  // RLIMIT_AS in bytes, -1 for none: what the program may take of memory, as ulimit -v sets it.
+  long long addressSpaceLimit = -1;
 };
 
 // The harness's own environment without what describes its terminal, its locale and its terminal

@@ -141,8 +141,13 @@ void GiveBackFromSignal() {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
 }
 
+// Continued in the background (bash's bg), the program stops again at once, as a read of the
+// terminal from there would stop it: a shell continues with SIGCONT only a job that is stopped, so
+// a program left running would get no word when fg hands it the terminal again.
 void ComeBack() {
-  if (sessionState.load() != Running || !InForeground()) return;
+  if (sessionState.load() != Running) return;
+  if (!InForeground()) ::raise(SIGTTIN);
+  if (!InForeground()) return;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
   if (awayFromTerminal != 0) {
     WriteAll(STDOUT_FILENO, enterBytes, enterLength);

@@ -1,6 +1,7 @@
 #include "textui/terminal/terminal_session.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <strings.h>
@@ -179,6 +180,16 @@ SCREEN* StartNcursesWithinTheScreen(const std::string& type) {
   return screen;
 }
 
+// The keys are read through an open file description of the terminal of their own, made
+// non-blocking: a read can then never wait, even when a stop comes between the wait that saw a key
+// and the read, and the shell takes that key meanwhile. Standard input, whose flags the shell
+// shares, stays as it is; where the terminal cannot be opened again, keys are read from it.
+int OpenKeyboard() {
+  const char* name = ::ttyname(STDIN_FILENO);
+  const int keyboard = name == nullptr ? -1 : ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  return keyboard >= 0 ? keyboard : STDIN_FILENO;
+}
+
 void GiveBackThroughNcurses() {
   if (!ClaimGiveBack()) return;
   endwin();
@@ -226,7 +237,9 @@ int RunOnTerminal(const char* programName, int (*program)()) {
   termios programModes{};
   if (::tcgetattr(STDIN_FILENO, &programModes) == 0) NoteProgramModes(programModes);
 
-  const ProgramOutcome outcome = RunGuarded<TerminalDevice>(program, STDIN_FILENO, STDOUT_FILENO, EscapeDelay());
+  const int keyboard = OpenKeyboard();
+  const ProgramOutcome outcome = RunGuarded<TerminalDevice>(program, keyboard, STDOUT_FILENO, EscapeDelay());
+  if (keyboard != STDIN_FILENO) ::close(keyboard);
   EndSession(screen);
   ReportFailure(programName, outcome);
   return outcome.status;

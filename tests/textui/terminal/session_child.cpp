@@ -1,5 +1,5 @@
 // The program the terminal session tests run on a pseudo-terminal: `session_child SCENARIO`, or
-// `session_child job SCENARIO` (or bgjob, bgfgjob) to run it as a job of a small shell with job
+// `session_child job SCENARIO` (or bgjob) to run it as a job of a small shell with job
 // control.
 //
 // Every scenario draws "READY" and reads keys, writing each key's code to standard error, one a
@@ -81,12 +81,11 @@ bool SameModes(const termios& a, const termios& b) {
 
 // What the shell does with the job when it first stops.
 enum class AfterStop {
-  Foreground,           // job: continues it in the foreground, as `fg` would
-  EndInBackground,      // bgjob: sets modes of its own (as a line editor does), continues the job in
-                        // the background, as `bg` would, ends it with SIGTERM and reports whether its
-                        // own modes still stand
-  BackgroundThenFront,  // bgfgjob: continues it in the background, reads a line typed meanwhile
-                        // (the job must leave it to the shell), then brings the job back with `fg`
+  Foreground,       // job: continues it in the foreground, as `fg` would
+  EndInBackground,  // bgjob: sets modes of its own (as a line editor does), continues the job in
+                    // the background, as `bg` would, reports whether it stopped itself again there,
+                    // ends it as `kill %1` does (SIGTERM, then SIGCONT to a stopped job) and reports
+                    // whether its own modes still stand
 };
 
 // What a shell does for a job in the foreground: the job gets a process group of its own and the
@@ -115,23 +114,15 @@ int RunAsJob(char* self, AfterStop afterStop) {
       termios now{};
       ::tcgetattr(STDIN_FILENO, &now);
       Report("stopped, modes as before: %d\n", SameModes(now, before) ? 1 : 0);
-      if (afterStop == AfterStop::BackgroundThenFront) {
-        afterStop = AfterStop::Foreground;
-        ::kill(-job, SIGCONT);
-        Report("continued in the background\n", 0);
-        char line[64] = {};
-        const ssize_t count = ::read(STDIN_FILENO, line, sizeof line - 1);
-        if (count > 0 && line[count - 1] == '\n') line[count - 1] = '\0';
-        std::fprintf(stderr, "the shell read: %s\n", line);
-        std::fflush(stderr);
-        ::usleep(200'000);  // time for a job that reads in the background to be stopped for it
-      }
       if (afterStop == AfterStop::EndInBackground) {
         termios shells = now;
         shells.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &shells);
         ::kill(-job, SIGCONT);
+        const bool stoppedAgain = ::waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status);
+        Report("stopped again in the background: %d\n", stoppedAgain ? 1 : 0);
         ::kill(-job, SIGTERM);
+        ::kill(-job, SIGCONT);
         while (::waitpid(job, &status, 0) < 0) {
         }
         ::tcgetattr(STDIN_FILENO, &now);
@@ -158,9 +149,7 @@ int RunAsJob(char* self, AfterStop afterStop) {
 int main(int argc, char** argv) {
   if (argc >= 3) {
     const std::string shell = argv[1];
-    const AfterStop afterStop = shell == "bgjob"     ? AfterStop::EndInBackground
-                                : shell == "bgfgjob" ? AfterStop::BackgroundThenFront
-                                                     : AfterStop::Foreground;
+    const AfterStop afterStop = shell == "bgjob" ? AfterStop::EndInBackground : AfterStop::Foreground;
     scenario = argv[2];
     return RunAsJob(argv[0], afterStop);
   }

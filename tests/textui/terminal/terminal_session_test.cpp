@@ -358,30 +358,48 @@ TEST(TerminalSession, AJobEndedInTheBackgroundLeavesTheShellsModesAlone) {
   StartReady(run, {"bgjob", "keys"});
   SendKeys(run, "\x1A");
   ASSERT_TRUE(WaitForErrors(run, "stopped, modes as before: 1\n")) << run.Errors();
+  ASSERT_TRUE(WaitForErrors(run, "stopped again in the background: 1\n")) << run.Errors();
   ASSERT_TRUE(WaitForErrors(run, "the shell's modes stand: ")) << run.Errors();
   ASSERT_TRUE(WaitForEnd(run));
   EXPECT_NE(run.Errors().find("the shell's modes stand: 1\n"), std::string::npos) << run.Errors();
 }
 
-// The keys typed while the program is in the background are the shell's; brought back with fg, it
-// repaints without waiting for a key of its own.
-TEST(TerminalSession, BroughtBackAfterTypingInTheBackgroundItRepaintsAtOnce) {
-  LaunchedProgram run;
-  StartReady(run, {"bgfgjob", "keys"});
-  const std::size_t beforeStop = run.Output().size();
-  SendKeys(run, "\x1A");
-  ASSERT_TRUE(WaitForErrors(run, "continued in the background\n")) << run.Errors();
-  SendKeys(run, "typed\n");
-  ASSERT_TRUE(WaitForErrors(run, "brought back\n")) << run.Errors();
-  const std::size_t left = run.Output().find(AlternateScreenOff, beforeStop);
-  ASSERT_NE(left, std::string::npos);
-  EXPECT_TRUE(WaitForText(run, "READY", left)) << "the screen stays blank until a key is pressed";
-  SendKeys(run, "\x1B");
-  ASSERT_TRUE(WaitForEnd(run));
-  EXPECT_NE(run.Errors().find("the shell read: typed\n"), std::string::npos) << run.Errors();
-  EXPECT_EQ(run.Errors().find("116\n"), std::string::npos) << "the program took a key typed for the shell";
-  EXPECT_EQ(Lines(run.Errors()).back(), "job exited 1");
-  EXPECT_TRUE(LeftAsFound(run));
+// With a real shell's job control: Ctrl-Z, bg, a line typed to the shell, fg. bash continues with
+// SIGCONT only a job that is stopped, so a program that went on running in the background would get
+// no word of fg: it must stop itself again at once. Ctrl-Z goes with an Enter, as every line here
+// does, which the shell takes: the program, woken for that key, must not wait in a read for it.
+// Brought back, it repaints without a key of its own, takes keys, and leaves the shell's modes as
+// they were.
+TEST(TerminalSession, WithBashsJobControlCtrlZBgAndFgBringTheProgramBack) {
+  const std::filesystem::path folder = MakeScratchFolder("session_bash_");
+  LaunchedProgram shell;
+  std::string error;
+  ASSERT_TRUE(shell.Start({.command = {"bash", "--norc", "--noprofile", "-i"},
+                           .environment = TerminalEnvironment("xterm-256color", {"PS1=$ ", "INPUTRC=/dev/null"}),
+                           .directory = folder.string()},
+                          error))
+      << error;
+  // Each command says it is done with a word its own echo does not hold.
+  const auto type = [&](const std::string& line, const std::string& done) {
+    const std::size_t from = shell.Output().size();
+    EXPECT_TRUE(shell.SendInput(line + "\r", Clock::now() + Patience));
+    return WaitForText(shell, done, from);
+  };
+  ASSERT_TRUE(type("stty -g >before; echo ready-$((1+1))", "ready-2")) << shell.Output();
+  ASSERT_TRUE(type(Child + " keys 2>keys", "READY")) << shell.Output();
+  ASSERT_TRUE(type("\x1A", "Stopped")) << shell.Output();
+  ASSERT_TRUE(type("bg", "$ ")) << shell.Output();
+  ASSERT_TRUE(type("echo typed-$((2+3))", "typed-5")) << shell.Output();
+  EXPECT_TRUE(type("jobs", "Stopped")) << "the program runs on in the background\n" << shell.Output();
+  ASSERT_TRUE(type("fg", "READY")) << "the screen stays the shell's after fg\n" << shell.Output();
+  SendKeys(shell, "a\x1B");
+  ASSERT_TRUE(type("", "$ ")) << shell.Output();
+  EXPECT_TRUE(type("echo keys-$(tr '\\n' , <keys)", "keys-97,27,\r\n")) << shell.Output();
+  EXPECT_TRUE(type("stty -g >after; cmp -s before after && echo same-$((1+1))", "same-2"))
+      << "the shell's modes are not as before";
+  SendKeys(shell, "exit\r");
+  ASSERT_TRUE(WaitForEnd(shell));
+  std::filesystem::remove_all(folder);
 }
 
 struct Refusal {

@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "textui/console/console_device.h"
@@ -70,7 +71,8 @@ CellAttribute AttributeOf(const VTermScreenCell& cell) {
 
 }  // namespace
 
-EmulatedScreen::EmulatedScreen() : vt_(vterm_new(ScreenRows, ScreenColumns)) {
+EmulatedScreen::EmulatedScreen(int rows, int columns)
+    : rows_(std::max(rows, ScreenRows)), columns_(std::max(columns, ScreenColumns)), vt_(vterm_new(rows_, columns_)) {
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, EmulatedScreenCallbacks::Output, this);
   VTermScreen* screen = vterm_obtain_screen(vt_);
@@ -121,6 +123,21 @@ std::vector<std::string> EmulatedScreen::Unmapped() const {
       if (!attribute.unmapped.empty())
         cells.push_back("cell (" + std::to_string(column + 1) + ", " + std::to_string(row + 1) + ") has " +
                         attribute.unmapped);
+    }
+  return cells;
+}
+
+std::vector<std::string> EmulatedScreen::DrawnOutsideTheScreen() const {
+  std::vector<std::string> cells;
+  const VTermScreen* screen = vterm_obtain_screen(vt_);
+  for (int row = 0; row < rows_; ++row)
+    for (int column = row < ScreenRows ? ScreenColumns : 0; column < columns_; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+      const bool blank = cell.chars[0] == 0 || cell.chars[0] == U' ' || cell.chars[0] == 0xFFFFFFFFu;
+      if (blank && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !cell.attrs.reverse) continue;
+      cells.push_back("cell (" + std::to_string(column + 1) + ", " + std::to_string(row + 1) + ") shows " +
+                      (blank ? "a colour" : "a character"));
     }
   return cells;
 }

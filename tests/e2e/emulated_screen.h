@@ -1,5 +1,5 @@
 #pragma once
-// An 80x25 terminal emulated by libvterm: it takes a program's output and shows it as cells, and
+// A terminal emulated by libvterm, 80x25 unless made larger: it takes a program's output and shows it as cells, and
 // encodes keys the way an xterm does in the modes the program has set. Cells are read back as PC
 // text attributes, the inverse of how the terminal device shows them: ANSI colours in PC order,
 // a bright foreground as colours 8-15 or as bold, blink as bit 7.
@@ -10,12 +10,13 @@
 
 #include "tests/e2e/terminal_keys.h"
 #include "tests/support/golden_screen.h"
+#include "textui/console/console_device.h"
 
 struct VTerm;
 
 class EmulatedScreen {
  public:
-  EmulatedScreen();
+  explicit EmulatedScreen(int rows = console::ScreenRows, int columns = console::ScreenColumns);
   EmulatedScreen(const EmulatedScreen&) = delete;
   EmulatedScreen& operator=(const EmulatedScreen&) = delete;
   ~EmulatedScreen();
@@ -27,6 +28,9 @@ class EmulatedScreen {
   // Cells whose looks no PC attribute gives (an RGB colour, a bright background, underline ...),
   // one line each.
   std::vector<std::string> Unmapped() const;
+  // Cells right of or below the 80x25 screen that show anything but a blank in the terminal's own
+  // colours, one line each.
+  std::vector<std::string> DrawnOutsideTheScreen() const;
 
   bool AlternateScreen() const { return alternateScreen_; }
   bool CursorVisible() const { return cursorVisible_; }
@@ -39,6 +43,8 @@ class EmulatedScreen {
  private:
   friend struct EmulatedScreenCallbacks;
 
+  int rows_;
+  int columns_;
   VTerm* vt_;
   std::string output_;
   bool alternateScreen_ = false;

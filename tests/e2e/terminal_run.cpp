@@ -20,7 +20,7 @@ constexpr std::string_view LeaveAlternate[] = {"\x1b[?1049l", "\x1b[?1047l", "\x
 }  // namespace
 
 TerminalRun::TerminalRun(TerminalProfile profile, RunOptions options)
-    : profile_(std::move(profile)), options_(options) {
+    : profile_(std::move(profile)), options_(options), terminal_(options.rows, options.columns) {
   if (profile_.keys == KeySource::Terminfo) TerminfoKeys(profile_.term, terminfoKeys_, keyError_);
 }
 
@@ -35,8 +35,8 @@ TerminalRun::TerminalRun(TerminalProfile profile, RunOptions options)
   const ProgramLaunch launch{.command = command,
                              .environment = TerminalEnvironment(profile_.term, settings),
                              .directory = directory,
-                             .rows = ScreenRows,
-                             .columns = ScreenColumns};
+                             .rows = options_.rows,
+                             .columns = options_.columns};
   std::string error;
   if (!child_.Start(launch, error)) return ::testing::AssertionFailure() << error;
   rcharBeforeInput_ = 0;

@@ -37,6 +37,8 @@ struct RunOptions {
   bool quietTimeOnly = false;
   // Longer than the one-second message of testsetup.
   std::chrono::milliseconds quietTime{1500};
+  // The terminal's window; never smaller than the screen.
+  unsigned short rows = console::ScreenRows, columns = console::ScreenColumns;
 };
 
 class TerminalRun {

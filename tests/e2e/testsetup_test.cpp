@@ -36,6 +36,39 @@ INSTANTIATE_TEST_SUITE_P(Paths, TestsetupOnTerminal,
                                   ProfileTestName(std::get<1>(info.param));
                          });
 
+// In a window larger than the screen, the screen stands at its top left and nothing is drawn
+// right of it or below it: no colour of an erase reaches past its edges, on any screen.
+class TestsetupInALargerWindow : public ::testing::TestWithParam<TerminalProfile> {};
+
+TEST_P(TestsetupInALargerWindow, NothingIsDrawnOutsideTheScreen) {
+  ScratchDirectory directory;
+  directory.Write("1.txt", "?\r\n+a\r\n-b\r\n");
+  TerminalRun run(GetParam(), {.rows = 31, .columns = 101});
+  ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
+  const auto nothingOutside = [&](const char* screen) {
+    const std::vector<std::string> drawn = run.Terminal().DrawnOutsideTheScreen();
+    return drawn.empty() ? ::testing::AssertionSuccess()
+                         : ::testing::AssertionFailure()
+                               << screen << ": " << drawn.front() << " and " << drawn.size() - 1 << " more";
+  };
+  EXPECT_TRUE(nothingOutside("the title"));
+  const std::pair<Key, const char*> steps[] = {
+      {Key::Enter, "the main menu"},  {Key::Enter, "the order dialog"}, {Key::Esc, "the main menu"},
+      {Key::Enter, "the topic list"}, {Key::Enter, "the range dialog"}, {Key::Esc, "the topic list"},
+      {Key::Esc, "the main menu"},
+  };
+  for (const auto& [key, screen] : steps) {
+    ASSERT_TRUE(run.Press(key));
+    EXPECT_TRUE(nothingOutside(screen));
+  }
+  ASSERT_TRUE(run.Send(Key::Esc));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_TRUE(LeftCleanly(run));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TestsetupInALargerWindow, ::testing::ValuesIn(TerminalProfiles()),
+                         [](const auto& info) { return ProfileTestName(info.param); });
+
 // Under a file-size limit too small for test.ini, as a shell's ulimit -f leaves it, a save fails
 // as on a full disk: the failure is said, the old file stays whole, no temporary file is left, and
 // the program goes on and ends as usual.

@@ -33,6 +33,8 @@ int MillisecondsLeft(std::chrono::steady_clock::duration left) {
 
 }  // namespace
 
+int NcursesExtent(int windowExtent, int screenExtent) { return std::min(windowExtent, screenExtent + 1); }
+
 TerminalDevice::TerminalDevice(int inputFd, int sizeFd, int escapeDelay)
     : inputFd_(inputFd),
       sizeFd_(sizeFd),
@@ -187,8 +189,8 @@ void TerminalDevice::FitWindow() {
   }
   // ncurses keeps a cell for every cell of the window it is told of, and never more than the
   // screen is needed; the terminal keeps its own blank beyond.
-  const int usedRows = std::min(rows, ScreenRows);
-  const int usedColumns = std::min(columns, ScreenColumns);
+  const int usedRows = NcursesExtent(rows, ScreenRows);
+  const int usedColumns = NcursesExtent(columns, ScreenColumns);
   if (usedRows != LINES || usedColumns != COLS) resizeterm(usedRows, usedColumns);
   tooSmall_ = WindowTooSmall(columns, rows);
   werase(stdscr);

@@ -24,6 +24,14 @@ class TerminalLost : public console::DeviceLost {
   using console::DeviceLost::DeviceLost;
 };
 
+// How many rows or columns of a window of extent ncurses is told of: the screen's, and where the
+// window has more, one more, which the program leaves blank. ncurses takes its last column for the
+// terminal's, and a line whose tail is blank in one colour to that column it clears to the end:
+// in a wider window that erase would paint the colour on past the screen's edge. With a blank
+// column of the terminal's own colours beyond the screen, the screen's tails are erased within it;
+// and so with the last row for an erase to the end of the screen.
+int NcursesExtent(int windowExtent, int screenExtent);
+
 class TerminalDevice : public console::ConsoleDevice {
  public:
   // Draws on the screen ncurses has started; reads keys from inputFd and the window size from

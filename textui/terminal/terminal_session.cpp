@@ -153,8 +153,8 @@ int EscapeDelay() {
 
 // ncurses keeps a cell for every cell of the window it starts in, and never more than the screen
 // is needed: it is started at the window's size cut to the screen (which it takes from LINES and
-// COLUMNS), so that a window of absurd size costs no more than 80x25 does. The device hands it
-// every later size cut the same way. The variables are as they were afterwards.
+// COLUMNS; see NcursesExtent), so that a window of absurd size costs no more than 80x25 does. The
+// device hands it every later size cut the same way. The variables are as they were afterwards.
 SCREEN* StartNcursesWithinTheScreen(const std::string& type) {
   struct Variable {
     const char* name;
@@ -169,8 +169,8 @@ SCREEN* StartNcursesWithinTheScreen(const std::string& type) {
   }
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    ::setenv("LINES", std::to_string(std::min<int>(size.ws_row, ScreenRows)).c_str(), 1);
-    ::setenv("COLUMNS", std::to_string(std::min<int>(size.ws_col, ScreenColumns)).c_str(), 1);
+    ::setenv("LINES", std::to_string(NcursesExtent(size.ws_row, ScreenRows)).c_str(), 1);
+    ::setenv("COLUMNS", std::to_string(NcursesExtent(size.ws_col, ScreenColumns)).c_str(), 1);
   }
   SCREEN* screen = newterm(type.c_str(), stdout, stdin);
   for (const Variable& variable : variables) {

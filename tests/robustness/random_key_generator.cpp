@@ -50,6 +50,28 @@ constexpr double DrawWeights[KeyPlaceCount][KindCount] = {
     {14, 6, 1, 1, 5, 5, 1, 1, 4, 6, 1, 1, 1, 6, 35, 4, 3, 4, 6},       // range field
 };
 
+struct StatusHint {
+  std::int16_t scan;  // 0 for a key without one
+  std::int16_t code;
+  int first, last;  // its columns on row 25
+};
+
+// The key hints of the topic list's status line, which stand under the range dialog too.
+constexpr StatusHint TopicListHints[] = {
+    {ScanIns, 0, 5, 23},
+    {0, KeyEnter, 28, 44},
+    {ScanF1, 0, 49, 60},
+    {0, KeyEsc, 64, 74},
+};
+
+constexpr MouseEvent At(MouseAction action, int column, int row) {
+  return {action, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
+}
+
+bool WaitsForAnyKey(KeyPlace place) {
+  return place == KeyPlace::TitleScreen || place == KeyPlace::SaveFailedBox || place == KeyPlace::TotalBox;
+}
+
 }  // namespace
 
 KeyGenerator::KeyGenerator(std::uint64_t seed) : random_(seed) {
@@ -132,6 +154,30 @@ std::string KeyName(const std::string& bytes) {
 
 bool IsExtended(const std::string& key, std::int16_t scan) {
   return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
+}
+
+std::optional<MouseEvent> KeyGenerator::MouseInPlaceOf(KeyPlace place, const std::string& key) {
+  if (Pick(0, 99) >= 15) return std::nullopt;
+  const int column = Pick(1, ScreenColumns), row = Pick(1, ScreenRows);
+  if (WaitsForAnyKey(place)) return At(MouseAction::LeftPress, column, row);
+  if (IsExtended(key, ScanUp)) return At(MouseAction::WheelUp, column, row);
+  if (IsExtended(key, ScanDown)) return At(MouseAction::WheelDown, column, row);
+  if (place != KeyPlace::TopicList && place != KeyPlace::RangeField) return std::nullopt;
+  for (const StatusHint& hint : TopicListHints) {
+    const bool same = hint.scan != 0 ? IsExtended(key, hint.scan) : key == std::string(1, static_cast<char>(hint.code));
+    if (same) return At(MouseAction::LeftPress, Pick(hint.first, hint.last), ScreenRows);
+  }
+  return std::nullopt;
+}
+
+std::optional<MouseEvent> KeyGenerator::IdleMouse(KeyPlace place) {
+  if (Pick(0, 99) >= 5) return std::nullopt;
+  const int column = Pick(1, ScreenColumns);
+  // The wheel does not take a box away; the top row holds nothing to click but in the topic list,
+  // where it is the frame, and the blanks between two hints are no button.
+  if (WaitsForAnyKey(place)) return At(Pick(0, 1) == 0 ? MouseAction::WheelUp : MouseAction::WheelDown, column, 5);
+  if (place == KeyPlace::TopicList && Pick(0, 1) == 0) return At(MouseAction::LeftPress, Pick(24, 27), ScreenRows);
+  return At(MouseAction::LeftPress, column, 1);
 }
 
 }  // namespace random_keys

@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+
+#include "textui/console/console_device.h"
 
 #include "tests/robustness/random_key_run.h"
 
@@ -18,6 +21,12 @@ class KeyGenerator {
   explicit KeyGenerator(std::uint64_t seed);
   // A key as ReadKey gives it: one byte, or 0 and a second byte.
   std::string Draw(KeyPlace place);
+  // Now and then, in place of a key, a click or a turn of the wheel that does at the place what the
+  // key does there: the wheel for Up and Down, a click on the key's hint in the status line, a
+  // click anywhere for the key a box or the title screen waits for. None for most keys.
+  std::optional<console::MouseEvent> MouseInPlaceOf(KeyPlace place, const std::string& key);
+  // Now and then a click or a turn of the wheel that does nothing at the place.
+  std::optional<console::MouseEvent> IdleMouse(KeyPlace place);
   // A number from low to high, both included.
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 

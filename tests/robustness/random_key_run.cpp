@@ -57,8 +57,18 @@ void RandomKeyRun::AwaitInput() {
         if (++windDownKeys_ > 12) Fail("Esc after Esc does not lead out of the program");
         key = std::string(1, static_cast<char>(KeyEsc));
       }
+      // A key typed ahead may land at another place, where its click would do something else.
+      if (count == 1) {
+        if (const std::optional<MouseEvent> idle = keys_.IdleMouse(place))
+          pending_.push_back({MouseInput(*idle), at, {}});
+        if (const std::optional<MouseEvent> mouse = keys_.MouseInPlaceOf(place, key)) {
+          pending_.push_back({MouseInput(*mouse), at, key});
+          ++figures_.mouseEvents;
+          continue;
+        }
+      }
       for (std::size_t b = 0; b < key.size(); ++b)
-        pending_.push_back({static_cast<std::uint8_t>(key[b]), at, b == 0 ? key : std::string{}});
+        pending_.push_back({KeyByteInput(static_cast<std::uint8_t>(key[b])), at, b == 0 ? key : std::string{}});
     }
   }
   if (pending_.front().at > clock_) clock_ = pending_.front().at;
@@ -67,10 +77,10 @@ void RandomKeyRun::AwaitInput() {
 InputEvent RandomKeyRun::TakeInput() {
   if (pending_.empty() || pending_.front().at > clock_) AwaitInput();
   pollsSinceKey_ = 0;
-  PendingByte next = pending_.front();
+  PendingInput next = pending_.front();
   pending_.pop_front();
   if (!next.key.empty()) BeforeKey(next.key);
-  return KeyByteInput(next.byte);
+  return next.event;
 }
 
 KeyPlace RandomKeyRun::Classify() {

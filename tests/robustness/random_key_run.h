@@ -36,6 +36,7 @@ const char* KeyPlaceName(KeyPlace place);
 
 struct RandomKeyRunFigures {
   long long keys = 0;            // keys handed over, an extended key counted once
+  long long mouseEvents = 0;     // of them, keys handed over as the click or wheel that does the same
   long long sessions = 0;        // runs from the title screen to the way out
   long long dialogsChecked = 0;  // dialogs and boxes left, the screen under them compared
   long long saves = 0;           // test.ini written and compared with the settings

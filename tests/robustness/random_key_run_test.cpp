@@ -14,6 +14,7 @@ TEST(RandomKeyRun, EveryCheckHoldsForThousandsOfRandomKeys) {
     const RandomKeyRunFigures figures = RunRandomKeys({10000, seed, 5});
     EXPECT_EQ(figures.failure, "");
     EXPECT_GE(figures.keys, 10000);
+    EXPECT_GT(figures.mouseEvents, 300);
     EXPECT_GT(figures.sessions, 5);
     EXPECT_GT(figures.saves, 0);
     const bool refusals = test_support::FileModesHold();

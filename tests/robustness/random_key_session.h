@@ -34,10 +34,10 @@ class RandomKeyRun : public console::ConsoleDevice {
   void Bell() override {}
 
  private:
-  struct PendingByte {
-    std::uint8_t byte;
+  struct PendingInput {
+    console::InputEvent event;
     long long at;
-    std::string key;  // the whole key, on its first byte only
+    std::string key;  // the whole key, on its first byte or on the mouse event that stands for it
   };
 
   // A dialog opened from the main menu, and what came of it.
@@ -92,7 +92,7 @@ class RandomKeyRun : public console::ConsoleDevice {
   RandomKeyRunFigures& figures_;
   KeyGenerator keys_;
 
-  std::deque<PendingByte> pending_;
+  std::deque<PendingInput> pending_;
   long long clock_ = 0;
   long long pollsSinceKey_ = 0;
   int windDownKeys_ = 0;

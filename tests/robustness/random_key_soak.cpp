@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   const RandomKeyRunFigures figures = RunRandomKeys(options);
   std::printf("seed %llu: %lld keys in %.1f s, %.0f keys/s\n", static_cast<unsigned long long>(options.seed),
               figures.keys, figures.seconds, figures.seconds > 0 ? figures.keys / figures.seconds : 0.0);
+  std::printf("%lld of the keys as clicks or the wheel\n", figures.mouseEvents);
   std::printf("%lld sessions, %lld dialogs checked, %lld saves, %lld saves refused\n", figures.sessions,
               figures.dialogsChecked, figures.saves, figures.refusedSaves);
   std::printf("keys taken at:");

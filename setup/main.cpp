@@ -1,5 +1,6 @@
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "common/command_line.h"
@@ -20,7 +21,28 @@ const common::ProgramOption Options[] = {
      "             directory is ready for the test: exit status 0 when it is, 1 when\n"
      "             something will go wrong in the test, 2 when test.ini or the\n"
      "             directory cannot be read\n"},
+    {"--no-mouse", false,
+     "  --no-mouse without the mouse: clicks are left to the terminal or the\n"
+     "             console window, to select text (also when TESTSETUP_NO_MOUSE is\n"
+     "             set and not empty)\n"},
 };
+
+const common::ProgramOption& CheckOption = Options[0];
+const common::ProgramOption& NoMouseOption = Options[1];
+
+bool MouseWanted(const std::vector<common::GivenOption>& given) {
+  const char* noMouse = std::getenv("TESTSETUP_NO_MOUSE");
+  if (noMouse != nullptr && *noMouse != '\0') return false;
+  for (const common::GivenOption& option : given)
+    if (option.option == &NoMouseOption) return false;
+  return true;
+}
+
+bool CheckWanted(const std::vector<common::GivenOption>& given) {
+  for (const common::GivenOption& option : given)
+    if (option.option == &CheckOption) return true;
+  return false;
+}
 
 #ifdef _WIN32
 constexpr const char* Summary =
@@ -32,7 +54,7 @@ constexpr const char* Summary =
     "fails; 3221225786 (0xC000013A) after Ctrl+C, Ctrl+Break or the window\n"
     "closed.\n";
 
-int RunOnTheScreen() { return windows_console::RunOnWindowsConsole("testsetup", setup::RunSetup); }
+int RunOnTheScreen(bool mouse) { return windows_console::RunOnWindowsConsole("testsetup", setup::RunSetup, mouse); }
 #else
 constexpr const char* Summary =
     "Sets up the normal physiology test: topics, question ranges, order, mode\n"
@@ -40,7 +62,7 @@ constexpr const char* Summary =
     "of at least 80x25 in a UTF-8 locale. Exit status 1 after a run, 2 without a\n"
     "terminal.\n";
 
-int RunOnTheScreen() { return terminal::RunOnTerminal("testsetup", setup::RunSetup); }
+int RunOnTheScreen(bool mouse) { return terminal::RunOnTerminal("testsetup", setup::RunSetup, mouse); }
 #endif
 
 }  // namespace
@@ -49,9 +71,9 @@ int main(int argc, char** argv) {
   const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION, Summary, Options};
   std::vector<common::GivenOption> given;
   if (const int status = common::HandleCommandLine(argc, argv, about, &given); status >= 0) return status;
-  if (!given.empty()) {
+  if (CheckWanted(given)) {
     std::setlocale(LC_CTYPE, "");
     return setup::CheckCourse({stdout, stderr, common::LocaleCodeset()});
   }
-  return RunOnTheScreen();
+  return RunOnTheScreen(MouseWanted(given));
 }

@@ -15,6 +15,10 @@ struct EmulatedScreenCallbacks {
     auto* screen = static_cast<EmulatedScreen*>(user);
     if (property == VTERM_PROP_ALTSCREEN) screen->alternateScreen_ = value->boolean != 0;
     if (property == VTERM_PROP_CURSORVISIBLE) screen->cursorVisible_ = value->boolean != 0;
+    if (property == VTERM_PROP_MOUSE) {
+      screen->mouseReported_ = value->number != VTERM_PROP_MOUSE_NONE;
+      screen->mouseEverReported_ = screen->mouseEverReported_ || screen->mouseReported_;
+    }
     return 1;
   }
   static void Output(const char* bytes, std::size_t length, void* user) {
@@ -153,6 +157,16 @@ std::string EmulatedScreen::EncodeKey(Key key) {
   };
   const std::size_t before = output_.size();
   vterm_keyboard_key(vt_, VTermKeys[static_cast<int>(key)], VTERM_MOD_NONE);
+  std::string bytes = output_.substr(before);
+  output_.resize(before);
+  return bytes;
+}
+
+std::string EmulatedScreen::EncodeClick(int button, int column, int row) {
+  const std::size_t before = output_.size();
+  vterm_mouse_move(vt_, row - 1, column - 1, VTERM_MOD_NONE);
+  vterm_mouse_button(vt_, button, true, VTERM_MOD_NONE);
+  if (button < 4) vterm_mouse_button(vt_, button, false, VTERM_MOD_NONE);
   std::string bytes = output_.substr(before);
   output_.resize(before);
   return bytes;

@@ -34,9 +34,16 @@ class EmulatedScreen {
 
   bool AlternateScreen() const { return alternateScreen_; }
   bool CursorVisible() const { return cursorVisible_; }
+  // Whether the terminal reports the mouse now, and whether it ever did since it was made.
+  bool MouseReported() const { return mouseReported_; }
+  bool MouseEverReported() const { return mouseEverReported_; }
 
   // The bytes this terminal sends for a key, in the modes the program has set.
   std::string EncodeKey(Key key);
+  // The bytes this terminal sends, in the modes the program has set, for a press and release of
+  // a button at a 1-based cell: 1 the left, 2 the middle, 3 the right, 4 and 5 the wheel up and
+  // down (a turn, with no release). Nothing while it does not report the mouse.
+  std::string EncodeClick(int button, int column, int row);
   // Replies the terminal owes the program (to status queries), taken away.
   std::string TakeReplies();
 
@@ -49,4 +56,6 @@ class EmulatedScreen {
   std::string output_;
   bool alternateScreen_ = false;
   bool cursorVisible_ = true;
+  bool mouseReported_ = false;
+  bool mouseEverReported_ = false;
 };

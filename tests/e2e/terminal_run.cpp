@@ -80,6 +80,12 @@ std::string TerminalRun::KeyBytes(Key key) {
   return Settle();
 }
 
+::testing::AssertionResult TerminalRun::Click(int column, int row, int button) {
+  const std::string bytes = terminal_.EncodeClick(button, column, row);
+  if (bytes.empty()) return Failure("the terminal does not report the mouse");
+  return Type(bytes);
+}
+
 void TerminalRun::Pump() {
   child_.Collect(std::chrono::milliseconds(0));
   if (const std::string bytes = child_.TakeOutput(); !bytes.empty()) Deliver(bytes, false);
@@ -288,6 +294,7 @@ std::string ProfileTestName(const TerminalProfile& profile) {
   if (!terminal.CursorVisible()) return ::testing::AssertionFailure() << "the cursor is still hidden" << term;
   if (terminal.EncodeKey(Key::Up) != "\x1b[A")
     return ::testing::AssertionFailure() << "the cursor keys are left in keypad mode" << term;
+  if (terminal.MouseReported()) return ::testing::AssertionFailure() << "the mouse is still reported" << term;
   terminal.Feed("\x1b[HX");
   if (terminal.Image().attributes[0][0] != 0x07)
     return ::testing::AssertionFailure() << "the colours are left set" << term;

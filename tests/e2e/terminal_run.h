@@ -59,6 +59,9 @@ class TerminalRun {
   // Types a key, or UTF-8 text, and waits for the screen to settle.
   ::testing::AssertionResult Press(Key key);
   ::testing::AssertionResult Type(std::string_view text);
+  // Clicks a button at a 1-based cell (EmulatedScreen::EncodeClick) and waits for the screen to
+  // settle; fails when the terminal does not report the mouse.
+  ::testing::AssertionResult Click(int column, int row, int button = 1);
   // Types without waiting.
   ::testing::AssertionResult Send(Key key);
   ::testing::AssertionResult SendText(std::string_view text);
@@ -124,5 +127,5 @@ bool LookAlike(char32_t glyph, std::uint8_t attribute, char32_t otherGlyph, std:
                                        test_support::ScreenRegion region = {});
 
 // After the program has ended: the terminal shows its main screen again, the cursor is visible,
-// the colours are reset and the cursor keys send their normal sequences.
+// the colours are reset, the cursor keys send their normal sequences and the mouse is not reported.
 ::testing::AssertionResult TerminalGivenBack(TerminalRun& run);

@@ -69,6 +69,97 @@ TEST_P(TestsetupInALargerWindow, NothingIsDrawnOutsideTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Terminals, TestsetupInALargerWindow, ::testing::ValuesIn(TerminalProfiles()),
                          [](const auto& info) { return ProfileTestName(info.param); });
 
+class TestsetupMouseOnTerminal : public ::testing::TestWithParam<TerminalProfile> {};
+
+// A teacher's whole session by clicks but for the number typed, as the terminal reports them:
+// the title, "Тематика" (after a right and a middle click on it, which do nothing), two marks, the
+// wheel, a double click that opens the range dialog, the hints of Enter and Esc, the save, ВЫХОД.
+TEST_P(TestsetupMouseOnTerminal, AWholeSessionByClicks) {
+  ScratchDirectory directory;
+  TerminalRun run(GetParam());
+  ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
+  ASSERT_TRUE(run.Terminal().MouseReported());
+  ASSERT_TRUE(run.Click(40, 12));
+  ASSERT_TRUE(ShowsMainMenu(run, 1));
+  ASSERT_TRUE(run.Click(30, 11, 3));
+  ASSERT_TRUE(run.Click(30, 11, 2));
+  ASSERT_TRUE(ShowsMainMenu(run, 1));
+  ASSERT_TRUE(run.Click(30, 11));
+  EXPECT_EQ(TextAt(run.Screen(), SpanFrom({.column = 1, .row = 1}, 13)), "╔═ Тематика ═");
+  ASSERT_TRUE(run.Click(5, 2));
+  ASSERT_TRUE(run.Click(5, 7));
+  EXPECT_EQ(TextAt(run.Screen(), SpanFrom({.column = 5, .row = 2}, 1)), "•");
+  EXPECT_EQ(TextAt(run.Screen(), SpanFrom({.column = 5, .row = 7}, 1)), "•");
+  ASSERT_TRUE(run.Click(40, 10, 5));
+  EXPECT_EQ(run.Screen().attributes[7][10], 0x71) << "the wheel moved the bar from topic 6 to topic 7";
+  ASSERT_TRUE(run.Click(20, 2));
+  ASSERT_TRUE(run.Click(20, 2));
+  EXPECT_EQ(TextAt(run.Screen(), SpanFrom({.column = 24, .row = 16}, 29)), "Введите количество вопросов :")
+      << FormatScreen(run.Screen());
+  ASSERT_TRUE(run.Click(62, 16));
+  for (int del = 0; del < 3; ++del) ASSERT_TRUE(run.Press(Key::Del));
+  ASSERT_TRUE(run.Type("7"));
+  ASSERT_TRUE(run.Click(36, 25));
+  ASSERT_TRUE(run.Click(70, 25));
+  ASSERT_TRUE(ShowsMainMenu(run, 3));
+  ASSERT_TRUE(run.Click(30, 14));
+  ASSERT_TRUE(ShowsMainMenu(run, 6));
+  ASSERT_TRUE(run.SendText(run.Terminal().EncodeClick(1, 30, 15)));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_TRUE(LeftCleanly(run));
+  EXPECT_EQ(directory.Read("test.ini"), "0 0 6\r\n5 0 0\r\n$2$2$45\r\n&&&&&&&&&&");
+}
+
+INSTANTIATE_TEST_SUITE_P(Mouse, TestsetupMouseOnTerminal, ::testing::ValuesIn(TerminalProfiles()),
+                         [](const auto& info) { return ProfileTestName(info.param); });
+
+// Whichever way the program ends, the terminal no longer reports the mouse afterwards.
+TEST(TestsetupMouse, ReportingIsOffAfterEscCtrlCAndSigterm) {
+  for (const char* way : {"Esc", "Ctrl+C", "SIGTERM"}) {
+    SCOPED_TRACE(way);
+    ScratchDirectory directory;
+    TerminalRun run(TerminalProfiles().front());
+    ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
+    ASSERT_TRUE(run.Press(Key::Enter));
+    ASSERT_TRUE(run.Terminal().MouseReported());
+    const std::string how = way;
+    if (how == "SIGTERM") {
+      ::kill(run.Program().Pid(), SIGTERM);
+    } else {
+      ASSERT_TRUE(run.SendText(how == "Esc" ? run.KeyBytes(Key::Esc) : "\x03"));
+    }
+    ASSERT_TRUE(run.AwaitExit());
+    EXPECT_FALSE(run.Terminal().MouseReported());
+    EXPECT_TRUE(TerminalGivenBack(run));
+  }
+}
+
+// --no-mouse, its environment variable and a terminal whose description has no mouse leave the
+// mouse to the terminal: reporting is never turned on.
+TEST(TestsetupMouse, NoMouseNeverTurnsItOn) {
+  const struct {
+    const char* what;
+    std::vector<std::string> command;
+    std::vector<std::string> settings;
+    TerminalProfile profile;
+  } runs[] = {
+      {"--no-mouse", {Testsetup, "--no-mouse"}, {}, TerminalProfiles().front()},
+      {"TESTSETUP_NO_MOUSE", {Testsetup}, {"TESTSETUP_NO_MOUSE=1"}, TerminalProfiles().front()},
+      {"vt220, without kmous", {Testsetup}, {}, {"vt220", KeySource::Emulator}},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.what);
+    ScratchDirectory directory;
+    TerminalRun run(r.profile);
+    ASSERT_TRUE(run.Start(r.command, directory.Path(), r.settings));
+    ASSERT_TRUE(run.Press(Key::Enter));
+    EXPECT_EQ(TextAt(run.Screen(), SpanFrom({.column = 30, .row = 1}, 19)), "- НАСТРОЙКА ТЕСТА -");
+    ASSERT_TRUE(run.Send(Key::Esc));
+    ASSERT_TRUE(run.AwaitExit());
+    EXPECT_FALSE(run.Terminal().MouseEverReported());
+  }
+}
+
 // Under a file-size limit too small for test.ini, as a shell's ulimit -f leaves it, a save fails
 // as on a full disk: the failure is said, the old file stays whole, no temporary file is left, and
 // the program goes on and ends as usual.

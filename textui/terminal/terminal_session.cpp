@@ -18,6 +18,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "textui/console/console.h"
@@ -39,6 +40,13 @@ termios shellModes{};
 bool alternateScreen = false;
 std::string leaveBytes;  // back to the shell's screen and cursor
 std::string enterBytes;  // back to the program's screen after a stop
+
+// xterm's reports of the buttons and the wheel (1000) in its SGR form (1006), which has room for
+// any column; a terminal without the SGR form reports in the older X10 form, which the key decoder
+// reads too.
+constexpr std::string_view MouseOn = "\x1B[?1000h\x1B[?1006h";
+constexpr std::string_view MouseOff = "\x1B[?1006l\x1B[?1000l";
+std::string mouseOff;  // MouseOff while the terminal reports the mouse, else empty
 
 // A terminfo string as it goes to the terminal: without padding, which only slow terminals of
 // old needed.
@@ -83,12 +91,30 @@ std::string KeepWhole(std::initializer_list<const char*> names, bool weightiestL
 
 // Notes, from the terminfo entry setupterm loaded, what leaving the program's screen and coming
 // back to it send. A terminal without an alternate screen is cleared on leaving, so that no half
-// of the program's screen stays under the shell's prompt.
-void NoteTerminalStrings() {
+// of the program's screen stays under the shell's prompt. The mouse is reported where the entry
+// has a mouse key (kmous); leaving turns it off first, coming back on last.
+void NoteTerminalStrings(bool mouse) {
   alternateScreen = HasCapability("smcup") && HasCapability("rmcup");
-  leaveBytes = KeepWhole({"sgr0", "op", "rmkx", "cnorm", alternateScreen ? "rmcup" : "clear"}, true, LeaveBytesRoom);
-  enterBytes = alternateScreen ? KeepWhole({"smcup", "smkx"}, false, EnterBytesRoom)
-                               : KeepWhole({"smkx"}, false, EnterBytesRoom);
+  mouseOff = mouse && HasCapability("kmous") ? MouseOff : "";
+  const std::string mouseOn = mouseOff.empty() ? "" : std::string(MouseOn);
+  leaveBytes = mouseOff + KeepWhole({"sgr0", "op", "rmkx", "cnorm", alternateScreen ? "rmcup" : "clear"}, true,
+                                    LeaveBytesRoom - mouseOff.size());
+  enterBytes = (alternateScreen ? KeepWhole({"smcup", "smkx"}, false, EnterBytesRoom - mouseOn.size())
+                                : KeepWhole({"smkx"}, false, EnterBytesRoom - mouseOn.size())) +
+               mouseOn;
+}
+
+// Bytes of the session's own, after all that ncurses has sent.
+void WriteToTerminal(std::string_view bytes) {
+  std::fflush(stdout);
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written == 0 || errno != EINTR) {
+      return;
+    }
+  }
 }
 
 bool NamesUtf8(const char* text) {
@@ -192,6 +218,7 @@ int OpenKeyboard() {
 
 void GiveBackThroughNcurses() {
   if (!ClaimGiveBack()) return;
+  WriteToTerminal(mouseOff);
   endwin();
   if (!alternateScreen) WriteLeaveBytes();
 }
@@ -209,9 +236,9 @@ void EndSession(SCREEN* screen) {
 
 }  // namespace
 
-int RunOnTerminal(const char* programName, int (*program)()) {
+int RunOnTerminal(const char* programName, int (*program)(), bool mouse) {
   if (const std::string why = WhyNoTerminal(); !why.empty()) return Refuse(programName, why);
-  NoteTerminalStrings();
+  NoteTerminalStrings(mouse);
   const std::string type = std::getenv("TERM");
   del_curterm(cur_term);
   if (!OpenSignalEvents()) return Refuse(programName, std::string("cannot make a pipe: ") + std::strerror(errno));
@@ -236,6 +263,7 @@ int RunOnTerminal(const char* programName, int (*program)()) {
   typeahead(-1);
   termios programModes{};
   if (::tcgetattr(STDIN_FILENO, &programModes) == 0) NoteProgramModes(programModes);
+  if (!mouseOff.empty()) WriteToTerminal(MouseOn);
 
   const int keyboard = OpenKeyboard();
   const ProgramOutcome outcome = RunGuarded<TerminalDevice>(program, keyboard, STDOUT_FILENO, EscapeDelay());

@@ -8,6 +8,7 @@
 #include "textui/console/input_queue.h"
 #include "textui/console/window_fit.h"
 #include "textui/windows/key_events.h"
+#include "textui/windows/mouse_events.h"
 #include "textui/windows/windows_error.h"
 
 namespace windows_console {
@@ -21,6 +22,11 @@ constexpr WORD BlankAttributes = 0x07;
 KeyEvent KeyEventOf(const KEY_EVENT_RECORD& record) {
   return {record.wVirtualKeyCode,   record.wVirtualScanCode, static_cast<char16_t>(record.uChar.UnicodeChar),
           record.dwControlKeyState, record.wRepeatCount,     record.bKeyDown != FALSE};
+}
+
+MouseRecord MouseRecordOf(const MOUSE_EVENT_RECORD& record) {
+  return {record.dwMousePosition.X, record.dwMousePosition.Y, record.dwButtonState, record.dwControlKeyState,
+          record.dwEventFlags};
 }
 
 CHAR_INFO CharInfoOf(const ConsoleCell& cell) {
@@ -112,7 +118,13 @@ void WindowsConsoleDevice::ReadEvents(bool wait) {
       FitWindow();
       continue;
     }
-    if (record.EventType != KEY_EVENT) continue;  // mouse, focus and menu events are no keys
+    if (record.EventType == MOUSE_EVENT) {
+      const std::optional<MouseEvent> mouse = TranslateMouseEvent(MouseRecordOf(record.Event.MouseEvent), windowLeft_,
+                                                                  windowTop_, leftButtonDown_);
+      if (mouse) QueueMouse(queued_, *mouse, tooSmall_);
+      continue;
+    }
+    if (record.EventType != KEY_EVENT) continue;  // focus and menu events are no keys
     const std::optional<TranslatedKey> translated = TranslateKeyEvent(KeyEventOf(record.Event.KeyEvent));
     if (!translated) continue;
     for (int press = 0; press < translated->times; ++press)

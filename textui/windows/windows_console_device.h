@@ -57,6 +57,7 @@ class WindowsConsoleDevice : public console::ConsoleDevice {
   bool tooSmall_ = false;
   int windowLeft_ = 0;
   int windowTop_ = 0;
+  bool leftButtonDown_ = false;
 };
 
 }  // namespace windows_console

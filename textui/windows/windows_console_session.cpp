@@ -93,12 +93,13 @@ std::string WhyNoConsole() {
 }
 
 // Keys one by one, Ctrl+C as a control event, size changes as events; no QuickEdit, whose
-// selection would freeze the screen, no insert mode, no line editing or echo, no mouse.
+// selection would freeze the screen, no insert mode, no line editing or echo; the mouse as events
+// when the program takes it.
 constexpr DWORD ProgramInputMode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
 
 }  // namespace
 
-int RunOnWindowsConsole(const char* programName, int (*program)()) {
+int RunOnWindowsConsole(const char* programName, int (*program)(), bool mouse) {
   if (const std::string why = WhyNoConsole(); !why.empty()) return Refuse(programName, why);
   programScreen = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                               CONSOLE_TEXTMODE_BUFFER, nullptr);
@@ -114,7 +115,7 @@ int RunOnWindowsConsole(const char* programName, int (*program)()) {
   ::SetConsoleCtrlHandler(OnControlEvent, TRUE);
   entryFilter = ::SetUnhandledExceptionFilter(OnCrash);
   const auto entryAbort = std::signal(SIGABRT, OnAbort);
-  ::SetConsoleMode(input, ProgramInputMode);
+  ::SetConsoleMode(input, ProgramInputMode | (mouse ? ENABLE_MOUSE_INPUT : 0));
   host.beforeProgramScreen(userScreen);
   ::SetConsoleActiveScreenBuffer(programScreen);
 

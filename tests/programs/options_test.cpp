@@ -44,6 +44,7 @@ ProgramRun RunIn(const std::string& directory, const char* program, const std::v
 }
 
 struct OptionCase {
+  const char* testName;
   const char* program;
   const char* name;
   std::vector<std::string> arguments;
@@ -75,17 +76,20 @@ TEST_P(ProgramOptions, AnswerOrRefuseWithoutTouchingTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramOptions,
-    ::testing::Values(OptionCase{TESTSETUP_PATH, "testsetup", {"--help"}, 0, "Usage: testsetup", false},
-                      OptionCase{TESTSETUP_PATH, "testsetup", {"--version"}, 0, "testsetup (physiotest) ", false},
-                      OptionCase{TESTSETUP_PATH, "testsetup", {"-x"}, 2, "", true},
-                      OptionCase{TESTSETUP_PATH, "testsetup", {"test.ini"}, 2, "", true},
-                      OptionCase{TESTSETUP_PATH, "testsetup", {"--check=yes"}, 2, "", true},
-                      OptionCase{TESTENCODE_PATH, "testencode", {"--help"}, 0, "Usage: testencode", false},
-                      OptionCase{TESTENCODE_PATH, "testencode", {"--version"}, 0, "testencode (physiotest) ", false},
-                      OptionCase{TESTENCODE_PATH, "testencode", {"--bogus"}, 2, "", true},
-                      OptionCase{TESTENCODE_PATH, "testencode", {"1.txt"}, 2, "", true},
-                      OptionCase{TESTENCODE_PATH, "testencode", {"--from=latin-1"}, 2, "", true},
-                      OptionCase{TESTENCODE_PATH, "testencode", {"--from"}, 2, "", true}));
+    ::testing::Values(
+        OptionCase{"TestsetupHelp", TESTSETUP_PATH, "testsetup", {"--help"}, 0, "Usage: testsetup", false},
+        OptionCase{"TestsetupVersion", TESTSETUP_PATH, "testsetup", {"--version"}, 0, "testsetup (physiotest) ", false},
+        OptionCase{"TestsetupShortOption", TESTSETUP_PATH, "testsetup", {"-x"}, 2, "", true},
+        OptionCase{"TestsetupFileName", TESTSETUP_PATH, "testsetup", {"test.ini"}, 2, "", true},
+        OptionCase{"TestsetupCheckWithAValue", TESTSETUP_PATH, "testsetup", {"--check=yes"}, 2, "", true},
+        OptionCase{"TestencodeHelp", TESTENCODE_PATH, "testencode", {"--help"}, 0, "Usage: testencode", false},
+        OptionCase{
+            "TestencodeVersion", TESTENCODE_PATH, "testencode", {"--version"}, 0, "testencode (physiotest) ", false},
+        OptionCase{"TestencodeUnknownOption", TESTENCODE_PATH, "testencode", {"--bogus"}, 2, "", true},
+        OptionCase{"TestencodeFileName", TESTENCODE_PATH, "testencode", {"1.txt"}, 2, "", true},
+        OptionCase{"TestencodeUnknownCharset", TESTENCODE_PATH, "testencode", {"--from=latin-1"}, 2, "", true},
+        OptionCase{"TestencodeFromWithoutAValue", TESTENCODE_PATH, "testencode", {"--from"}, 2, "", true}),
+    [](const auto& info) { return std::string(info.param.testName); });
 
 TEST(ProgramOptions, TestsetupWithoutATerminalSaysSoInOneLine) {
   test_support::ScratchDirectory course;

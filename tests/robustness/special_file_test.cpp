@@ -1,10 +1,8 @@
-// Names taken by what is no regular file: a named pipe, with or without a writer that holds it
-// open and never writes, a link to a device that never ends or that is the user's keyboard, a
-// directory. Each reader of both programs must take such a name as a file it cannot read, decide
-// so before its first read and answer at once. Every case runs in a child that an alarm ends, so
-// a reader that hangs fails the case instead of the suite.
+// Names taken by what is no regular file, each kind of tests/support/special_files.h. Each reader
+// of both programs must take such a name as a file it cannot read, decide so before its first read
+// and answer at once. Every case runs in a child that an alarm ends, so a reader that hangs fails
+// the case instead of the suite.
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +20,7 @@
 #include "tests/support/course_folder_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/settings_description.h"
+#include "tests/support/special_files.h"
 
 using namespace common;
 using namespace setup;
@@ -45,39 +44,14 @@ int InABoundedChild(const std::function<int()>& check) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : Hung;
 }
 
-struct SpecialFile {
-  const char* what;
-  // Makes name into it; returns a descriptor to close afterwards, -1 when there is none, -2 when
-  // it cannot be made.
-  std::function<int(const std::string& name)> make;
-};
-
-const SpecialFile SpecialFiles[] = {
-    {"a named pipe held open by a writer that never writes",
-     [](const std::string& name) {
-       if (::mkfifo(name.c_str(), 0644) != 0) return -1;
-       return ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-     }},
-    {"a link to a device that never ends",
-     [](const std::string& name) { return ::symlink("/dev/zero", name.c_str()) == 0 ? -1 : -2; }},
-    {"a link to the terminal",
-     [](const std::string& name) { return ::symlink("/dev/tty", name.c_str()) == 0 ? -1 : -2; }},
-    {"a directory", [](const std::string& name) { return ::mkdir(name.c_str(), 0755) == 0 ? -1 : -2; }},
-};
-
 class SpecialFileTest : public CourseFolderFixture {
  protected:
   // Makes name into each kind of special file in turn; check must return expected each time.
   void ForEachKind(const std::string& name, const std::function<int()>& check, int expected = 0) {
-    for (const SpecialFile& special : SpecialFiles) {
-      SCOPED_TRACE(special.what);
-      std::filesystem::remove_all(name);
-      const int held = special.make(name);
-      ASSERT_NE(held, -2) << "cannot make " << name;
+    const std::string notMade = ForEachSpecialFile(name, [&](const SpecialFile&) {
       EXPECT_EQ(InABoundedChild(check), expected) << "(" << Hung << ": it hung)";
-      if (held >= 0) ::close(held);
-      std::filesystem::remove_all(name);
-    }
+    });
+    if (!notMade.empty()) GTEST_SKIP() << "the other kinds were checked; not made here: " << notMade;
   }
 };
 

@@ -1,33 +1,16 @@
-// Saves that Unix alone can refuse: a full disk (a file size limit), read-only folders, links to
-// what is no regular file.
+// Saves that Unix alone can refuse or take: read-only folders, links to what is no regular file.
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/setup/settings_file_fixture.h"
-#include "tests/support/file_size_limit.h"
+#include "tests/support/special_files.h"
 
 using namespace settings_file_test;
 
 namespace {
-
-TEST_F(FailedSaveTest, WhenTheDiskTakesNoMoreBytes) {
-  const std::string old = "0 0 9\r\n$1$1$30\r\n" + Terminator;
-  WriteFile("test.ini", old);
-  {
-    const FileSizeLimit limit(8);  // fewer bytes than the settings take
-    ASSERT_TRUE(limit.Applied());
-    SaveAndExpectTheFailureSaid();
-  }
-  EXPECT_EQ(ReadFile("test.ini"), old);
-  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
-}
 
 // A test.ini the teacher may write in a folder that takes no new file (a file shared into a locked
 // folder) is written in place, a longer old file cut to the new settings.
@@ -46,15 +29,6 @@ TEST_F(SettingsFileTest, IntoAReadOnlyFolderAFileThatMayBeWrittenIsWrittenInPlac
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
 }
 
-TEST_F(FailedSaveTest, IntoAReadOnlyFolderAReadOnlyFileStaysWhole) {
-  const std::string old = "0 0 9\r\n$1$1$30\r\n" + Terminator;
-  WriteFile("test.ini", old);
-  ASSERT_EQ(::chmod("test.ini", 0444), 0);
-  SaveAndExpectTheFailureSaid(".");
-  EXPECT_EQ(ReadFile("test.ini"), old);
-  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
-}
-
 // The settings file may not be, nor lead to, a question file: the save would put the settings
 // over the teacher's questions.
 TEST_F(FailedSaveTest, WhenTheNameIsAQuestionFile) {
@@ -70,14 +44,6 @@ TEST_F(FailedSaveTest, WhenTheNameIsAQuestionFile) {
   }
 }
 
-TEST_F(FailedSaveTest, AReadOnlySettingsFileIsNotReplaced) {
-  const std::string old = "$1$1$30\r\n" + Terminator;
-  WriteFile("test.ini", old);
-  SaveAndExpectTheFailureSaid("test.ini", 0444, 0644);
-  EXPECT_EQ(ReadFile("test.ini"), old);
-  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
-}
-
 TEST_F(FailedSaveTest, IntoAReadOnlyFolderNoFileAppears) {
   SaveAndExpectTheFailureSaid(".");
   EXPECT_TRUE(DirectoryEntries().empty());
@@ -85,31 +51,15 @@ TEST_F(FailedSaveTest, IntoAReadOnlyFolderNoFileAppears) {
 
 // A save through a link to a device would put a plain file in the device node's place.
 TEST_F(FailedSaveTest, WhenTheNameLinksToWhatIsNoRegularFile) {
-  struct Node {
-    const char* what;
-    int (*make)(const char* name);
-  };
-  const Node nodes[] = {
-      {"a character device", [](const char* name) { return ::mknod(name, S_IFCHR | 0666, makedev(1, 3)); }},
-      {"a named pipe", [](const char* name) { return ::mkfifo(name, 0644); }},
-      {"a directory", [](const char* name) { return ::mkdir(name, 0755); }},
-  };
-  std::string notMade;
-  for (const Node& node : nodes) {
-    SCOPED_TRACE(node.what);
-    if (node.make("node") != 0) {
-      notMade += std::string(node.what) + ": " + std::strerror(errno) + "; ";
-      continue;
-    }
+  const std::string notMade = ForEachSpecialFile("node", [&](const SpecialFile&) {
     std::filesystem::create_symlink("node", "test.ini");
     const auto kind = std::filesystem::status("node").type();
     SaveAndExpectTheFailureSaid();
     EXPECT_EQ(std::filesystem::status("node").type(), kind);
     EXPECT_TRUE(std::filesystem::is_symlink("test.ini"));
     EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"node", "test.ini"}));
-    std::filesystem::remove_all("node");
     std::filesystem::remove("test.ini");
-  }
+  });
   if (!notMade.empty()) GTEST_SKIP() << "the other nodes were checked; not made here: " << notMade;
 }
 

@@ -1,6 +1,7 @@
 #include "setup/settings_file.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "setup/record/test_settings.h"
 #include "tests/setup/settings_file_fixture.h"
 #include "tests/support/course_folder_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/permission_checks.h"
 #include "tests/support/screen_reader.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/support/settings_description.h"
@@ -210,15 +213,50 @@ TEST_F(FailedSaveTest, WhenTheNameIsTakenByADirectory) {
   EXPECT_EQ(ReadFile("test.ini/keep"), "kept");
 }
 
-// A teacher who made test.ini read-only meant it to stay so, whoever runs the program.
-TEST_F(FailedSaveTest, AReadOnlySettingsFileIsNotReplacedWhoeverRunsTheProgram) {
-  const std::string old = "$1$1$30\r\n" + Terminator;
-  WriteFile("test.ini", old);
-  std::filesystem::permissions("test.ini", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                               std::filesystem::perms::others_read);
-  SaveAndExpectTheFailureSaid();
-  EXPECT_EQ(ReadFile("test.ini"), old);
+struct FailedSaveCase {
+  const char* name;
+  std::string old;     // the test.ini the save would replace
+  bool readOnlyFile;   // made read-only before the save, and left so
+  const char* locked;  // locked for the save alone, with the permission checks enforced
+  mode_t lockedMode, openMode;
+  long long sizeLimit;  // the bytes a file may take during the save; 0 for no limit
+};
+
+class FailedSaveOverAnOldFile : public FailedSaveTest, public ::testing::WithParamInterface<FailedSaveCase> {};
+
+// However the save fails, the old test.ini stays whole and no other file is left beside it. A
+// teacher who made test.ini read-only meant it to stay so, whoever runs the program: root as well
+// as a user the file's mode holds for.
+TEST_P(FailedSaveOverAnOldFile, KeepsItWholeAndLeavesNoOtherFile) {
+  const FailedSaveCase& c = GetParam();
+  if (c.locked != nullptr && !FileModesHold()) GTEST_SKIP() << "Windows has no modes of folders and files to lock";
+  if (c.sizeLimit != 0 && !FileSizeLimitsExist()) GTEST_SKIP() << "only Unix has a file-size limit";
+  WriteFile("test.ini", c.old);
+  if (c.readOnlyFile) {
+    std::filesystem::permissions("test.ini", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+  }
+  {
+    std::optional<FileSizeLimit> limit;
+    if (c.sizeLimit != 0) {
+      limit.emplace(c.sizeLimit);
+      ASSERT_TRUE(limit->Applied());
+    }
+    SaveAndExpectTheFailureSaid(c.locked, c.lockedMode, c.openMode);
+  }
+  EXPECT_EQ(ReadFile("test.ini"), c.old);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FailedSaveOverAnOldFile,
+    ::testing::Values(FailedSaveCase{"ReadOnlyFile", "$1$1$30\r\n" + Terminator, true, nullptr, 0, 0, 0},
+                      FailedSaveCase{"ReadOnlyFileWithThePermissionChecksEnforced", "$1$1$30\r\n" + Terminator, false,
+                                     "test.ini", 0444, 0644, 0},
+                      FailedSaveCase{"ReadOnlyFileInAReadOnlyFolder", "0 0 9\r\n$1$1$30\r\n" + Terminator, true, ".",
+                                     0555, 0755, 0},
+                      // Fewer bytes than the settings take.
+                      FailedSaveCase{"FullDisk", "0 0 9\r\n$1$1$30\r\n" + Terminator, false, nullptr, 0, 0, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,11 +1,9 @@
 // Replacements where Unix decides: special files, symbolic links, modes, a full disk.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +11,7 @@
 #include "common/files/file_replacement.h"
 #include "tests/common/files/file_replacement_fixture.h"
 #include "tests/support/permission_checks.h"
+#include "tests/support/special_files.h"
 
 using namespace common;
 
@@ -20,27 +19,11 @@ using namespace common;
 // is no file to replace either. Each is refused before anything is created, whether the name is
 // taken by it or is a link to it.
 TEST_F(FileReplacementTest, OnlyARegularFileIsReplaced) {
-  struct Place {
-    const char* what;
-    bool (*make)(const std::string& path);
-  };
-  const Place places[] = {
-      {"a directory", [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }},
-      {"a named pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }},
-      {"a character device",
-       [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
-  };
   std::string notMade;
-  for (const Place& place : places) {
-    for (const bool throughALink : {false, true}) {
-      SCOPED_TRACE(std::string(place.what) + (throughALink ? " behind a link" : ""));
-      std::filesystem::remove_all(directory);
-      std::filesystem::create_directories(directory);
-      const std::string node = (directory / (throughALink ? "node" : "test.ini")).string();
-      if (!place.make(node)) {
-        notMade += std::string(place.what) + ": " + std::strerror(errno) + "; ";
-        continue;
-      }
+  for (const bool throughALink : {false, true}) {
+    SCOPED_TRACE(throughALink ? "behind a link" : "by its own name");
+    const std::string node = (directory / (throughALink ? "node" : "test.ini")).string();
+    notMade = test_support::ForEachSpecialFile(node, [&](const test_support::SpecialFile&) {
       if (throughALink) std::filesystem::create_symlink("node", target);
       const auto kind = std::filesystem::status(target).type();
       FileReplacement replacement;
@@ -50,7 +33,8 @@ TEST_F(FileReplacementTest, OnlyARegularFileIsReplaced) {
       EXPECT_EQ(replacement.stream, nullptr);
       EXPECT_EQ(std::filesystem::status(target).type(), kind);
       EXPECT_EQ(Entries(), throughALink ? 2 : 1);
-    }
+      if (throughALink) std::filesystem::remove(target);
+    });
   }
   if (!notMade.empty()) GTEST_SKIP() << "the other places were checked; not made here: " << notMade;
 }

@@ -37,6 +37,7 @@ std::vector<Note> NotesOf(const Cp866Text& text) { return NotesOf(text.notes); }
 
 }  // namespace
 
+// Code page 866 among them: its letters, box drawing and signs as the screen shows them.
 TEST(CharsetTables, EveryByteOfTheSingleByteSetsIsTheCharacterIconvGivesIt) {
   for (const Charset charset : corpus::AllCharsets) {
     if (!IsSingleByte(charset)) continue;

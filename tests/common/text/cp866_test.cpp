@@ -7,6 +7,9 @@
 
 using namespace common;
 
+// The upper half (letters, box drawing, signs) is held byte for byte against iconv's code page 866
+// with the other single-byte sets (charset_conversion_test.cpp); iconv knows nothing of the PC's
+// glyphs for the control bytes.
 TEST(Cp866, ControlRowShowsThePcGlyphs) {
   EXPECT_EQ(Cp866Glyphs[0x07], U'•');
   EXPECT_EQ(Cp866Glyphs[0x01], U'☺');
@@ -14,25 +17,6 @@ TEST(Cp866, ControlRowShowsThePcGlyphs) {
   EXPECT_EQ(Cp866Glyphs[0x1A], U'→');
   EXPECT_EQ(Cp866Glyphs[0x1F], U'▼');
   EXPECT_EQ(Cp866Glyphs[0x7F], U'⌂');
-}
-
-TEST(Cp866, BoxDrawingRangeIsComplete) {
-  const std::u32string expected = U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀";
-  ASSERT_EQ(expected.size(), 0xE0u - 0xB0u);
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(Cp866Glyphs[0xB0 + i], expected[i]) << std::hex << 0xB0 + i;
-}
-
-TEST(Cp866, CyrillicLettersSitWhereCodePage866HasThem) {
-  EXPECT_EQ(Cp866Glyphs[0x80], U'А');
-  EXPECT_EQ(Cp866Glyphs[0x9F], U'Я');
-  EXPECT_EQ(Cp866Glyphs[0xA0], U'а');
-  EXPECT_EQ(Cp866Glyphs[0xAF], U'п');
-  EXPECT_EQ(Cp866Glyphs[0xE0], U'р');
-  EXPECT_EQ(Cp866Glyphs[0xEF], U'я');
-  EXPECT_EQ(Cp866Glyphs[0xF0], U'Ё');
-  EXPECT_EQ(Cp866Glyphs[0xF1], U'ё');
-  EXPECT_EQ(Cp866Glyphs[0xFC], U'№');
 }
 
 TEST(Cp866, EveryGlyphIsDistinctAndTheUpperHalfRoundTrips) {

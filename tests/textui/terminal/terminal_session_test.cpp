@@ -188,8 +188,14 @@ TEST(TerminalSession, OutputStoppedWithCtrlSGoesOnForTheGiveBack) {
     SCOPED_TRACE(number);
     LaunchedProgram run;
     StartReady(run, {"keys"});
-    SendKeys(run, "\x13");
-    ::usleep(50'000);
+    // The terminal takes Ctrl-S itself; the key after it reaches the program once Ctrl-S is dealt
+    // with, and a write to the terminal then finds no room.
+    SendKeys(run,
+             "\x13"
+             "a");
+    ASSERT_TRUE(WaitForErrors(run, "97\n"));
+    EXPECT_EQ(run.Errors(), "97\n") << "Ctrl-S reached the program as a key";
+    ASSERT_EQ(run.FillTerminalOutput(), 0) << "output did not stop";
     ::kill(run.Pid(), number);
     ASSERT_TRUE(WaitForEnd(run));
     EXPECT_EQ(Ending(run), "signal " + std::to_string(number));

@@ -5,21 +5,16 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "common/files/dos_file_name.h"
-#include "common/files/encoded_twin.h"
 #include "common/files/input_file.h"
 #include "common/files/output_stream.h"
 #include "common/files/regular_file.h"
-#include "common/files/whole_file.h"
-#include "common/text/charset_conversion.h"
-#include "common/text/charset_recogniser.h"
 #include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
-#include "setup/question_count.h"
 #include "setup/record/test_settings.h"
 #include "setup/settings_file.h"
+#include "setup/topic_files.h"
 
 namespace setup {
 
@@ -27,64 +22,12 @@ using namespace common;
 
 namespace {
 
-enum class TwinState { Missing, Unreadable, UpToDate, Converted, OutOfDate };
-
-struct TopicFiles {
-  std::string textName, twinName;  // as the encoder names them
-  bool hasText = false, hasTwin = false;
-  int readError = 0;  // errno of a question file that is there but cannot be read
-  std::int16_t count = -1;
-  Charset charset = Charset::Cp866;
-  TwinState twin = TwinState::Missing;
-};
-
-bool Exists(const std::string& name) {
-  std::error_code error;
-  return std::filesystem::exists(name, error);
-}
-
-// The whole file, or false with errno set.
-bool ReadFileNamed(const std::string& name, std::string& bytes) {
-  std::FILE* input = OpenInputFile(name.c_str());
-  if (input == nullptr) return false;
-  const bool complete = ReadWholeFile(input, bytes);
-  const int error = errno;
-  std::fclose(input);
-  errno = error;
-  return complete;
-}
-
-TopicFiles InspectTopic(int topic) {
-  TopicFiles files;
-  const std::string stem = TopicCatalogue.stems[topic];
-  files.textName = FindDosFileName(stem + ".txt");
-  files.hasText = Exists(files.textName);
-  files.twinName = files.hasText ? EncodedTwinName(files.textName) : FindDosFileName(stem + ".tst");
-  files.hasTwin = Exists(files.twinName);
-  if (!files.hasText) return files;
-  std::string text;
-  if (!ReadFileNamed(files.textName, text)) {
-    files.readError = errno;
-    return files;
-  }
-  files.count = CountQuestionsIn(text);
-  files.charset = RecogniseCharset(text);
-  std::string twin;
-  if (!files.hasTwin) return files;
-  if (!ReadFileNamed(files.twinName, twin)) {
-    files.twin = TwinState::Unreadable;
-    return files;
-  }
-  DecodeTwinBytes(twin.data(), twin.size());
-  if (twin == text) {
-    files.twin = TwinState::UpToDate;
-  } else if (files.charset != Charset::Cp866) {
-    const Cp866Text converted = ConvertToCp866(text, files.charset);
-    files.twin = converted.complete && converted.bytes == twin ? TwinState::Converted : TwinState::OutOfDate;
-  } else {
-    files.twin = TwinState::OutOfDate;
-  }
-  return files;
+// Why a file could not be read, in code page 866: the system's words are in the language of the
+// user's locale, and in its character set, which for every locale the report is written in is
+// UTF-8 or plain ASCII.
+std::string Reason(int error) {
+  const char* const reason = FailureReason(error);
+  return error == NotRegularFile ? std::string(reason) : Utf8ToCp866(reason);
 }
 
 // Lines of code page 866 text, formatted as printf formats them.
@@ -121,10 +64,14 @@ const char* TwinText(TwinState state) {
 
 void DescribeTopic(Lines& lines, int topic, const TopicFiles& files) {
   const int number = topic + 1;
-  if (!files.hasText) {
-    lines.Add(cp866<"  тема %d: %s есть, а %s нет">, number, files.twinName.c_str(), files.textName.c_str());
+  if (!files.hasText && files.twinReadError != 0) {
+    lines.Add(cp866<"  тема %d: %s нет; %s не читается: %s">, number, files.textName.c_str(), files.twinName.c_str(),
+              Reason(files.twinReadError).c_str());
+  } else if (!files.hasText) {
+    lines.Add(cp866<"  тема %d: %s нет; %s, вопросов %d">, number, files.textName.c_str(), files.twinName.c_str(),
+              files.count);
   } else if (files.readError != 0) {
-    lines.Add(cp866<"  тема %d: %s не читается: %s">, number, files.textName.c_str(), FailureReason(files.readError));
+    lines.Add(cp866<"  тема %d: %s не читается: %s">, number, files.textName.c_str(), Reason(files.readError).c_str());
   } else {
     lines.Add(cp866<"  тема %d: %s, вопросов %d, %s; %s %s">, number, files.textName.c_str(), files.count,
               CharsetName(files.charset), files.twinName.c_str(), TwinText(files.twin));
@@ -144,14 +91,17 @@ const char* ModeText(TestMode mode) {
   return nullptr;
 }
 
-void DescribeSettings(Lines& lines) {
+// The settings in words; without test.ini or its settings line, order, mode and time are the
+// defaults, said so.
+void DescribeSettings(Lines& lines, bool defaults) {
+  const char* const given = defaults ? cp866<" (по умолчанию)"> : "";
   const char* order = OrderText(TestSettings.order);
   const char* mode = ModeText(TestSettings.mode);
-  if (order != nullptr) lines.Add(cp866<"  порядок вопросов: %s">, order);
+  if (order != nullptr) lines.Add(cp866<"  порядок вопросов: %s%s">, order, given);
   else lines.Add(cp866<"  порядок вопросов: %d (неизвестный)">, TestSettings.order);
-  if (mode != nullptr) lines.Add(cp866<"  режим: %s">, mode);
+  if (mode != nullptr) lines.Add(cp866<"  режим: %s%s">, mode, given);
   else lines.Add(cp866<"  режим: %d (неизвестный)">, TestSettings.mode);
-  lines.Add(cp866<"  время: %d мин.">, TestSettings.duration);
+  lines.Add(cp866<"  время: %d мин.%s">, TestSettings.duration, given);
   for (int topic = 0; topic < TopicCount; ++topic) {
     if (TestSettings.selected[topic] == 0) continue;
     const TopicRange range = TestSettings.range[topic];
@@ -161,42 +111,56 @@ void DescribeSettings(Lines& lines) {
   }
 }
 
+void DescribePassedOver(Lines& lines, const SettingsFileReading& reading) {
+  for (const SettingsFileReading::PassedOver& line : reading.passedOver) {
+    if (line.outsideCatalogue)
+      lines.Add(cp866<"  строка %d пропущена: номер темы %d, а темы в файле от 0 до 41">, line.line, line.topic);
+    else lines.Add(cp866<"  строка %d пропущена: в ней не прочесть ни темы, ни установок">, line.line);
+  }
+}
+
 // What will go wrong in the test with one marked topic.
 void FindTopicProblems(Lines& problems, int topic, const TopicFiles& files) {
   const int number = topic + 1;
   const char* encodeAgain = files.charset == Charset::Cp866 ? "testencode" : "testencode --from=auto";
-  if (!files.hasText) {
-    problems.Add(cp866<"  тема %d: нет %s">, number, files.textName.c_str());
+  if (!files.hasText && !files.hasTwin) {
+    problems.Add(cp866<"  тема %d: нет ни %s, ни %s">, number, files.textName.c_str(), files.twinName.c_str());
+    return;
+  }
+  if (!files.hasText && files.twinReadError != 0) {
+    problems.Add(cp866<"  тема %d: %s не читается">, number, files.twinName.c_str());
     return;
   }
   if (files.readError != 0) {
     problems.Add(cp866<"  тема %d: %s не читается">, number, files.textName.c_str());
     return;
   }
-  if (files.twin == TwinState::Missing)
-    problems.Add(cp866<"  тема %d: нет %s; закодируйте: %s">, number, files.twinName.c_str(), encodeAgain);
-  else if (files.twin == TwinState::Unreadable)
-    problems.Add(cp866<"  тема %d: %s не читается">, number, files.twinName.c_str());
-  else if (files.twin == TwinState::OutOfDate)
-    problems.Add(cp866<"  тема %d: %s устарел, %s изменён после кодирования; закодируйте: %s">, number,
-                 files.twinName.c_str(), files.textName.c_str(), encodeAgain);
-  else if (files.twin == TwinState::UpToDate && files.charset != Charset::Cp866)
-    problems.Add(cp866<"  тема %d: %s похож на %s, а не на кодовую страницу 866; тест покажет его неверно. "
-                       "Перекодируйте: testencode --from=auto">,
-                 number, files.textName.c_str(), CharsetName(files.charset));
+  // Without N.txt the folder is as the test finds it, the twins alone.
+  if (files.hasText) {
+    if (files.twin == TwinState::Missing)
+      problems.Add(cp866<"  тема %d: нет %s; закодируйте: %s">, number, files.twinName.c_str(), encodeAgain);
+    else if (files.twin == TwinState::Unreadable)
+      problems.Add(cp866<"  тема %d: %s не читается">, number, files.twinName.c_str());
+    else if (files.twin == TwinState::OutOfDate)
+      problems.Add(cp866<"  тема %d: %s устарел, %s изменён после кодирования; закодируйте: %s">, number,
+                   files.twinName.c_str(), files.textName.c_str(), encodeAgain);
+    else if (files.twin == TwinState::UpToDate && files.charset != Charset::Cp866)
+      problems.Add(cp866<"  тема %d: %s похож на %s, а не на кодовую страницу 866; тест покажет его неверно. "
+                         "Перекодируйте: testencode --from=auto">,
+                   number, files.textName.c_str(), CharsetName(files.charset));
+  }
+  const char* const counted = files.hasText ? files.textName.c_str() : files.twinName.c_str();
   const TopicRange range = TestSettings.range[topic];
   const int first = range.first + 1, last = range.last + 1;
   if (TestSettings.order == OrderRandom) {
     if (last < 1) problems.Add(cp866<"  тема %d: случайных вопросов %d">, number, last);
     else if (last > files.count)
-      problems.Add(cp866<"  тема %d: случайных вопросов %d, а в %s их %d">, number, last, files.textName.c_str(),
-                   files.count);
+      problems.Add(cp866<"  тема %d: случайных вопросов %d, а в %s их %d">, number, last, counted, files.count);
   } else if (TestSettings.order == OrderSequential) {
     if (first < 1) problems.Add(cp866<"  тема %d: первый вопрос %d">, number, first);
     if (first > last) problems.Add(cp866<"  тема %d: первый вопрос %d после последнего %d">, number, first, last);
     if (last > files.count)
-      problems.Add(cp866<"  тема %d: последний вопрос %d, а в %s вопросов %d">, number, last, files.textName.c_str(),
-                   files.count);
+      problems.Add(cp866<"  тема %d: последний вопрос %d, а в %s вопросов %d">, number, last, counted, files.count);
   }
 }
 
@@ -211,7 +175,15 @@ void FindSettingsProblems(Lines& problems) {
 }
 
 void Refuse(const CheckOutput& output, const std::string& what, int error) {
-  WriteText(output.errors, "testsetup: " + what + ": " + FailureReason(error) + "\n", output.codeset);
+  WriteText(output.errors, "testsetup: " + what + ": " + Reason(error) + "\n", output.codeset);
+}
+
+// The current folder, as the report names it.
+std::string FolderName() {
+  std::error_code error;
+  const std::u8string name = std::filesystem::current_path(error).u8string();
+  if (error) return ".";
+  return Utf8ToCp866(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
 }
 
 }  // namespace
@@ -225,13 +197,16 @@ int CheckCourse(const CheckOutput& output) {
   }
   const std::string settingsName = FindDosFileName("test.ini");
   std::FILE* settingsFile = OpenInputFile(settingsName.c_str());
-  if (settingsFile == nullptr) {
+  const bool hasSettings = settingsFile != nullptr;
+  if (!hasSettings && errno != ENOENT) {
     Refuse(output, settingsName + cp866<": не удалось открыть">, errno);
     return 2;
   }
-  std::fclose(settingsFile);
+  if (hasSettings) std::fclose(settingsFile);
   ResetTestSettings();
-  LoadSettings();
+  SettingsFileReading reading;
+  if (hasSettings) LoadSettings(reading);
+  const bool defaults = !hasSettings || !reading.settingsLine;
 
   Lines topics, settings, problems;
   for (int topic = 0; topic < TopicCount; ++topic) {
@@ -239,12 +214,20 @@ int CheckCourse(const CheckOutput& output) {
     if (files.hasText || files.hasTwin) DescribeTopic(topics, topic, files);
     if (TestSettings.selected[topic] != 0) FindTopicProblems(problems, topic, files);
   }
-  DescribeSettings(settings);
+  if (hasSettings && !reading.settingsLine) {
+    settings.Add(cp866<"  строки установок $порядок$режим$время нет: тест возьмёт установки по умолчанию">);
+    problems.Add(cp866<"  в %s нет строки установок $порядок$режим$время">, settingsName.c_str());
+  }
+  DescribeSettings(settings, defaults);
+  DescribePassedOver(settings, reading);
   FindSettingsProblems(problems);
 
-  std::string report = cp866<"Темы курса:\n">;
+  std::string report = std::string(cp866<"Папка курса: ">) + FolderName() + "\n";
+  report += cp866<"Темы курса:\n">;
   report += topics.count > 0 ? topics.text : std::string(cp866<"  ни одного файла вопросов\n">);
-  report += std::string(cp866<"Установки в ">) + settingsName + ":\n" + settings.text;
+  if (hasSettings) report += std::string(cp866<"Установки в ">) + settingsName + ":\n";
+  else report += cp866<"Установки: test.ini нет, останутся установки по умолчанию, ни одна тема не отмечена:\n">;
+  report += settings.text;
   if (problems.count == 0) {
     report += cp866<"Курс готов к тесту.\n">;
   } else {

@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
   if (const int status = common::HandleCommandLine(argc, argv, about, &given); status >= 0) return status;
   if (CheckWanted(given)) {
     std::setlocale(LC_CTYPE, "");
+#ifdef LC_MESSAGES
+    // The reasons the system gives for a file it cannot read, in the user's language.
+    std::setlocale(LC_MESSAGES, "");
+#endif
     return setup::CheckCourse({stdout, stderr, common::LocaleCodeset()});
   }
   return RunOnTheScreen(MouseWanted(given));

@@ -1,34 +1,54 @@
 #pragma once
-// How many questions a topic's plain question file N.txt holds: the lines that begin with "$",
-// up to a line that begins with "&".
+// How many questions a topic's question file N.txt holds, counted in the text the test will read:
+// the file as it is when it is in code page 866, else the file converted as testencode --from=auto
+// converts it. The questions are the lines that begin with "$", up to a line that begins with "&"
+// or a byte 26.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/files/dos_text_file.h"
+#include "common/text/charset.h"
+#include "common/text/charset_conversion.h"
 
 namespace setup {
 
-// The questions of a file's text given block by block, in order, byte 26 and what follows it
-// left out.
+// The questions of a code page 866 text given block by block, in order.
 struct QuestionTally {
   common::DosPieceCursor cursor;
   std::uint16_t count = 0;  // wraps as the 16-bit count does
-  bool ended = false;       // the line with "&" was seen: nothing after it counts
+  bool ended = false;       // a line with "&" or a byte 26 was seen: nothing after it counts
 };
 
-void TallyQuestions(QuestionTally& tally, const char* block, std::size_t size);
+void TallyQuestions(QuestionTally& tally, std::string_view text);
 
 std::int16_t TalliedCount(const QuestionTally& tally);
+
+// A question file's bytes, given block by block, as the code page 866 text the test will read.
+struct QuestionText {
+  common::Charset charset = common::Charset::Cp866;
+  common::Cp866Converter converter;
+  std::string converted;
+};
+
+void StartQuestionText(QuestionText& text, common::Charset charset);
+
+// The text of the next block of the file, valid until the next call.
+std::string_view QuestionTextOf(QuestionText& text, std::string_view block);
+
+// The text that the end of the file still gives.
+std::string_view FinishQuestionText(QuestionText& text);
 
 // Asked between two blocks of a long count whether to go on.
 using KeepCounting = bool (*)();
 
-// The count of what reader has still to give; a read error ends it as the end of the file does.
+// The count of what stream has still to give; a read error ends it as the end of the file does.
 // Nothing when keepCounting says no.
-std::optional<std::int16_t> CountQuestionsRead(common::DosTextReader& reader, KeepCounting keepCounting);
+std::optional<std::int16_t> CountQuestionsRead(std::FILE* stream, KeepCounting keepCounting);
 
 // Topic index 0 to 41. Nothing when the file cannot be opened or keepCounting says no.
 std::optional<std::int16_t> CountQuestions(std::int16_t topic, KeepCounting keepCounting);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,17 +26,23 @@ namespace {
 constexpr const char* SettingsFileName = "test.ini";
 constexpr int LineLimit = 80;  // bytes of a line read, its terminating zero included
 
-void ReadSettingsLine(const char* line) {
+// How many of the three settings the line gave.
+int ReadSettingsLine(const char* line) {
   std::int16_t* const fields[] = {&TestSettings.order, &TestSettings.mode, &TestSettings.duration};
-  ScanInt16(line, "$%d$%d$%d", fields);
+  return ScanInt16(line, "$%d$%d$%d", fields);
 }
 
-void ReadTopicLine(const char* line) {
+// False when the line is passed over; what it named is then in passedOver.
+bool ReadTopicLine(const char* line, SettingsFileReading::PassedOver& passedOver) {
   std::int16_t topic = 0, first = 0, last = 0;
   std::int16_t* const fields[] = {&topic, &first, &last};
-  if (ScanInt16(line, "%d %d %d", fields) != 3 || topic < 0 || topic >= TopicCount) return;
+  const bool numbers = ScanInt16(line, "%d %d %d", fields) == 3;
+  passedOver.topic = topic;
+  passedOver.outsideCatalogue = numbers;
+  if (!numbers || topic < 0 || topic >= TopicCount) return false;
   TestSettings.range[topic] = TopicRange{first, last};
   TestSettings.selected[topic] = 1;
+  return true;
 }
 
 std::string SettingsText() {
@@ -78,12 +85,26 @@ bool ReplaceSettingsFile(const std::string& name, const std::string& text) {
 }  // namespace
 
 std::int16_t LoadSettings() {
+  SettingsFileReading reading;
+  return LoadSettings(reading);
+}
+
+std::int16_t LoadSettings(SettingsFileReading& reading) {
+  reading = SettingsFileReading{};
   DosTextReader reader;
   if (!OpenDosTextReader(reader, FindDosFileName(SettingsFileName).c_str())) return 0;
   char line[LineLimit];
-  while (ReadDosLine(reader, line, LineLimit) && line[0] != '&') {
-    if (line[0] == '$') ReadSettingsLine(line);
-    else ReadTopicLine(line);
+  // A line longer than a read comes in pieces, each read as a line of its own under the number of
+  // the line it belongs to.
+  for (int number = 1; ReadDosLine(reader, line, LineLimit) && line[0] != '&';
+       number += std::strchr(line, '\n') != nullptr ? 1 : 0) {
+    SettingsFileReading::PassedOver passedOver{number, 0, false};
+    if (line[0] == '$') {
+      if (ReadSettingsLine(line) > 0) reading.settingsLine = true;
+      else reading.passedOver.push_back(passedOver);
+    } else if (!ReadTopicLine(line, passedOver)) {
+      reading.passedOver.push_back(passedOver);
+    }
   }
   CloseDosTextReader(reader);
   return 0;

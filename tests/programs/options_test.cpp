@@ -21,7 +21,8 @@ struct ProgramRun {
 };
 
 // Runs the program in directory with its output on pipes, so that neither stream is a terminal.
-ProgramRun RunIn(const std::string& directory, const char* program, const std::vector<std::string>& arguments) {
+ProgramRun RunIn(const std::string& directory, const char* program, const std::vector<std::string>& arguments,
+                 std::chrono::seconds allowed = std::chrono::seconds(10)) {
   test_support::ProgramLaunch launch{.command = {program},
                                      .environment = test_support::TerminalEnvironment("xterm-256color"),
                                      .directory = directory,
@@ -36,7 +37,7 @@ ProgramRun RunIn(const std::string& directory, const char* program, const std::v
     ADD_FAILURE() << error;
     return run;
   }
-  if (child.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(10)))
+  if (child.AwaitExitOrKill(test_support::Clock::now() + allowed))
     run.status = child.Status().exited ? child.Status().code : 128 + child.Status().code;
   run.out = child.Output();
   run.errors = child.Errors();
@@ -119,6 +120,61 @@ TEST(CourseCheck, TheEncodedSampleCourseIsReadyAndAnEditedQuestionFileIsNamed) {
             std::string::npos)
       << edited.out;
   EXPECT_EQ(edited.errors, "");
+}
+
+// Question files larger than the memory the program may take: testsetup --check reads them in
+// blocks and reports on them as on any other.
+TEST(CourseCheck, FilesLargerThanTheAddressSpaceAreCheckedToTheirEnd) {
+  if (PROGRAMS_SANITIZED) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+  test_support::ScratchDirectory course;
+  course.Write("test.ini", "0 0 9\r\n1 0 1\r\n$1$1$30\r\n&&&&&&&&&&");
+  course.Write("2.txt", "$a\r\n$b\r\n");
+  for (const char* name : {"1.txt", "1.tst"}) {
+    course.Write(name, "");
+    std::filesystem::resize_file(course / name, std::uintmax_t{3} << 30);
+  }
+  const ProgramRun run = RunIn(course.Path(), "sh", {"-c", "ulimit -v 1048576 && exec \"$0\" --check", TESTSETUP_PATH},
+                               std::chrono::seconds(100));
+  EXPECT_EQ(run.status, 1) << run.out << run.errors;
+  EXPECT_NE(run.out.find("  тема 1: 1.txt, вопросов 0, кодовая страница 866; 1.tst актуален\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("  тема 1: последний вопрос 10, а в 1.txt вопросов 0\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  тема 2: 2.txt, вопросов 2"), std::string::npos) << run.out;
+  EXPECT_EQ(run.errors, "");
+}
+
+// The reasons of the system come in the language of the user's locale, here one made for the test.
+TEST(CourseCheck, TheSystemsReasonsAreInTheUsersLanguage) {
+  test_support::ScratchDirectory course;
+  const std::string locales = course.Path() + "/locales";
+  test_support::LaunchedProgram build;
+  std::string error;
+  ASSERT_TRUE(build.Start({.command = {"sh", "-c",
+                                       "mkdir -p \"$0\" && localedef -c -i ru_RU -f UTF-8 \"$0/ru_RU.UTF-8\"", locales},
+                           .environment = test_support::TerminalEnvironment("dumb"),
+                           .input = test_support::Stream::Null,
+                           .output = test_support::Stream::Pipe,
+                           .errors = test_support::Stream::Pipe},
+                          error))
+      << error;
+  ASSERT_TRUE(build.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(60)));
+  if (test_support::Describe(build.Status()) != "exit status 0")
+    GTEST_SKIP() << "no Russian locale can be made here: " << build.Errors();
+  course.Write("test.ini", "0 0 0\r\n$1$1$30\r\n&&&&&&&&&&");
+  std::filesystem::create_symlink("1.txt", course / "1.txt");  // a link to itself, which no one may read
+  test_support::ProgramLaunch launch{
+      .command = {TESTSETUP_PATH, "--check"},
+      .environment = test_support::TerminalEnvironment("dumb", {"LOCPATH=" + locales, "LC_ALL=ru_RU.UTF-8"}),
+      .directory = course.Path(),
+      .input = test_support::Stream::Null,
+      .output = test_support::Stream::Pipe,
+      .errors = test_support::Stream::Pipe};
+  test_support::LaunchedProgram check;
+  ASSERT_TRUE(check.Start(launch, error)) << error;
+  ASSERT_TRUE(check.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(10)));
+  EXPECT_NE(check.Output().find("  тема 1: 1.txt не читается: Слишком много уровней символьных ссылок\n"),
+            std::string::npos)
+      << check.Output();
 }
 
 }  // namespace

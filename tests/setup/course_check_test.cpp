@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -73,17 +74,18 @@ TEST_F(CourseCheckTest, AReadyCourseIsReportedInFullWithStatusZero) {
   const Outcome outcome = Check();
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.errors, "");
-  EXPECT_EQ(outcome.report,
-            "Темы курса:\n"
-            "  тема 1: 1.txt, вопросов 3, кодовая страница 866; 1.tst актуален\n"
-            "  тема 2: 2.txt, вопросов 2, кодовая страница 866; 2.tst актуален\n"
-            "Установки в test.ini:\n"
-            "  порядок вопросов: последовательный\n"
-            "  режим: экзамен\n"
-            "  время: 30 мин.\n"
-            "  тема 1: вопросы с 1 по 3\n"
-            "  тема 2: вопросы с 2 по 2\n"
-            "Курс готов к тесту.\n");
+  EXPECT_EQ(outcome.report, "Папка курса: " + std::filesystem::current_path().string() +
+                                "\n"
+                                "Темы курса:\n"
+                                "  тема 1: 1.txt, вопросов 3, кодовая страница 866; 1.tst актуален\n"
+                                "  тема 2: 2.txt, вопросов 2, кодовая страница 866; 2.tst актуален\n"
+                                "Установки в test.ini:\n"
+                                "  порядок вопросов: последовательный\n"
+                                "  режим: экзамен\n"
+                                "  время: 30 мин.\n"
+                                "  тема 1: вопросы с 1 по 3\n"
+                                "  тема 2: вопросы с 2 по 2\n"
+                                "Курс готов к тесту.\n");
 }
 
 TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOne) {
@@ -93,8 +95,28 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
     std::string topicLine;  // a line the list of topics must hold; "" for none in particular
     std::string problems;   // "" when the course stays ready
   } cases[] = {
-      {"a marked topic without N.txt", [] { std::filesystem::remove("2.txt"); }, "  тема 2: 2.tst есть, а 2.txt нет\n",
-       "  тема 2: нет 2.txt\n"},
+      {"a marked topic with its N.tst and no N.txt, as on a student's PC", [] { std::filesystem::remove("2.txt"); },
+       "  тема 2: 2.txt нет; 2.tst, вопросов 2\n", ""},
+      {"a marked topic with neither file",
+       [] {
+         std::filesystem::remove("2.txt");
+         std::filesystem::remove("2.tst");
+       },
+       "", "  тема 2: нет ни 2.txt, ни 2.tst\n"},
+      {"a folder of twins alone: a range past a twin's questions",
+       [] {
+         std::filesystem::remove("1.txt");
+         std::filesystem::remove("2.txt");
+         WriteFile("test.ini", "0 0 3\r\n1 1 1\r\n$1$1$30\r\n&&&&&&&&&&");
+       },
+       "  тема 1: 1.txt нет; 1.tst, вопросов 3\n", "  тема 1: последний вопрос 4, а в 1.tst вопросов 3\n"},
+      {"a twin alone that is no regular file",
+       [] {
+         std::filesystem::remove("1.txt");
+         std::filesystem::remove("1.tst");
+         std::filesystem::create_directory("1.tst");
+       },
+       "  тема 1: 1.txt нет; 1.tst не читается: не обычный файл\n", "  тема 1: 1.tst не читается\n"},
       {"a marked topic whose N.txt is no regular file",
        [] {
          std::filesystem::remove("1.txt");
@@ -129,7 +151,27 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
        "testencode --from=auto\n"},
       {"a file in UTF-8 converted by testencode --from=auto", [] { WriteFile("2.txt", Topic2InUtf8); },
        "  тема 2: 2.txt, вопросов 2, UTF-8; 2.tst актуален, перекодирован\n", ""},
-      {"an unmarked N.tst without N.txt", [] { WriteFile("5.tst", "old"); }, "  тема 5: 5.tst есть, а 5.txt нет\n", ""},
+      {"an unmarked N.tst without N.txt", [] { WriteFile("5.tst", Encoded("$1\r\n$2\r\n")); },
+       "  тема 5: 5.txt нет; 5.tst, вопросов 2\n", ""},
+      {"a file in UTF-8 with a byte-order mark, converted", [] { WriteFile("2.txt", "\xEF\xBB\xBF" + Topic2InUtf8); },
+       "  тема 2: 2.txt, вопросов 2, UTF-8; 2.tst актуален, перекодирован\n", ""},
+      {"a test.ini without its settings line", [] { WriteFile("test.ini", "0 0 2\r\n1 1 1\r\n&&&&&&&&&&"); },
+       "  строки установок $порядок$режим$время нет: тест возьмёт установки по умолчанию\n"
+       "  порядок вопросов: случайный (по умолчанию)\n"
+       "  режим: обучение с комментариями (по умолчанию)\n"
+       "  время: 45 мин. (по умолчанию)\n",
+       "  в test.ini нет строки установок $порядок$режим$время\n"},
+      {"a test.ini of garbage", [] { WriteFile("test.ini", "garbage\r\n\x01\x02\r\n"); },
+       "  строка 1 пропущена: в ней не прочесть ни темы, ни установок\n"
+       "  строка 2 пропущена: в ней не прочесть ни темы, ни установок\n",
+       "  в test.ini нет строки установок $порядок$режим$время\n  ни одна тема не отмечена\n"},
+      {"topic lines passed over, by their line numbers",
+       [] { WriteFile("test.ini", "0 0 2\r\n45 0 1\r\nabc\r\n$x\r\n1 1 1\r\n$1$1$30\r\n&&&&&&&&&&"); },
+       "  тема 2: вопросы с 2 по 2\n"
+       "  строка 2 пропущена: номер темы 45, а темы в файле от 0 до 41\n"
+       "  строка 3 пропущена: в ней не прочесть ни темы, ни установок\n"
+       "  строка 4 пропущена: в ней не прочесть ни темы, ни установок\n",
+       ""},
       {"an unmarked topic without N.tst", [] { WriteFile("7.txt", "$1\r\n"); },
        "  тема 7: 7.txt, вопросов 1, кодовая страница 866; 7.tst нет\n", ""},
   };
@@ -142,7 +184,10 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
     EXPECT_EQ(outcome.status, c.problems.empty() ? 0 : 1);
     EXPECT_EQ(Problems(outcome.report), c.problems) << outcome.report;
     EXPECT_NE(outcome.report.find(c.topicLine), std::string::npos) << outcome.report;
-    const std::string ending = c.problems.empty() ? "Курс готов к тесту.\n" : "Курс не готов к тесту: помех 1.\n";
+    const auto problemCount = std::count(c.problems.begin(), c.problems.end(), '\n');
+    const std::string ending = c.problems.empty()
+                                   ? "Курс готов к тесту.\n"
+                                   : "Курс не готов к тесту: помех " + std::to_string(problemCount) + ".\n";
     EXPECT_EQ(outcome.report.substr(outcome.report.size() - std::min(outcome.report.size(), ending.size())), ending);
     EXPECT_EQ(outcome.errors, "");
   }
@@ -158,16 +203,69 @@ TEST_F(CourseCheckTest, TheSettingsAreReadAsTheProgramReadsThemAndShownInWords) 
                                 "  режим: обучение без комментариев\n"
                                 "  время: 45 мин.\n"
                                 "  тема 1: случайных вопросов 3\n"
+                                "  строка 1 пропущена: в ней не прочесть ни темы, ни установок\n"
                                 "Курс готов"),
             std::string::npos)
       << outcome.report;
   EXPECT_EQ(outcome.status, 0);
 }
 
-TEST_F(CourseCheckTest, WithoutTestIniThereIsNoReportAndTheStatusIsTwo) {
+TEST_F(CourseCheckTest, WithoutTestIniTheTopicsAreReportedAndTheDefaultsStand) {
   WriteFile("1.txt", Topic1);
+  const Outcome outcome = Check();
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_NE(outcome.report.find("Темы курса:\n"
+                                "  тема 1: 1.txt, вопросов 3, кодовая страница 866; 1.tst нет\n"
+                                "Установки: test.ini нет, останутся установки по умолчанию, ни одна тема не отмечена:\n"
+                                "  порядок вопросов: случайный (по умолчанию)\n"
+                                "  режим: обучение с комментариями (по умолчанию)\n"
+                                "  время: 45 мин. (по умолчанию)\n"
+                                "Помешает тесту:\n"
+                                "  ни одна тема не отмечена\n"
+                                "Курс не готов к тесту: помех 1.\n"),
+            std::string::npos)
+      << outcome.report;
+}
+
+TEST_F(CourseCheckTest, ATestIniThatCannotBeOpenedGivesNoReportAndStatusTwo) {
+  WriteFile("1.txt", Topic1);
+  std::filesystem::create_directory("test.ini");
   const Outcome outcome = Check();
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.report, "");
-  EXPECT_EQ(outcome.errors, "testsetup: test.ini: не удалось открыть: No such file or directory\n");
+  EXPECT_EQ(outcome.errors, "testsetup: test.ini: не удалось открыть: не обычный файл\n");
+}
+
+// Files of several mebibytes go through in blocks: past the first mebibyte, which recognition
+// looks at, a twin is still compared to its last byte and the questions counted to the end.
+TEST_F(CourseCheckTest, FilesLargerThanAnyBufferAreComparedToTheirLastByte) {
+  const std::string question = "$Что такое рефлекс?\r\n 1) ответ организма\r\n 2) раздражитель\r\n 3) рецептор\r\n";
+  std::string utf8;
+  int questions = 0;
+  for (; utf8.size() < (3u << 20); ++questions) utf8 += question;
+  utf8 += "&\r\n$после конца\r\n";
+  const std::string cp866 = Utf8ToCp866(utf8);
+  std::string lastChanged = Encoded(cp866);
+  lastChanged.back() = static_cast<char>(lastChanged.back() + 1);
+  const std::string counted = "вопросов " + std::to_string(questions);
+  const struct {
+    const char* what;
+    std::string text, twin, topicLine;
+  } cases[] = {
+      {"as encoded", cp866, Encoded(cp866), counted + ", кодовая страница 866; 1.tst актуален\n"},
+      {"its last byte changed", cp866, lastChanged, counted + ", кодовая страница 866; 1.tst устарел\n"},
+      {"a byte longer", cp866, Encoded(cp866 + "x"), counted + ", кодовая страница 866; 1.tst устарел\n"},
+      {"a byte shorter", cp866, Encoded(cp866.substr(1)), counted + ", кодовая страница 866; 1.tst устарел\n"},
+      {"in UTF-8, converted", utf8, Encoded(cp866), counted + ", UTF-8; 1.tst актуален, перекодирован\n"},
+      {"in UTF-8, encoded as it is", utf8, Encoded(utf8), counted + ", UTF-8; 1.tst актуален\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("test.ini", "0 0 9\r\n$1$1$30\r\n&&&&&&&&&&");
+    WriteFile("1.txt", c.text);
+    WriteFile("1.tst", c.twin);
+    const Outcome outcome = Check();
+    EXPECT_NE(outcome.report.find("  тема 1: 1.txt, " + c.topicLine), std::string::npos) << outcome.report;
+  }
 }

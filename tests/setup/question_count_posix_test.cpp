@@ -8,7 +8,6 @@
 
 #include "setup/question_count.h"
 
-using namespace common;
 using namespace setup;
 
 namespace {
@@ -59,13 +58,12 @@ TEST(QuestionCountRead, AReadErrorEndsTheCountWithTheQuestionsReadBeforeIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FailingSource source{questions.substr(0, c.bytesBefore), "$after\r\n$after\r\n"};
-    DosTextReader reader;
-    reader.stream = ::fopencookie(&source, "rb", cookie_io_functions_t{ReadThenFail, nullptr, nullptr, nullptr});
-    ASSERT_NE(reader.stream, nullptr);
+    std::FILE* stream = ::fopencookie(&source, "rb", cookie_io_functions_t{ReadThenFail, nullptr, nullptr, nullptr});
+    ASSERT_NE(stream, nullptr);
     const auto questionsBefore = std::count(source.before.begin(), source.before.end(), '$');
-    EXPECT_EQ(CountQuestionsRead(reader, Always), questionsBefore);
-    EXPECT_TRUE(reader.failed);
+    EXPECT_EQ(CountQuestionsRead(stream, Always), questionsBefore);
+    EXPECT_TRUE(source.failed);
     EXPECT_EQ(source.given, 0u) << "read on after the failure";
-    CloseDosTextReader(reader);
+    std::fclose(stream);
   }
 }

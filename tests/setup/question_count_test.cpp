@@ -14,6 +14,12 @@ namespace {
 
 class QuestionCountTest : public CourseFolderFixture {};
 
+std::string Repeat(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 struct CountCase {
   const char* what;
   std::string file;
@@ -34,6 +40,9 @@ TEST_F(QuestionCountTest, CountsTheLinesThatBeginWithADollarSign) {
       {"the 80th character alone", "x" + line100.substr(1), 1},
       {"an end marker as the 80th character", std::string(79, 'x') + "&\r\n$a\r\n", 0},
       {"a CR does not take a place of the 79", std::string(78, '\r') + std::string(79, 'x') + "$\r\n", 1},
+      {"UTF-8 with a byte-order mark: the first line is a question", "\xEF\xBB\xBF$1\r\n$2\r\n", 2},
+      // 40 letters are 80 bytes in UTF-8 but 40 characters in code page 866: no second piece.
+      {"UTF-8: the pieces of the converted text", "$" + Repeat("я", 39) + "$1\r\n$2\r\n", 2},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -25,6 +25,10 @@ namespace {
 
 constexpr std::size_t BlockBytes = 128 * 1024;
 
+// The blocks of the question file and of its twin, kept from one topic to the next, so that a
+// course of many files takes its memory once.
+std::string TextBlock, TwinBlocks;
+
 // The name is taken, if only by a link that leads nowhere: such a file is there but cannot be read.
 bool Taken(const std::string& name) {
   std::error_code error;
@@ -32,11 +36,12 @@ bool Taken(const std::string& name) {
   return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
 }
 
-// Reads up to size bytes into bytes, which it resizes to what was read. False after a read error,
-// with errno set.
+// Reads up to size bytes more onto the end of bytes, which it resizes to what was read. False after
+// a read error, with errno set.
 bool ReadBlock(std::FILE* stream, std::string& bytes, std::size_t size) {
-  bytes.resize(size);
-  bytes.resize(std::fread(bytes.data(), 1, size, stream));
+  const std::size_t start = bytes.size();
+  bytes.resize(start + size);
+  bytes.resize(start + std::fread(bytes.data() + start, 1, size, stream));
   if (std::ferror(stream) == 0) return true;
   if (errno == 0) errno = EIO;
   return false;
@@ -50,9 +55,8 @@ using OpenFile = std::unique_ptr<std::FILE, ClosesFile>;
 // The decoded twin as far as a comparison has asked for it, from the first byte still needed on.
 struct TwinWindow {
   OpenFile stream;
-  std::string bytes;
+  std::string& bytes = TwinBlocks;
   std::uint64_t start = 0;  // the offset in the twin of bytes[0]
-  std::string block;
   bool ended = false;
   int error = 0;
 };
@@ -67,11 +71,11 @@ std::uint64_t WindowEnd(const TwinWindow& window) { return window.start + window
 
 void FillWindow(TwinWindow& window, std::uint64_t end) {
   while (WindowEnd(window) < end && !window.ended && window.error == 0) {
+    const std::size_t filled = window.bytes.size();
     errno = 0;
-    if (!ReadBlock(window.stream.get(), window.block, BlockBytes)) window.error = errno;
-    else if (window.block.size() < BlockBytes) window.ended = true;
-    DecodeTwinBytes(window.block.data(), window.block.size());
-    window.bytes += window.block;
+    if (!ReadBlock(window.stream.get(), window.bytes, BlockBytes)) window.error = errno;
+    else if (window.bytes.size() - filled < BlockBytes) window.ended = true;
+    DecodeTwinBytes(window.bytes.data() + filled, window.bytes.size() - filled);
   }
 }
 
@@ -102,7 +106,8 @@ void ReleaseWindow(TwinWindow& window, TwinMatch& asItIs, TwinMatch& converted) 
   std::uint64_t needed = WindowEnd(window);
   for (const TwinMatch* match : {&asItIs, &converted})
     if (match->equal) needed = std::min(needed, match->position);
-  window.bytes.erase(0, static_cast<std::size_t>(needed - window.start));
+  if (needed == WindowEnd(window)) window.bytes.clear();
+  else window.bytes.erase(0, static_cast<std::size_t>(needed - window.start));
   window.start = needed;
 }
 
@@ -138,27 +143,25 @@ TwinState CompareWithTwin(QuestionFileScan& scan) {
 
 // errno of a read error of the question file, 0 when it was read to its end.
 int ScanQuestionFile(TopicFiles& files, std::FILE* text) {
-  // The set is known once recognition has seen what it looks at; until then the blocks are kept.
-  std::string head, block;
+  // The set is known once recognition has seen what it looks at, read in one.
+  std::string& block = TextBlock;
+  block.clear();
   errno = 0;
-  while (head.size() < RecognitionBytes) {
-    if (!ReadBlock(text, block, BlockBytes)) return errno;
-    head += block;
-    if (block.size() < BlockBytes) break;
-  }
-  bool more = block.size() == BlockBytes;
+  if (!ReadBlock(text, block, RecognitionBytes)) return errno;
+  bool more = block.size() == RecognitionBytes;
   QuestionFileScan scan;
-  files.charset = RecogniseCharset(head);
+  scan.twin.bytes.clear();
+  files.charset = RecogniseCharset(block);
   StartQuestionText(scan.text, files.charset);
   scan.converted.equal = Converting(scan);
   if (files.hasTwin) {
     scan.twin.stream.reset(OpenInputFile(files.twinName.c_str()));
     if (scan.twin.stream == nullptr) scan.twin.error = errno;
   }
-  ScanBlock(scan, head);
-  head = std::string();
+  ScanBlock(scan, block);
   int error = 0;
   while (more) {
+    block.clear();
     if (!ReadBlock(text, block, BlockBytes)) {
       error = errno;
       break;
@@ -180,9 +183,10 @@ int CountDecodedTwin(TopicFiles& files) {
   const OpenFile twin(OpenInputFile(files.twinName.c_str()));
   if (twin == nullptr) return errno;
   QuestionTally tally;
-  std::string block;
+  std::string& block = TextBlock;
   errno = 0;
   do {
+    block.clear();
     if (!ReadBlock(twin.get(), block, BlockBytes)) return errno;
     DecodeTwinBytes(block.data(), block.size());
     TallyQuestions(tally, block);

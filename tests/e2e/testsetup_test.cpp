@@ -113,6 +113,22 @@ TEST_P(TestsetupMouseOnTerminal, AWholeSessionByClicks) {
 INSTANTIATE_TEST_SUITE_P(Mouse, TestsetupMouseOnTerminal, ::testing::ValuesIn(TerminalProfiles()),
                          [](const auto& info) { return ProfileTestName(info.param); });
 
+// In a window larger than the screen, clicks right of it or below it do nothing (the title screen
+// would take any click on it as its key), those on it count.
+TEST(TestsetupMouse, InALargerWindowClicksOutsideTheScreenDoNothing) {
+  ScratchDirectory directory;
+  TerminalRun run(TerminalProfiles().front(), {.rows = 31, .columns = 101});
+  ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
+  ASSERT_TRUE(run.Click(95, 12));
+  ASSERT_TRUE(run.Click(40, 30));
+  EXPECT_TRUE(ShowsGolden(run, "setup_title", {1, 2, 80, 25}));
+  ASSERT_TRUE(run.Click(40, 12));
+  ASSERT_TRUE(ShowsMainMenu(run, 1));
+  ASSERT_TRUE(run.Send(Key::Esc));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_TRUE(LeftCleanly(run));
+}
+
 // Whichever way the program ends, the terminal no longer reports the mouse afterwards.
 TEST(TestsetupMouse, ReportingIsOffAfterEscCtrlCAndSigterm) {
   for (const char* way : {"Esc", "Ctrl+C", "SIGTERM"}) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,46 @@ TEST(TestsetupMouse, NoMouseNeverTurnsItOn) {
     ASSERT_TRUE(run.AwaitExit());
     EXPECT_FALSE(run.Terminal().MouseEverReported());
   }
+}
+
+// The save is on the disk when it says so: after the rename of the new file over test.ini its
+// folder is flushed, or a power cut could still undo the rename. strace, attached to the running
+// program, shows its system calls; the flush of the folder is an fsync after the rename.
+TEST(TestsetupSave, FlushesTheFolderAfterTheRename) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+  ScratchDirectory directory, logs;
+  directory.Write("test.ini", "$1$1$30\r\n&&&&&&&&&&");
+  TerminalRun run(TerminalProfiles().front());
+  ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
+  const std::string pid = std::to_string(run.Program().Pid());
+  LaunchedProgram tracer;
+  std::string error;
+  ASSERT_TRUE(tracer.Start({.command = {"/usr/bin/strace", "-o", logs.Path() + "/strace.log", "-e",
+                                        "trace=rename,renameat,renameat2,fsync", "-p", pid},
+                            .input = Stream::Null,
+                            .output = Stream::Null,
+                            .errors = Stream::Null},
+                           error))
+      << error;
+  // Attached once the program's status names a tracer.
+  const auto attachDeadline = Clock::now() + std::chrono::seconds(5);
+  const auto traced = [&pid] {
+    std::ifstream status("/proc/" + pid + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("TracerPid:")) return line != "TracerPid:\t0";
+    return false;
+  };
+  while (!traced() && Clock::now() < attachDeadline) ::usleep(10'000);
+  ASSERT_TRUE(traced());
+  for (const Key key : {Key::Enter, Key::Down, Key::Down, Key::Down, Key::Down, Key::Enter})
+    ASSERT_TRUE(run.Press(key));
+  ASSERT_TRUE(run.Send(Key::Esc));
+  ASSERT_TRUE(run.AwaitExit());
+  ASSERT_TRUE(tracer.AwaitExitOrKill(Clock::now() + std::chrono::seconds(5)));
+  const std::string calls = logs.Read("strace.log");
+  const std::size_t rename = calls.rfind("test.ini\")");
+  ASSERT_NE(rename, std::string::npos) << calls;
+  EXPECT_NE(calls.find("fsync(", rename), std::string::npos) << calls;
 }
 
 // Under a file-size limit too small for test.ini, as a shell's ulimit -f leaves it, a save fails

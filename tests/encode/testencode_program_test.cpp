@@ -122,6 +122,32 @@ TEST_F(TestencodeProgram, AFileLargerThanItsMemoryIsConvertedWholeAndTheRestGoOn
   EXPECT_EQ(directory.Read("2.tst"), Negated("$small"));
 }
 
+// The encoded files are on the disk when the encoder ends, so that a stick pulled out then holds
+// them: one flush of the filesystem after the last rename. The system calls are watched with
+// strace.
+TEST_F(TestencodeProgram, FlushesTheFilesystemAfterTheLastRename) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+  WriteSampleTopics();
+  ScratchDirectory logs;
+  const std::string log = logs.Path() + "/strace.log";
+  ProgramLaunch program = Testencode(directory.Path());
+  program.command = {"/usr/bin/strace", "-f", "-o", log, "-e", "trace=rename,renameat,renameat2,syncfs",
+                     TESTENCODE_PATH};
+  program.environment.push_back("ASAN_OPTIONS=detect_leaks=0");  // LeakSanitizer cannot run under strace
+  program.output = Stream::Pipe;
+  program.errors = Stream::Pipe;
+  LaunchedProgram run;
+  std::string error;
+  ASSERT_TRUE(run.Start(program, error)) << error;
+  ASSERT_TRUE(run.AwaitExitOrKill(Clock::now() + std::chrono::seconds(10)));
+  EXPECT_EQ(run.Status().code, 0) << run.Errors();
+  ExpectSampleTopicsEncoded();
+  const std::string calls = logs.Read("strace.log");
+  const std::size_t lastRename = calls.rfind("10.tst\"");
+  ASSERT_NE(lastRename, std::string::npos) << calls;
+  EXPECT_NE(calls.find("syncfs(", lastRename), std::string::npos) << calls;
+}
+
 TEST_F(TestencodeProgram, ThroughAPipeItWritesTheBannerInUtf8AndOneNameALine) {
   WriteSampleTopics();
   const Outcome outcome = RunTestencode(directory.Path(), Launch{});

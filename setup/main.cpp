@@ -19,8 +19,9 @@ const common::ProgramOption Options[] = {
     {"--check", false,
      "  --check    without the screen, report whether the course in the current\n"
      "             directory is ready for the test: exit status 0 when it is, 1 when\n"
-     "             something will go wrong in the test, 2 when test.ini or the\n"
-     "             directory cannot be read\n"},
+     "             something will go wrong in the test (a missing test.ini too), 2\n"
+     "             when test.ini is there but cannot be read, or the directory\n"
+     "             cannot be read\n"},
     {"--no-mouse", false,
      "  --no-mouse without the mouse: clicks are left to the terminal or the\n"
      "             console window, to select text (also when TESTSETUP_NO_MOUSE is\n"

@@ -122,6 +122,28 @@ TEST(CourseCheck, TheEncodedSampleCourseIsReadyAndAnEditedQuestionFileIsNamed) {
   EXPECT_EQ(edited.errors, "");
 }
 
+// The sample course as it stands on a student's PC: test.ini and the encoded twins, no question
+// file. Each marked topic is checked against the questions of its twin.
+TEST(CourseCheck, TheEncodedSampleCourseWithoutItsQuestionFilesIsReadyWhereTheRangesFit) {
+  test_support::ScratchDirectory course;
+  course.CopyFrom(EXAMPLES_DIR "/course");
+  course.Write("test.ini", "0 0 5\r\n3 0 3\r\n$1$2$45\r\n&&&&&&&&&&");
+  ASSERT_EQ(RunIn(course.Path(), TESTENCODE_PATH, {}).status, 0);
+  for (const std::string& name : course.Names())
+    if (name.ends_with(".txt")) std::filesystem::remove(course / name);
+
+  const ProgramRun ready = RunIn(course.Path(), TESTSETUP_PATH, {"--check"});
+  EXPECT_EQ(ready.status, 0) << ready.out << ready.errors;
+  EXPECT_NE(ready.out.find("  тема 4: 4.txt нет; 4.tst, вопросов 4\n"), std::string::npos) << ready.out;
+  EXPECT_NE(ready.out.find("\nКурс готов к тесту.\n"), std::string::npos) << ready.out;
+
+  course.Write("test.ini", "0 0 5\r\n3 0 4\r\n$1$2$45\r\n&&&&&&&&&&");
+  const ProgramRun past = RunIn(course.Path(), TESTSETUP_PATH, {"--check"});
+  EXPECT_EQ(past.status, 1);
+  EXPECT_NE(past.out.find("Помешает тесту:\n  тема 4: последний вопрос 5, а в 4.tst вопросов 4\n"), std::string::npos)
+      << past.out;
+}
+
 // Question files larger than the memory the program may take: testsetup --check reads them in
 // blocks and reports on them as on any other.
 TEST(CourseCheck, FilesLargerThanTheAddressSpaceAreCheckedToTheirEnd) {

@@ -1,6 +1,8 @@
-// Replacements where Unix decides: special files, symbolic links, modes, a full disk.
+// Replacements where Unix decides: special files, symbolic links, modes, owners, a full disk.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -143,5 +145,36 @@ TEST_F(FileReplacementTest, TheOldFilesOwnerAndGroupAreKept) {
   EXPECT_EQ(status.st_uid, 1001u);
   EXPECT_EQ(status.st_gid, 3000u);
   EXPECT_EQ(status.st_mode & 07777, 0664u);
+  EXPECT_EQ(Content(), "new");
+}
+
+// Another member of a shared folder's group may not give the file to its owner, but keeps it in
+// the group, so that the owner's next save is not refused. Run in a child that becomes that
+// member.
+TEST_F(FileReplacementTest, AnotherMemberOfTheGroupKeepsTheFileInTheGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can play two users of one group";
+  std::ofstream(target, std::ios::binary) << "old";
+  ASSERT_EQ(::chown(target.c_str(), 1001, 3000), 0);
+  ::chmod(target.c_str(), 0664);
+  ASSERT_EQ(::chown(directory.c_str(), 0, 3000), 0);
+  ::chmod(directory.c_str(), 0775);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const gid_t group = 3000;
+    FileReplacement replacement;
+    const bool saved = ::setgroups(1, &group) == 0 && ::setgid(1002) == 0 && ::setuid(1002) == 0 &&
+                       BeginFileReplacement(replacement, target) && std::fputs("new", replacement.stream) >= 0 &&
+                       FinishFileReplacement(replacement);
+    ::_exit(saved ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save as the other member failed";
+  struct stat after {};
+  ASSERT_EQ(::stat(target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 1002u);
+  EXPECT_EQ(after.st_gid, 3000u);
+  EXPECT_EQ(after.st_mode & 07777, 0664u);
   EXPECT_EQ(Content(), "new");
 }

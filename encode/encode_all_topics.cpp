@@ -15,6 +15,7 @@
 #include "common/text/charset_conversion.h"
 #include "common/text/charset_recogniser.h"
 #include "common/text/cp866.h"
+#include "common/text/russian_plural.h"
 #include "common/topic_catalogue.h"
 #include "encode/file_encoding.h"
 
@@ -71,6 +72,15 @@ bool ReplaceEncodedFile(const Run& run, const char* inputName, const char* outpu
   return true;
 }
 
+// What is said of a file whose set the recogniser cannot tell surely.
+std::string UncertainText(Charset likeliest) {
+  return std::string(cp866<"набор знаков не определён уверенно, ближе всего ">) + CharsetName(likeliest);
+}
+
+std::string TellTheSet(Charset likeliest) {
+  return std::string(cp866<". Укажите набор: testencode --from=">) + CharsetOptionName(likeliest);
+}
+
 // The bytes as they are; a file that looks like another set is encoded all the same, and said.
 bool EncodeTopicAsItIs(const Run& run, std::FILE* input, const char* inputName, const char* outputName) {
   const EncoderOutput& output = run.output;
@@ -80,7 +90,11 @@ bool EncodeTopicAsItIs(const Run& run, std::FILE* input, const char* inputName, 
   if (!ReplaceEncodedFile(run, inputName, outputName,
                           [&](std::FILE* stream) { return EncodeFile(stream, input, run.buffer, &recogniser); }))
     return false;
-  if (const Charset charset = RecognisedCharset(recogniser); charset != Charset::Cp866)
+  // A file taken for code page 866, if not surely (bytes of no text), is what it is said to be.
+  const CharsetRecognition recognition = RecognisedCharset(recogniser);
+  if (const Charset charset = recognition.charset; charset != Charset::Cp866 && !recognition.certain)
+    Report(output, inputName, UncertainText(charset) + TellTheSet(charset));
+  else if (charset != Charset::Cp866)
     Report(
         output, inputName,
         std::string(cp866<"похоже на ">) + CharsetName(charset) +
@@ -96,6 +110,10 @@ std::string NoteText(const ConversionNote& note, Charset from) {
   char text[160];
   switch (note.kind) {
     case ConversionNote::Kind::Replaced:
+      if (note.character == 0x00A0) {
+        std::snprintf(text, sizeof text, cp866<"строка %zu: неразрывный пробел заменён пробелом">, note.line);
+        break;
+      }
       std::snprintf(text, sizeof text, cp866<"строка %zu: U+%04X заменён на %s">, note.line,
                     static_cast<unsigned>(note.character), note.replacement);
       break;
@@ -116,7 +134,9 @@ void ReportNotes(const EncoderOutput& output, const char* inputName, const Cp866
   for (const ConversionNote& note : converter.notes) Report(output, inputName, NoteText(note, converter.from));
   if (converter.noteCount > converter.notes.size()) {
     char more[80];
-    std::snprintf(more, sizeof more, cp866<"и ещё %zu таких мест">, converter.noteCount - converter.notes.size());
+    const std::size_t rest = converter.noteCount - converter.notes.size();
+    std::snprintf(more, sizeof more, cp866<"и ещё %zu %s">, rest,
+                  RussianPlural(rest, cp866<"такое место">, cp866<"таких места">, cp866<"таких мест">));
     Report(output, inputName, more);
   }
 }
@@ -137,7 +157,16 @@ bool EncodeTopicConverted(const Run& run, const SourceCharset& source, std::FILE
       ReportFailure(output, inputName, ReadFailure, errno);
       return false;
     }
-    converter.from = RecognisedCharset(recogniser);
+    const CharsetRecognition recognition = RecognisedCharset(recogniser);
+    if (!recognition.certain) {
+      // A guess would as likely give the test garbage as the file's text.
+      ShowFileName(output, inputName);
+      Report(output, inputName,
+             UncertainText(recognition.charset) + cp866<"; не закодирован, "> + outputName + cp866<" не изменён"> +
+                 TellTheSet(recognition.charset));
+      return false;
+    }
+    converter.from = recognition.charset;
   }
   if (converter.from == Charset::Cp866) {
     ShowFileName(output, inputName);
@@ -171,6 +200,14 @@ bool ParseSourceCharset(std::string_view name, SourceCharset& source) {
       {"koi8-r", false, Charset::Koi8r},
       {"cp866", false, Charset::Cp866},
       {"ibm866", false, Charset::Cp866},
+      {"utf-16le", false, Charset::Utf16Le},
+      {"utf-16be", false, Charset::Utf16Be},
+      {"iso-8859-5", false, Charset::Iso88595},
+      {"iso8859-5", false, Charset::Iso88595},
+      {"mac-cyrillic", false, Charset::MacCyrillic},
+      {"maccyrillic", false, Charset::MacCyrillic},
+      {"x-mac-cyrillic", false, Charset::MacCyrillic},
+      {"cp10007", false, Charset::MacCyrillic},
   };
   for (const auto& known : names) {
     if (!SameButForAsciiCase(name, known.name)) continue;

@@ -12,8 +12,9 @@ namespace {
 const common::ProgramOption Options[] = {
     {"--from", true,
      "  --from=SET convert each N.txt to code page 866 first, from SET: auto (the set\n"
-     "             each file is recognised as), utf-8, cp1251, koi8-r or cp866; N.txt\n"
-     "             itself is never changed\n"},
+     "             each file is recognised as; a file it cannot tell surely is not\n"
+     "             encoded), utf-8, cp1251, koi8-r, utf-16le, utf-16be, iso-8859-5,\n"
+     "             mac-cyrillic or cp866; N.txt itself is never changed\n"},
 };
 
 }  // namespace
@@ -21,8 +22,9 @@ const common::ProgramOption Options[] = {
 int main(int argc, char** argv) {
   const std::string summary = std::string(
                                   "Encodes every question file N.txt of the current directory into N.tst.\n"
-                                  "A file that looks like UTF-8, Windows-1251 or KOI8-R rather than code\n"
-                                  "page 866 is encoded as it is and named on standard error.\n"
+                                  "A file that looks like another set than code page 866 (UTF-8, UTF-16,\n"
+                                  "Windows-1251, KOI8-R, ISO-8859-5, Mac Cyrillic), or whose set cannot be\n"
+                                  "told surely, is encoded as it is and named on standard error.\n"
                                   "Exit status 0 when every N.txt was encoded, 1 otherwise.\n") +
                               common::RedirectedOutputCharset;
   const common::ProgramAbout about{"testencode", "physiotest", PROGRAM_VERSION, summary.c_str(), Options};

@@ -77,7 +77,7 @@ std::optional<std::int16_t> CountQuestionsRead(std::FILE* stream, KeepCounting k
     if (more && !keepCounting()) return std::nullopt;
   }
   QuestionText text;
-  StartQuestionText(text, RecogniseCharset(block));
+  StartQuestionText(text, RecogniseCharset(block).charset);
   QuestionTally tally;
   TallyQuestions(tally, QuestionTextOf(text, block));
   while (more && !tally.ended) {
@@ -104,7 +104,7 @@ std::int16_t CountQuestions(std::int16_t topic) { return CountQuestions(topic, T
 
 std::int16_t CountQuestionsIn(std::string_view bytes) {
   QuestionText text;
-  StartQuestionText(text, RecogniseCharset(bytes));
+  StartQuestionText(text, RecogniseCharset(bytes).charset);
   QuestionTally tally;
   TallyQuestions(tally, QuestionTextOf(text, bytes));
   TallyQuestions(tally, FinishQuestionText(text));

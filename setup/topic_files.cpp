@@ -151,7 +151,7 @@ int ScanQuestionFile(TopicFiles& files, std::FILE* text) {
   bool more = block.size() == RecognitionBytes;
   QuestionFileScan scan;
   scan.twin.bytes.clear();
-  files.charset = RecogniseCharset(block);
+  files.charset = RecogniseCharset(block).charset;
   StartQuestionText(scan.text, files.charset);
   scan.converted.equal = Converting(scan);
   if (files.hasTwin) {

@@ -108,6 +108,28 @@ const char* CharsetName(Charset charset) {
   return cp866<"кодовая страница 866">;
 }
 
+const char* CharsetOptionName(Charset charset) {
+  switch (charset) {
+    case Charset::Utf8:
+      return "utf-8";
+    case Charset::Windows1251:
+      return "windows-1251";
+    case Charset::Koi8r:
+      return "koi8-r";
+    case Charset::Utf16Le:
+      return "utf-16le";
+    case Charset::Utf16Be:
+      return "utf-16be";
+    case Charset::Iso88595:
+      return "iso-8859-5";
+    case Charset::MacCyrillic:
+      return "mac-cyrillic";
+    case Charset::Cp866:
+      break;
+  }
+  return "cp866";
+}
+
 bool IsSingleByte(Charset charset) {
   return charset != Charset::Utf8 && charset != Charset::Utf16Le && charset != Charset::Utf16Be;
 }

@@ -12,6 +12,10 @@ enum class Charset { Cp866, Utf8, Windows1251, Koi8r, Utf16Le, Utf16Be, Iso88595
 // "UTF-16 LE", "UTF-16 BE", "ISO-8859-5", "Mac Cyrillic", "кодовая страница 866".
 const char* CharsetName(Charset charset);
 
+// The name testencode's --from= takes for the set: "utf-8", "windows-1251", "koi8-r",
+// "utf-16le", "utf-16be", "iso-8859-5", "mac-cyrillic", "cp866".
+const char* CharsetOptionName(Charset charset);
+
 // Whether each character of the set is one byte.
 bool IsSingleByte(Charset charset);
 

@@ -1,7 +1,6 @@
 #include "common/text/charset_conversion.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "common/text/cp866.h"
 
@@ -189,11 +188,9 @@ std::size_t ConvertText(Cp866Converter& c, std::string_view text, bool final, st
   return at;
 }
 
-// A character is cut only when fewer bytes than its longest form remain, so what is kept always
-// fits; the bound says so to the compiler too.
 void Keep(Cp866Converter& c, std::string_view bytes) {
-  c.pendingCount = std::min(bytes.size(), sizeof c.pending);
-  std::memcpy(c.pending, bytes.data(), c.pendingCount);
+  std::copy(bytes.begin(), bytes.end(), c.pending);
+  c.pendingCount = bytes.size();
 }
 
 }  // namespace

@@ -6,16 +6,33 @@ namespace common {
 
 namespace {
 
-constexpr Charset SingleByteSets[3] = {Charset::Windows1251, Charset::Koi8r, Charset::Cp866};
+constexpr Charset SingleByteSets[] = {Charset::Cp866, Charset::Windows1251, Charset::Koi8r, Charset::Iso88595,
+                                      Charset::MacCyrillic};
+constexpr std::size_t SetCount = std::size(SingleByteSets);
 
-// Twice the binary logarithm of each small letter's share, in thousandths, of Russian text, а to
-// я; ё, which print mostly spells е, is as rare as ъ.
+// Twice the binary logarithm of each letter's share, in thousandths, of Russian text, а to я;
+// ё, which print mostly spells е, is a few in a thousand where it is written at all.
 constexpr int LetterWeights[32] = {13, 8,  11, 8, 10, 13, 6, 8, 12, 7, 10, 11, 10, 12, 14, 10,
                                    11, 12, 12, 9, 3,  7,  5, 8, 6,  4, -3, 8,  8,  3,  5,  9};
-constexpr int RareLetterWeight = -3;
-constexpr int CapitalPenalty = 6;        // capitals are a few letters in a hundred
+constexpr int RareLetterWeight = 3;
 constexpr int ForeignLetterWeight = -8;  // the Cyrillic letters of other languages
-constexpr int StrangeWeight = -20;       // box drawing, symbols, bytes the set lacks
+constexpr int TypographyWeight = 3;      // quotation marks, dashes, the ellipsis
+constexpr int BoxWeight = -2;            // box drawing, which only a table has
+constexpr int StrangeWeight = -20;       // symbols, bytes the set lacks
+// A capital right after a small letter is a slip of the keyboard, or another set's letters.
+constexpr int CaseSlipWeight = -20;
+constexpr int MisplacedSignWeight = -8;  // ь, ъ or ы at the start of a word or after a vowel
+constexpr int BoxBesideLetterWeight = -6;
+constexpr int BoxLineWeight = 10;  // ──── or ════
+constexpr int LetterRunWeight = -12;
+// Between spaces or signs: a dash often; a capital seldom (a word of one capital letter), and a
+// small letter only where it is a word of its own (в, к, с, у, а, и, о, я).
+constexpr int LoneLetterWeight = -10;
+constexpr int LoneDashWeight = 10;
+constexpr int BoxRunWeight = 8;
+constexpr int MinimumMargin = 10;
+
+enum class Kind { Ascii, Small, Capital, Foreign, Typography, Box, Strange };
 
 bool IsTypography(char32_t c) {
   switch (c) {
@@ -41,18 +58,87 @@ bool IsTypography(char32_t c) {
   }
 }
 
-using WeightTable = std::array<std::array<signed char, 128>, 3>;
+Kind KindOf(char32_t c) {
+  if (c < 0x80) return Kind::Ascii;
+  if ((c >= 0x0430 && c <= 0x044F) || c == 0x0451) return Kind::Small;
+  if ((c >= 0x0410 && c <= 0x042F) || c == 0x0401) return Kind::Capital;
+  if (c >= 0x0400 && c <= 0x04FF) return Kind::Foreign;
+  if (IsTypography(c)) return Kind::Typography;
+  if (c >= 0x2500 && c <= 0x25A0) return Kind::Box;
+  return Kind::Strange;
+}
 
-const WeightTable& Weights() {
-  static const WeightTable weights = [] {
-    WeightTable table{};
-    for (std::size_t set = 0; set < 3; ++set)
-      for (std::size_t byte = 0x80; byte < 0x100; ++byte)
-        table[set][byte - 0x80] = static_cast<signed char>(
-            RussianTextWeight(SingleByteCharacter(SingleByteSets[set], static_cast<unsigned char>(byte))));
-    return table;
+bool IsLetter(Kind kind) { return kind == Kind::Small || kind == Kind::Capital; }
+
+// The small letter of a Russian letter.
+char32_t Small(char32_t c) {
+  if (c == 0x0401) return 0x0451;
+  return c >= 0x0410 && c <= 0x042F ? c + 0x20 : c;
+}
+
+bool IsVowel(char32_t c) {
+  switch (Small(c)) {
+    case U'а':
+    case U'е':
+    case U'ё':
+    case U'и':
+    case U'о':
+    case U'у':
+    case U'ы':
+    case U'э':
+    case U'ю':
+    case U'я':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsSign(char32_t c) {
+  const char32_t small = Small(c);
+  return small == U'ь' || small == U'ъ' || small == U'ы';
+}
+
+// The character of a pair symbol in a set; ASCII as a space.
+char32_t SymbolCharacter(Charset set, std::size_t symbol) {
+  return symbol == AsciiSymbol ? U' ' : SingleByteCharacter(set, static_cast<unsigned char>(symbol + 0x80));
+}
+
+struct SetTables {
+  std::array<char32_t, PairSymbols> characters;
+  std::array<signed char, 128> weights, runWeights, loneWeights;
+  std::array<signed char, PairSymbols * PairSymbols> pairWeights;
+  std::array<bool, 128> outOfPlace, letters;
+  std::array<bool, PairSymbols * PairSymbols> pairsOutOfPlace;
+};
+
+using Tables = std::array<SetTables, SetCount>;
+
+const Tables& WeightTables() {
+  static const Tables tables = [] {
+    Tables all{};
+    for (std::size_t set = 0; set < SetCount; ++set) {
+      SetTables& t = all[set];
+      for (std::size_t symbol = 0; symbol < PairSymbols; ++symbol)
+        t.characters[symbol] = SymbolCharacter(SingleByteSets[set], symbol);
+      for (std::size_t byte = 0; byte < 128; ++byte) {
+        const char32_t c = t.characters[byte];
+        t.weights[byte] = static_cast<signed char>(RussianTextWeight(c));
+        t.runWeights[byte] = static_cast<signed char>(RussianRunWeight(c));
+        t.loneWeights[byte] = static_cast<signed char>(RussianLoneWeight(c));
+        t.outOfPlace[byte] = OutOfPlace(c);
+        t.letters[byte] = IsLetter(KindOf(c));
+      }
+      for (std::size_t before = 0; before < PairSymbols; ++before)
+        for (std::size_t symbol = 0; symbol < PairSymbols; ++symbol) {
+          const std::size_t pair = before * PairSymbols + symbol;
+          t.pairWeights[pair] = static_cast<signed char>(RussianPairWeight(t.characters[before], t.characters[symbol]));
+          t.pairsOutOfPlace[pair] = OutOfPlace(t.characters[before], t.characters[symbol]);
+        }
+    }
+    return all;
   }();
-  return weights;
+  return tables;
 }
 
 void StartUtf8Sequence(CharsetRecogniser& r, unsigned char lead) {
@@ -117,54 +203,211 @@ void FollowUtf8(CharsetRecogniser& r, std::string_view bytes) {
   }
 }
 
+void CountBytes(CharsetRecogniser& r, std::string_view bytes) {
+  std::size_t last = r.lastSymbol;
+  int before = r.lastBytes[1], previous = r.lastBytes[0];
+  std::size_t parity = r.bytesSeen & 1;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    ++r.byteCounts[parity][byte];
+    parity ^= 1;
+    if (byte < 0x80) {
+      if (last != AsciiSymbol) ++r.pairCounts[last * PairSymbols + AsciiSymbol];
+      last = AsciiSymbol;
+    } else {
+      const std::size_t symbol = byte - 0x80u;
+      ++r.pairCounts[last * PairSymbols + symbol];
+      last = symbol;
+      if (byte == previous && byte == before) ++r.runCounts[symbol];
+    }
+    if (byte < 0x80 && previous >= 0x80 && before < 0x80) ++r.loneCounts[previous - 0x80];
+    before = previous;
+    previous = byte;
+  }
+  r.lastSymbol = last;
+  r.lastBytes[0] = previous;
+  r.lastBytes[1] = before;
+}
+
+// UTF-16 by its byte-order mark or, without one, by the high bytes of its units, at the odd places
+// of little-endian and the even of big-endian: in Russian and ASCII text most of them 0x00 or 0x04
+// (Cyrillic), with zeros among them, nearly all the rest 0x20 to 0x25 (punctuation, signs, box
+// drawing); and hardly any zero among the low bytes.
+bool LooksLikeUtf16(const CharsetRecogniser& r, std::size_t highPlace) {
+  const std::array<std::uint32_t, 256>& high = r.byteCounts[highPlace];
+  const std::array<std::uint32_t, 256>& low = r.byteCounts[highPlace ^ 1];
+  std::uint64_t highTotal = 0, lowTotal = 0;
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    highTotal += high[byte];
+    lowTotal += low[byte];
+  }
+  const std::uint64_t letters = std::uint64_t{high[0]} + high[4];
+  std::uint64_t signs = 0;
+  for (std::size_t byte = 0x20; byte <= 0x25; ++byte) signs += high[byte];
+  return highTotal >= 1 && high[0] * std::uint64_t{20} >= highTotal && letters * 2 > highTotal &&
+         (letters + signs) * 20 >= highTotal * 19 && std::uint64_t{low[0]} * 4 < lowTotal;
+}
+
+struct Reading {
+  std::int64_t score = 0;
+  std::uint64_t letters = 0, outOfPlace = 0;
+};
+
+Reading Read(const CharsetRecogniser& r, const SetTables& t, const std::array<std::uint32_t, 128>& counts) {
+  Reading reading;
+  for (std::size_t byte = 0; byte < 128; ++byte) {
+    if (counts[byte] == 0) continue;
+    reading.score += std::int64_t{counts[byte]} * t.weights[byte] +
+                     std::int64_t{r.runCounts[byte]} * t.runWeights[byte] +
+                     std::int64_t{r.loneCounts[byte]} * t.loneWeights[byte];
+    if (t.letters[byte]) reading.letters += counts[byte];
+    if (t.outOfPlace[byte]) reading.outOfPlace += counts[byte];
+  }
+  // Only the pairs of symbols that occur at all: a question file has some seventy.
+  std::size_t present[PairSymbols];
+  std::size_t presentCount = 0;
+  for (std::size_t symbol = 0; symbol < 128; ++symbol)
+    if (counts[symbol] != 0) present[presentCount++] = symbol;
+  present[presentCount++] = AsciiSymbol;
+  for (std::size_t i = 0; i < presentCount; ++i)
+    for (std::size_t j = 0; j < presentCount; ++j) {
+      const std::size_t pair = present[i] * PairSymbols + present[j];
+      if (const std::uint32_t count = r.pairCounts[pair]; count != 0) {
+        reading.score += std::int64_t{count} * t.pairWeights[pair];
+        if (t.pairsOutOfPlace[pair]) reading.outOfPlace += count;
+      }
+    }
+  return reading;
+}
+
+// The bytes of the file that two sets read as different characters.
+std::int64_t DifferentlyRead(const SetTables& a, const SetTables& b, const std::array<std::uint32_t, 128>& counts) {
+  std::int64_t bytes = 0;
+  for (std::size_t byte = 0; byte < 128; ++byte)
+    if (a.characters[byte] != b.characters[byte]) bytes += counts[byte];
+  return bytes;
+}
+
 }  // namespace
 
 int RussianTextWeight(char32_t c) {
-  if (c >= 0x0430 && c <= 0x044F) return LetterWeights[c - 0x0430];
-  if (c >= 0x0410 && c <= 0x042F) return LetterWeights[c - 0x0410] - CapitalPenalty;
-  if (c == 0x0451) return RareLetterWeight;
-  if (c == 0x0401) return RareLetterWeight - CapitalPenalty;
-  if (c >= 0x0400 && c <= 0x04FF) return ForeignLetterWeight;
-  if (IsTypography(c)) return 0;
+  switch (KindOf(c)) {
+    case Kind::Small:
+    case Kind::Capital:
+      // Capitals weigh as small letters: text typed with Caps Lock is text all the same; the
+      // pairs tell where they stand.
+      return Small(c) == U'ё' ? RareLetterWeight : LetterWeights[Small(c) - 0x0430];
+    case Kind::Foreign:
+      return ForeignLetterWeight;
+    case Kind::Box:
+      return BoxWeight;
+    case Kind::Typography:
+      return TypographyWeight;
+    case Kind::Ascii:
+      return 0;
+    case Kind::Strange:
+      break;
+  }
   return StrangeWeight;
+}
+
+int RussianPairWeight(char32_t before, char32_t c) {
+  const Kind kindBefore = KindOf(before), kind = KindOf(c);
+  int weight = 0;
+  if (kindBefore == Kind::Small && kind == Kind::Capital) weight += CaseSlipWeight;
+  if (IsLetter(kind) && IsSign(c) && (!IsLetter(kindBefore) || IsVowel(before))) weight += MisplacedSignWeight;
+  if ((kindBefore == Kind::Box && IsLetter(kind)) || (IsLetter(kindBefore) && kind == Kind::Box))
+    weight += BoxBesideLetterWeight;
+  if (kind == Kind::Box && before == c) weight += BoxLineWeight;
+  return weight;
+}
+
+int RussianRunWeight(char32_t c) {
+  const Kind kind = KindOf(c);
+  return IsLetter(kind) ? LetterRunWeight : kind == Kind::Box ? BoxRunWeight : 0;
+}
+
+int RussianLoneWeight(char32_t c) {
+  if (KindOf(c) == Kind::Capital) return LoneLetterWeight;
+  if (KindOf(c) == Kind::Small) {
+    switch (c) {
+      case U'а':
+      case U'в':
+      case U'и':
+      case U'к':
+      case U'о':
+      case U'с':
+      case U'у':
+      case U'я':
+        return 0;
+      default:
+        return LoneLetterWeight;
+    }
+  }
+  return c == 0x2013 || c == 0x2014 ? LoneDashWeight : 0;
+}
+
+bool OutOfPlace(char32_t c) {
+  const Kind kind = KindOf(c);
+  return kind == Kind::Strange || kind == Kind::Foreign;
+}
+
+bool OutOfPlace(char32_t before, char32_t c) {
+  const Kind kindBefore = KindOf(before), kind = KindOf(c);
+  return (kindBefore == Kind::Small && kind == Kind::Capital) || (kindBefore == Kind::Box && IsLetter(kind)) ||
+         (IsLetter(kindBefore) && kind == Kind::Box);
 }
 
 void FeedCharsetRecogniser(CharsetRecogniser& r, std::string_view bytes) {
   bytes = bytes.substr(0, RecognitionBytes - r.bytesSeen);
   for (std::size_t i = 0; i < bytes.size() && r.bytesSeen + i < 3; ++i)
     r.first[r.bytesSeen + i] = static_cast<unsigned char>(bytes[i]);
-  for (const char byte : bytes) ++r.byteCounts[static_cast<unsigned char>(byte)];
+  CountBytes(r, bytes);
   if (r.utf8Possible) FollowUtf8(r, bytes);
   r.bytesSeen += bytes.size();
 }
 
-Charset RecognisedCharset(const CharsetRecogniser& r) {
-  if (r.bytesSeen >= 3 && std::string_view(reinterpret_cast<const char*>(r.first), 3) == Utf8ByteOrderMark)
-    return Charset::Utf8;
-  const WeightTable& weights = Weights();
+CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
+  const std::string_view first(reinterpret_cast<const char*>(r.first), std::min<std::size_t>(r.bytesSeen, 3));
+  if (first == Utf8ByteOrderMark) return {Charset::Utf8};
+  if (first.substr(0, 2) == "\xFF\xFE" || LooksLikeUtf16(r, 1)) return {Charset::Utf16Le};
+  if (first.substr(0, 2) == "\xFE\xFF" || LooksLikeUtf16(r, 0)) return {Charset::Utf16Be};
+  std::array<std::uint32_t, 128> counts;
   bool highByteSeen = false;
-  std::int64_t scores[3] = {0, 0, 0};
-  for (std::size_t byte = 0x80; byte < 0x100; ++byte) {
-    const std::uint32_t count = r.byteCounts[byte];
-    if (count == 0) continue;
-    highByteSeen = true;
-    for (std::size_t set = 0; set < 3; ++set) scores[set] += std::int64_t{count} * weights[set][byte - 0x80];
+  for (std::size_t byte = 0; byte < 128; ++byte) {
+    counts[byte] = r.byteCounts[0][byte + 0x80] + r.byteCounts[1][byte + 0x80];
+    highByteSeen = highByteSeen || counts[byte] != 0;
   }
-  if (!highByteSeen) return Charset::Cp866;
+  if (!highByteSeen) return {Charset::Cp866};
   // A sequence cut off by the end of the file counts as stray bytes.
   const std::uint32_t strays = r.utf8Strays + (r.utf8Needed != 0 ? 1 : 0);
   // Text in a single-byte set makes a well-formed sequence now and then by chance, but strays
   // far more often; a UTF-8 file damaged in a place or two still reads as UTF-8.
-  if (r.utf8Possible && r.utf8Sequences > 0 && std::uint64_t{strays} * 20 < r.utf8Sequences) return Charset::Utf8;
-  // Code page 866 unless another set reads better, and as Russian at all: bytes that are no text
-  // in any set (a file of every byte value) are taken as the file says it is.
-  std::size_t best = 2;
-  for (std::size_t set = 0; set < 2; ++set)
-    if (scores[set] > scores[best] && scores[set] > 0) best = set;
-  return SingleByteSets[best];
+  if (r.utf8Possible && r.utf8Sequences > 0 && std::uint64_t{strays} * 20 < r.utf8Sequences) return {Charset::Utf8};
+  const Tables& tables = WeightTables();
+  Reading readings[SetCount];
+  std::size_t best = 0;
+  for (std::size_t set = 0; set < SetCount; ++set) {
+    readings[set] = Read(r, tables[set], counts);
+    if (readings[set].score > readings[best].score) best = set;
+  }
+  const Reading& reading = readings[best];
+  // Bytes that are no text in any set (a file of every byte value) are taken as the file says,
+  // but not surely.
+  if (reading.score <= 0 || reading.outOfPlace * 33 > reading.letters + 66) return {Charset::Cp866, false};
+  // Uncertain, too, when another set giving another text reads nearly as well.
+  bool certain = true;
+  // Another reading that gives another text is as good unless it reads a letter's worth short
+  // of the best, and two points short on every three bytes it reads differently.
+  for (std::size_t set = 0; set < SetCount && certain; ++set)
+    if (const std::int64_t margin = reading.score - readings[set].score,
+        different = DifferentlyRead(tables[set], tables[best], counts);
+        set != best && different != 0 && (margin < MinimumMargin || margin * 3 < different * 2))
+      certain = false;
+  return {SingleByteSets[best], certain};
 }
 
-Charset RecogniseCharset(std::string_view bytes) {
+CharsetRecognition RecogniseCharset(std::string_view bytes) {
   CharsetRecogniser recogniser;
   recogniser.bytesExpected = bytes.size();
   FeedCharsetRecogniser(recogniser, bytes);

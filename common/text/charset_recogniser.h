@@ -1,12 +1,15 @@
 #pragma once
-// Which of code page 866, UTF-8, Windows-1251 and KOI8-R a question file is written in, told from
-// its bytes as they are read: a byte-order mark, or well-formed UTF-8 with hardly a stray byte,
-// makes UTF-8; plain ASCII counts as code page 866; otherwise each single-byte set is read as
-// Russian text and the one whose letters look most like Russian wins (code page 866 on a tie, and
-// when no set reads as Russian at all).
+// Which set a question file is written in, told from its bytes as they are read: a byte-order
+// mark, or the zero bytes every other byte of UTF-16 text is, makes UTF-16; a byte-order mark, or
+// well-formed UTF-8 with hardly a stray byte, makes UTF-8; plain ASCII counts as code page 866;
+// otherwise each single-byte set is read as Russian text, and the one that reads most like it
+// wins: letters as frequent as in Russian, words that begin with a capital or are all capitals,
+// tables drawn with lines of box-drawing characters. Code page 866 wins a tie. A file no set reads
+// well (bytes of no text, or of two sets at once) is uncertain.
 //
-// Reading only counts: each byte value into a table, and UTF-8 sequences for as long as UTF-8 can
-// still win. The sets are weighed once, from the counts, when the answer is asked for.
+// Reading only counts: byte values, pairs of neighbouring bytes and runs of one byte into tables,
+// and UTF-8 sequences for as long as UTF-8 can still win. The sets are weighed once, from the
+// counts, when the answer is asked for.
 
 #include <array>
 #include <cstddef>
@@ -21,13 +24,26 @@ namespace common {
 // has long shown its set by then.
 inline constexpr std::size_t RecognitionBytes = 1024 * 1024;
 
+// In the table of pairs, each byte of the upper half stands for itself and all ASCII for one.
+inline constexpr std::size_t PairSymbols = 129;
+inline constexpr std::size_t AsciiSymbol = 128;
+
 struct CharsetRecogniser {
   // The bytes the file holds, where the caller knows it: UTF-8 is then given up as soon as the
   // bytes still to come could not make it win. A file that turns out longer than said is judged
   // as if UTF-8 had lost at that point.
   std::size_t bytesExpected = RecognitionBytes;
   std::size_t bytesSeen = 0;
-  std::array<std::uint32_t, 256> byteCounts{};
+  // Byte values at even and at odd places of the file, for UTF-16.
+  std::array<std::array<std::uint32_t, 256>, 2> byteCounts{};
+  // Neighbouring bytes, at least one of them of the upper half, as symbols.
+  std::array<std::uint32_t, PairSymbols * PairSymbols> pairCounts{};
+  // Bytes of the upper half equal to the two before them.
+  std::array<std::uint32_t, 128> runCounts{};
+  // Bytes of the upper half alone between two ASCII bytes.
+  std::array<std::uint32_t, 128> loneCounts{};
+  std::size_t lastSymbol = AsciiSymbol;
+  int lastBytes[2] = {-1, -1};         // the last byte and the one before it
   unsigned char first[3] = {0, 0, 0};  // the first bytes, for the byte-order mark
   // UTF-8: whether it can still win; the continuation bytes the sequence being read still needs,
   // and the range its next byte must lie in.
@@ -41,14 +57,36 @@ struct CharsetRecogniser {
 // Takes the next bytes of the file, in order; bytes past the first mebibyte are not looked at.
 void FeedCharsetRecogniser(CharsetRecogniser& recogniser, std::string_view bytes);
 
+struct CharsetRecognition {
+  Charset charset = Charset::Cp866;
+  // false when no set reads well, or two that give different texts read about as well: the
+  // charset is then only the likeliest.
+  bool certain = true;
+};
+
 // The set of the bytes fed so far.
-Charset RecognisedCharset(const CharsetRecogniser& recogniser);
+CharsetRecognition RecognisedCharset(const CharsetRecogniser& recogniser);
 
 // The set of a whole text at once.
-Charset RecogniseCharset(std::string_view bytes);
+CharsetRecognition RecogniseCharset(std::string_view bytes);
 
 // How much a character read in a single-byte set speaks for that set as Russian text: positive
-// for the common small letters, negative for rare and foreign letters, capitals and symbols.
+// for the common letters, negative for rare and foreign letters and for symbols.
 int RussianTextWeight(char32_t character);
+
+// The same for two neighbouring characters (any ASCII stands for all of it): a capital that
+// begins a word, a small letter followed by a capital, a soft or hard sign where no word has it,
+// box drawing beside a letter, and a line of one box-drawing character.
+int RussianPairWeight(char32_t before, char32_t character);
+
+// The same for a character that is the third of a run of it: no word has a letter three times.
+int RussianRunWeight(char32_t character);
+
+// The same for a character alone between ASCII characters: a dash often, a letter seldom.
+int RussianLoneWeight(char32_t character);
+
+// Whether a character or pair read in a set is out of place in Russian text of that set.
+bool OutOfPlace(char32_t character);
+bool OutOfPlace(char32_t before, char32_t character);
 
 }  // namespace common

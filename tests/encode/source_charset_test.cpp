@@ -74,7 +74,7 @@ TEST_F(SourceCharsetTest, FromAutoGivesTheEncodedFilesOfTheOriginalCourseForEver
   for (const auto& [name, bytes] : corpus::SampleCourse())
     original.push_back(directory.Read(name.substr(0, name.size() - 4) + ".tst"));
   Take(output.progress);
-  for (const Charset charset : corpus::RecognisedCharsets) {
+  for (const Charset charset : corpus::AllCharsets) {
     SCOPED_TRACE(corpus::IconvName(charset));
     WriteSampleCourseIn(charset);
     EXPECT_TRUE(EncodeAllTopics(output, From("auto")));

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t cut = size == 0 ? 0 : data[0] % size;
   FeedCharsetRecogniser(pieces, bytes.substr(0, cut));
   FeedCharsetRecogniser(pieces, bytes.substr(cut));
-  FUZZ_CHECK(RecognisedCharset(pieces) == RecogniseCharset(bytes));
+  const CharsetRecognition whole = RecogniseCharset(bytes), inPieces = RecognisedCharset(pieces);
+  FUZZ_CHECK(inPieces.charset == whole.charset && inPieces.certain == whole.certain);
 
   const std::size_t lines = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
   for (const Charset charset : {Charset::Cp866, Charset::Utf8, Charset::Windows1251, Charset::Koi8r, Charset::Utf16Le,

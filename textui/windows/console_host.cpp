@@ -46,6 +46,4 @@ ConsoleHost ChooseConsoleHost() {
   return {Nothing, Nothing, Nothing};
 }
 
-bool ConsoleHasWindow() { return !UnderWine() || !ConsoleWithoutWindow(); }
-
 }  // namespace windows_console

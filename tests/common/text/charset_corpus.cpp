@@ -3,11 +3,16 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+
+#include "common/text/cp866.h"
 
 namespace corpus {
 
@@ -131,17 +136,208 @@ std::string WithBadBytes(std::string bytes, Charset charset) {
 std::vector<CorpusFile> CharsetCorpus() {
   std::vector<CorpusFile> files;
   for (const Text& text : Texts()) {
-    for (const Charset charset : RecognisedCharsets) {
+    for (const Charset charset : AllCharsets) {
       const std::string target = std::string(IconvName(charset)) + "//TRANSLIT";
       const std::string bytes = Iconv(text.utf8, target.c_str(), "UTF-8");
       const std::string in = std::string(" in ") + IconvName(charset);
       files.push_back({text.what + in, bytes, charset});
-      if (text.what.rfind("1.txt", 0) == 0)
+      // A stray byte would put every later unit of UTF-16 out of step.
+      if (text.what.rfind("1.txt", 0) == 0 && charset != Charset::Utf16Le && charset != Charset::Utf16Be)
         files.push_back({"a file with bad bytes" + in, WithBadBytes(bytes, charset), charset});
     }
     if (text.what.rfind("1.txt", 0) == 0 || text.what == "a one-question file")
       files.push_back({text.what + " in UTF-8 with a byte-order mark",
                        std::string(common::Utf8ByteOrderMark) + text.utf8, Charset::Utf8});
+  }
+  return files;
+}
+
+namespace {
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool HasRussianLetter(const std::string& utf8) {
+  return utf8.find("\xD0") != std::string::npos || utf8.find("\xD1") != std::string::npos;
+}
+
+// One line of whitespace-separated words.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  bool space = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      space = !line.empty();
+      continue;
+    }
+    if (space) line += ' ';
+    space = false;
+    line += c;
+  }
+  return line;
+}
+
+// The translations of a gettext catalogue (a .mo file), as the format lays them out: a count and
+// a table of lengths and offsets.
+void AddCatalogueSentences(const std::string& mo, std::vector<std::string>& sentences) {
+  const auto word = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    if (at + 4 <= mo.size()) std::memcpy(&value, mo.data() + at, 4);
+    return static_cast<std::size_t>(value);
+  };
+  if (word(0) != 0x950412DE) return;
+  const std::size_t count = word(8), translations = word(16);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t length = word(translations + i * 8), offset = word(translations + i * 8 + 4);
+    if (offset + length > mo.size()) continue;
+    const std::string sentence = OneLine(mo.substr(offset, length));
+    if (sentence.size() > 30 && HasRussianLetter(sentence)) sentences.push_back(sentence);
+  }
+}
+
+// The text lines of a manual page, without its requests and font changes.
+void AddManualPageSentences(const std::filesystem::path& page, std::vector<std::string>& sentences) {
+  const std::string command = "gzip -dc '" + page.string() + "' 2>/dev/null";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return;
+  std::string text;
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, pipe)) > 0;) text.append(block, n);
+  ::pclose(pipe);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.empty() || line[0] == '.' || line[0] == '\'') continue;
+    std::string plain;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 1 < line.size()) {
+        // \fB and the like change the font; \- is a hyphen.
+        if (line[i + 1] == 'f' && i + 2 < line.size()) i += 2;
+        else if (line[i + 1] == '-') plain += '-', ++i;
+        else ++i;
+        continue;
+      }
+      plain += line[i];
+    }
+    plain = OneLine(plain);
+    if (plain.size() > 30 && HasRussianLetter(plain)) sentences.push_back(plain);
+  }
+}
+
+std::vector<std::string> DebianSentences(const char* folder, bool catalogues) {
+  std::vector<std::string> sentences;
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file()) continue;
+    if (catalogues && it->path().extension() == ".mo") AddCatalogueSentences(FileBytes(it->path()), sentences);
+    if (!catalogues && it->path().extension() == ".gz") AddManualPageSentences(it->path(), sentences);
+  }
+  std::sort(sentences.begin(), sentences.end());
+  return sentences;
+}
+
+const char* const LatinTerms[] = {"ATP",      "Na+",      "K+",        "pH",      "mRNA",     "DNA",
+                                  "cAMP",     "Ca2+",     "EEG",       "ECG",     "GABA",     "NMDA",
+                                  "in vitro", "receptor", "potential", "synapse", "membrane", "channel",
+                                  "kinase",   "protein",  "mV",        "ms",      "Hz",       "IgG"};
+
+const char* const Table[] = {"┌────────────┬──────────┐", "│ Показатель │ Норма    │", "├────────────┼──────────┤",
+                             "│ pH крови   │ 7,35     │", "│ Натрий     │ 140 ммоль│", "└────────────┴──────────┘"};
+
+enum class TextKind { Plain, Capitals, Latin, Tables, Yo, Typography };
+
+// The capitals of every Russian letter in text, ASCII left as it is.
+std::string Capitals(const std::string& utf8) {
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    char32_t c = common::DecodeUtf8(utf8, at);
+    if (c >= 0x0430 && c <= 0x044F) c -= 0x20;
+    else if (c == 0x0451) c = 0x0401;
+    else if (c >= 'a' && c <= 'z') c -= 0x20;
+    common::AppendUtf8(out, c);
+  }
+  return out;
+}
+
+std::string Sentence(const std::vector<std::string>& sentences, TextKind kind, std::mt19937& random) {
+  std::string sentence = sentences[random() % sentences.size()];
+  if (sentence.size() > 300) sentence.resize(sentence.rfind(' ', 300));
+  if (kind == TextKind::Latin) {
+    std::string latin;
+    std::size_t start = 0;
+    while (start < sentence.size()) {
+      std::size_t end = sentence.find(' ', start);
+      if (end == std::string::npos) end = sentence.size();
+      latin += random() % 10 < 7 ? std::string(LatinTerms[random() % std::size(LatinTerms)])
+                                 : sentence.substr(start, end - start);
+      latin += ' ';
+      start = end + 1;
+    }
+    sentence = latin;
+  }
+  if (kind == TextKind::Yo) sentence += " ещё всё её";
+  if (kind == TextKind::Typography) sentence = "«" + sentence + "» — это … „да“";
+  return sentence;
+}
+
+std::string QuestionFile(const std::vector<std::string>& sentences, TextKind kind, int questions,
+                         std::mt19937& random) {
+  std::string text;
+  for (int q = 1; q <= questions; ++q) {
+    text += "$" + std::to_string(q) + ". " + Sentence(sentences, kind, random) + ":\r\n";
+    for (int a = 1; a <= 4; ++a) {
+      std::string answer = Sentence(sentences, kind, random);
+      std::size_t cut = 0;
+      for (int words = 1 + static_cast<int>(random() % 6); words > 0 && cut != std::string::npos; --words)
+        cut = answer.find(' ', cut + 1);
+      text += " " + std::to_string(a) + ") " + answer.substr(0, cut) + "\r\n";
+    }
+    if (kind == TextKind::Tables)
+      for (const char* line : Table) text += std::string(line) + "\r\n";
+  }
+  text += "&\r\n";
+  return kind == TextKind::Capitals ? Capitals(text) : text;
+}
+
+}  // namespace
+
+std::vector<CorpusFile> RussianTextCorpus() {
+  std::vector<std::pair<std::string, std::vector<std::string>>> sources = {
+      {"gettext catalogues", DebianSentences("/usr/share/locale/ru/LC_MESSAGES", true)},
+      {"manual pages", DebianSentences("/usr/share/man/ru", false)},
+  };
+  std::mt19937 random(20);
+  std::vector<std::string> generated;
+  for (int i = 0; i < 200; ++i) {
+    std::string sentence = GeneratedQuestions(1, random);
+    sentence = OneLine(sentence.substr(sentence.find(' ') + 1, sentence.find(':') - sentence.find(' ') - 1));
+    generated.push_back(sentence);
+  }
+  sources.emplace_back("generated text", generated);
+  const std::pair<TextKind, const char*> kinds[] = {{TextKind::Plain, "plain"},
+                                                    {TextKind::Capitals, "all capitals"},
+                                                    {TextKind::Latin, "mostly Latin terms"},
+                                                    {TextKind::Tables, "with tables"},
+                                                    {TextKind::Yo, "with ё"},
+                                                    {TextKind::Typography, "with quotes and dashes"}};
+  std::vector<CorpusFile> files;
+  for (const auto& [source, sentences] : sources) {
+    if (sentences.empty()) continue;
+    for (const auto& [kind, kindName] : kinds)
+      for (const int questions : {1, 5, 50, 500}) {
+        const std::string text = QuestionFile(sentences, kind, questions, random);
+        for (const Charset charset : AllCharsets) {
+          const std::string target = std::string(IconvName(charset)) + "//TRANSLIT";
+          files.push_back({std::to_string(questions) + " questions of " + source + ", " + kindName + ", in " +
+                               IconvName(charset),
+                           Iconv(text, target.c_str(), "UTF-8"), charset});
+        }
+      }
   }
   return files;
 }

@@ -21,10 +21,6 @@ inline constexpr common::Charset AllCharsets[] = {
     common::Charset::Cp866,   common::Charset::Utf8,    common::Charset::Windows1251, common::Charset::Koi8r,
     common::Charset::Utf16Le, common::Charset::Utf16Be, common::Charset::Iso88595,    common::Charset::MacCyrillic};
 
-// The sets the recogniser tells apart.
-inline constexpr common::Charset RecognisedCharsets[] = {common::Charset::Cp866, common::Charset::Utf8,
-                                                         common::Charset::Windows1251, common::Charset::Koi8r};
-
 struct CorpusFile {
   std::string what;  // "1.txt of the sample course in KOI8-R"
   std::string bytes;
@@ -35,6 +31,12 @@ struct CorpusFile {
 // one with « » — and … (written with iconv's nearest characters where the set lacks them), one
 // with a byte-order mark (UTF-8 alone has one) and one with bytes the set does not have.
 std::vector<CorpusFile> CharsetCorpus();
+
+// Question files of real Russian text in every set: sentences of the Russian gettext catalogues
+// and manual pages Debian installs (where they are installed) and generated ones, in files of
+// 1, 5, 50 and 500 questions, plain, all capitals, mostly Latin terms, with tables, with ё and
+// with typographic quotes and dashes. Sets that lack a character get iconv's nearest.
+std::vector<CorpusFile> RussianTextCorpus();
 
 // The question files of the sample course as they are, in code page 866: name and bytes.
 std::vector<std::pair<std::string, std::string>> SampleCourse();

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/text/charset_conversion.h"
 #include "tests/common/text/charset_corpus.h"
 
 #ifdef HAVE_UCHARDET
@@ -20,24 +23,65 @@ using namespace common;
 namespace {
 
 #ifdef HAVE_UCHARDET
-// uchardet's answer among the four sets, plain ASCII counted as code page 866; nothing when it
-// names another set or none.
+// uchardet's answer, plain ASCII counted as code page 866; nothing when it names no set we know.
 std::optional<Charset> UchardetAnswer(const std::string& bytes) {
   uchardet_t detector = uchardet_new();
   uchardet_handle_data(detector, bytes.data(), bytes.size());
   uchardet_data_end(detector);
   const std::string name = uchardet_get_charset(detector);
   uchardet_delete(detector);
-  if (name == "UTF-8") return Charset::Utf8;
-  if (name == "WINDOWS-1251") return Charset::Windows1251;
-  if (name == "KOI8-R") return Charset::Koi8r;
-  if (name == "IBM866" || name == "ASCII") return Charset::Cp866;
-  return std::nullopt;
+  const std::map<std::string, Charset> names = {{"UTF-8", Charset::Utf8},
+                                                {"WINDOWS-1251", Charset::Windows1251},
+                                                {"KOI8-R", Charset::Koi8r},
+                                                {"IBM866", Charset::Cp866},
+                                                {"ASCII", Charset::Cp866},
+                                                {"UTF-16LE", Charset::Utf16Le},
+                                                {"UTF-16BE", Charset::Utf16Be},
+                                                {"ISO-8859-5", Charset::Iso88595},
+                                                {"MAC-CYRILLIC", Charset::MacCyrillic},
+                                                {"X-MAC-CYRILLIC", Charset::MacCyrillic}};
+  const auto known = names.find(name);
+  return known == names.end() ? std::nullopt : std::optional<Charset>(known->second);
 }
 #endif
 
+// enca's answer for Russian, where enca is installed: run on a scratch copy of the bytes. Its
+// UCS-2 is taken for whichever UTF-16 the file is.
+std::optional<Charset> EncaAnswer(const std::string& bytes, Charset truth) {
+  char path[] = "/tmp/enca-input-XXXXXX";
+  const int descriptor = ::mkstemp(path);
+  if (descriptor < 0) return std::nullopt;
+  std::FILE* file = ::fdopen(descriptor, "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  std::FILE* pipe = ::popen((std::string("enca -L russian -i ") + path + " 2>/dev/null").c_str(), "r");
+  char answer[64] = {};
+  if (pipe != nullptr) {
+    if (std::fgets(answer, sizeof answer, pipe) == nullptr) answer[0] = '\0';
+    ::pclose(pipe);
+  }
+  std::remove(path);
+  std::string name = answer;
+  while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+  const bool utf16 = truth == Charset::Utf16Le || truth == Charset::Utf16Be;
+  const std::map<std::string, Charset> names = {{"UTF-8", Charset::Utf8},
+                                                {"CP1251", Charset::Windows1251},
+                                                {"KOI8-R", Charset::Koi8r},
+                                                {"IBM866", Charset::Cp866},
+                                                {"ASCII", Charset::Cp866},
+                                                {"ISO-8859-5", Charset::Iso88595},
+                                                {"MACCYR", Charset::MacCyrillic},
+                                                {"MACCYRILLIC", Charset::MacCyrillic},
+                                                {"UCS-2", utf16 ? truth : Charset::Utf16Le}};
+  const auto known = names.find(name);
+  return known == names.end() ? std::nullopt : std::optional<Charset>(known->second);
+}
+
+bool EncaInstalled() { return std::system("enca --version >/dev/null 2>&1") == 0; }
+
 // The recogniser fed the bytes a few at a time, so that sequences are cut between two feeds.
-Charset RecognisedInPieces(const std::string& bytes, std::size_t piece, std::size_t expected = RecognitionBytes) {
+CharsetRecognition RecognisedInPieces(const std::string& bytes, std::size_t piece,
+                                      std::size_t expected = RecognitionBytes) {
   CharsetRecogniser recogniser;
   recogniser.bytesExpected = expected;
   for (std::size_t at = 0; at < bytes.size(); at += piece)
@@ -45,20 +89,27 @@ Charset RecognisedInPieces(const std::string& bytes, std::size_t piece, std::siz
   return RecognisedCharset(recogniser);
 }
 
-// The recogniser's rule taken byte by byte over the text itself: each character's weight summed in
-// every set, and UTF-8 sequences decoded one after another to the end of the window.
+// The recogniser's rule taken byte by byte over the text itself: each character, each pair of
+// neighbours and each run weighed in every single-byte set, UTF-16 told by the bytes at even and
+// odd places, and UTF-8 sequences decoded one after another to the end of the window.
 Charset RecognisedByteByByte(std::string_view bytes) {
   bytes = bytes.substr(0, RecognitionBytes);
   if (bytes.substr(0, 3) == Utf8ByteOrderMark) return Charset::Utf8;
-  const Charset sets[3] = {Charset::Windows1251, Charset::Koi8r, Charset::Cp866};
-  std::int64_t scores[3] = {0, 0, 0};
-  bool high = false;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) continue;
-    high = true;
-    for (int set = 0; set < 3; ++set) scores[set] += RussianTextWeight(SingleByteCharacter(sets[set], byte));
+  std::uint64_t places[2] = {0, 0}, zeros[2] = {0, 0}, letters[2] = {0, 0}, signs[2] = {0, 0};
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    ++places[at % 2];
+    zeros[at % 2] += bytes[at] == '\0';
+    letters[at % 2] += bytes[at] == '\0' || bytes[at] == '\x04';
+    signs[at % 2] += bytes[at] >= '\x20' && bytes[at] <= '\x25';
   }
+  const auto utf16 = [&](int high) {
+    return places[high] >= 1 && zeros[high] * 20 >= places[high] && letters[high] * 2 > places[high] &&
+           (letters[high] + signs[high]) * 20 >= places[high] * 19 && zeros[1 - high] * 4 < places[1 - high];
+  };
+  if (bytes.substr(0, 2) == "\xFF\xFE" || utf16(1)) return Charset::Utf16Le;
+  if (bytes.substr(0, 2) == "\xFE\xFF" || utf16(0)) return Charset::Utf16Be;
+  bool high = false;
+  for (const char c : bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
   if (!high) return Charset::Cp866;
   std::uint64_t sequences = 0, strays = 0;
   for (std::size_t at = 0; at < bytes.size();) {
@@ -84,10 +135,38 @@ Charset RecognisedByteByByte(std::string_view bytes) {
     }
   }
   if (sequences > 0 && strays * 20 < sequences) return Charset::Utf8;
-  int best = 2;
-  for (int set = 0; set < 2; ++set)
-    if (scores[set] > scores[best] && scores[set] > 0) best = set;
-  return sets[best];
+  const Charset sets[] = {Charset::Cp866, Charset::Windows1251, Charset::Koi8r, Charset::Iso88595,
+                          Charset::MacCyrillic};
+  Charset best = Charset::Cp866;
+  std::int64_t bestScore = 0;
+  for (const Charset set : sets) {
+    const auto character = [&](unsigned char byte) { return byte < 0x80 ? U' ' : SingleByteCharacter(set, byte); };
+    std::int64_t score = 0;
+    unsigned char before = ' ', previous = ' ';
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(bytes[at]);
+      if (byte >= 0x80) {
+        score += RussianTextWeight(character(byte));
+        if (at >= 2 && byte == previous && byte == before) score += RussianRunWeight(character(byte));
+      }
+      if (byte >= 0x80 || previous >= 0x80) score += RussianPairWeight(character(previous), character(byte));
+      if (at >= 1 && byte < 0x80 && previous >= 0x80 && (at == 1 || before < 0x80))
+        score += RussianLoneWeight(character(previous));
+      before = previous;
+      previous = byte;
+    }
+    if (set == Charset::Cp866 || score > bestScore) {
+      best = score > bestScore || set == Charset::Cp866 ? set : best;
+      bestScore = set == Charset::Cp866 || score > bestScore ? score : bestScore;
+    }
+  }
+  return best;
+}
+
+// Whether the file was taken for its own set, or for one that gives the same text.
+bool RightlyRead(const corpus::CorpusFile& file, Charset answer) {
+  return answer == file.charset ||
+         ConvertToCp866(file.bytes, answer).bytes == ConvertToCp866(file.bytes, file.charset).bytes;
 }
 
 }  // namespace
@@ -95,6 +174,8 @@ Charset RecognisedByteByByte(std::string_view bytes) {
 TEST(CharsetRecogniser, CountsAndWeighsAsTheRuleTakenByteByByte) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const corpus::CorpusFile& file : corpus::CharsetCorpus()) files.emplace_back(file.what, file.bytes);
+  for (const corpus::CorpusFile& file : corpus::RussianTextCorpus())
+    if (file.bytes.size() < 20000) files.emplace_back(file.what, file.bytes);
   // Where the last bytes decide between UTF-8 and a single-byte set.
   std::string utf8Letters;
   for (int i = 0; i < 21; ++i) utf8Letters += "\xD0\xB0";
@@ -106,49 +187,108 @@ TEST(CharsetRecogniser, CountsAndWeighsAsTheRuleTakenByteByByte) {
   files.emplace_back("a UTF-8 sequence cut by the end", utf8Letters + "\xD0");
   files.emplace_back("a stray byte at the end of the window",
                      std::string(RecognitionBytes - 100, 'x') + utf8Letters + "\xFF" + utf8Letters);
+  files.emplace_back("runs of a letter and of a line", "\xC0\xC0\xC0\xC4\xC4\xC4\xC4 \xC4\xC4");
   for (const auto& [what, bytes] : files) {
     SCOPED_TRACE(what);
     const Charset expected = RecognisedByteByByte(bytes);
-    EXPECT_EQ(RecogniseCharset(bytes), expected);
-    EXPECT_EQ(RecognisedInPieces(bytes, 5), expected);
-    EXPECT_EQ(RecognisedInPieces(bytes, 4096, bytes.size()), expected);
+    EXPECT_EQ(RecogniseCharset(bytes).charset, expected);
+    const CharsetRecognition pieces = RecognisedInPieces(bytes, 5);
+    EXPECT_EQ(pieces.charset, expected);
+    EXPECT_EQ(pieces.certain, RecogniseCharset(bytes).certain);
+    EXPECT_EQ(RecognisedInPieces(bytes, 4096, bytes.size()).charset, expected);
   }
 }
 
 TEST(CharsetRecogniser, NamesTheSetEveryFileOfTheCorpusWasWrittenIn) {
   for (const corpus::CorpusFile& file : corpus::CharsetCorpus()) {
     SCOPED_TRACE(file.what);
-    EXPECT_EQ(RecogniseCharset(file.bytes), file.charset);
-    EXPECT_EQ(RecognisedInPieces(file.bytes, 1), file.charset);
-    EXPECT_EQ(RecognisedInPieces(file.bytes, 7), file.charset);
+    EXPECT_TRUE(RightlyRead(file, RecogniseCharset(file.bytes).charset));
+    EXPECT_TRUE(RightlyRead(file, RecognisedInPieces(file.bytes, 1).charset));
+    EXPECT_TRUE(RightlyRead(file, RecognisedInPieces(file.bytes, 7).charset));
   }
 }
 
-#ifdef HAVE_UCHARDET
-TEST(CharsetRecogniser, AgreesWithUchardetOverTheCorpus) {
-  int compared = 0;
-  for (const corpus::CorpusFile& file : corpus::CharsetCorpus()) {
-    const std::optional<Charset> answer = UchardetAnswer(file.bytes);
-    if (!answer) continue;
+// No file of real Russian text is surely taken for another text; on each set the recogniser is
+// surely right at least as often as uchardet and enca are right, which the figures show.
+TEST(CharsetRecogniser, ReadsRussianTextOfEverySetAtLeastAsWellAsUchardetAndEnca) {
+  struct Tally {
+    int files = 0, ours = 0, uchardet = 0, enca = 0;
+  };
+  std::map<std::string, Tally> tallies;
+  const bool enca = EncaInstalled();
+  for (const corpus::CorpusFile& file : corpus::RussianTextCorpus()) {
     SCOPED_TRACE(file.what);
-    EXPECT_EQ(RecogniseCharset(file.bytes), *answer);
-    ++compared;
-  }
-  EXPECT_GT(compared, 0);
-}
+    const CharsetRecognition answer = RecogniseCharset(file.bytes);
+    Tally& tally = tallies[corpus::IconvName(file.charset)];
+    ++tally.files;
+    // A file taken for another set is at least said to be uncertain: never garbage without a word.
+    EXPECT_TRUE(!answer.certain || RightlyRead(file, answer.charset))
+        << "taken for " << corpus::IconvName(answer.charset);
+    tally.ours += answer.certain && RightlyRead(file, answer.charset);
+#ifdef HAVE_UCHARDET
+    if (const std::optional<Charset> theirs = UchardetAnswer(file.bytes)) tally.uchardet += RightlyRead(file, *theirs);
 #endif
+    if (enca)
+      if (const std::optional<Charset> theirs = EncaAnswer(file.bytes, file.charset))
+        tally.enca += RightlyRead(file, *theirs);
+  }
+  std::printf("%-14s %6s %6s %9s %6s\n", "set", "files", "ours", "uchardet", "enca");
+  for (const auto& [set, tally] : tallies) {
+    std::printf("%-14s %6d %6d %9d %6d\n", set.c_str(), tally.files, tally.ours, tally.uchardet, tally.enca);
+    EXPECT_GE(tally.ours, tally.uchardet) << set;
+    EXPECT_GE(tally.ours, tally.enca) << set;
+  }
+  EXPECT_EQ(tallies.size(), std::size(corpus::AllCharsets));
+}
 
-TEST(CharsetRecogniser, PlainAsciiNothingAtAllAndNoTextCountAsCodePage866) {
-  EXPECT_EQ(RecogniseCharset(""), Charset::Cp866);
+TEST(CharsetRecogniser, AFileNoSetReadsWellIsUncertain) {
   std::string everyByte;
   for (int i = 0; i < 4096; ++i) everyByte += static_cast<char>(i * 167 % 256);
-  EXPECT_EQ(RecogniseCharset(everyByte), Charset::Cp866);
-  EXPECT_EQ(RecogniseCharset("$1. What is ATP?\r\n 1) a molecule\r\n&\r\n"), Charset::Cp866);
-  EXPECT_EQ(RecogniseCharset(std::string(Utf8ByteOrderMark) + "$1. ATP\r\n"), Charset::Utf8);
+  const std::string text = "$1. Основным компонентом плазматической мембраны клетки является:\r\n 1) слой\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"every byte value", everyByte},
+      {"Windows-1251, then KOI8-R", corpus::Iconv(text, "CP1251", "UTF-8") + corpus::Iconv(text, "KOI8-R", "UTF-8")},
+      {"code page 866, then ISO-8859-5",
+       corpus::Iconv(text, "CP866", "UTF-8") + corpus::Iconv(text, "ISO-8859-5", "UTF-8")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(RecogniseCharset(c.bytes).certain);
+  }
+}
+
+TEST(CharsetRecogniser, PlainAsciiNothingAtAllAndByteOrderMarks) {
+  const struct {
+    std::string bytes;
+    Charset charset;
+  } cases[] = {
+      {"", Charset::Cp866},
+      {"$1. What is ATP?\r\n 1) a molecule\r\n&\r\n", Charset::Cp866},
+      {std::string(Utf8ByteOrderMark) + "$1. ATP\r\n", Charset::Utf8},
+      {"\xFF\xFE$\0"
+       "1\0",
+       Charset::Utf16Le},
+      {std::string("\xFE\xFF\0$\0"
+                   "1",
+                   6),
+       Charset::Utf16Be},
+      {std::string("$\0"
+                   "1\0.\0 \0\x1A\x04",
+                   10),
+       Charset::Utf16Le},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(RecogniseCharset(c.bytes).charset, c.charset);
+    EXPECT_TRUE(RecogniseCharset(c.bytes).certain);
+  }
 }
 
 TEST(CharsetRecogniser, LooksAtTheFirstMebibyteAlone) {
   const std::string letters = "Мембрана клетки\r\n";
-  EXPECT_EQ(RecogniseCharset(std::string(RecognitionBytes, 'x') + letters), Charset::Cp866);
-  EXPECT_EQ(RecogniseCharset(std::string(RecognitionBytes - 6, 'x') + letters), Charset::Utf8);
+  EXPECT_EQ(RecogniseCharset(std::string(RecognitionBytes, 'x') + letters).charset, Charset::Cp866);
+  EXPECT_EQ(RecogniseCharset(std::string(RecognitionBytes - 6, 'x') + letters).charset, Charset::Utf8);
 }

@@ -49,7 +49,7 @@ TEST(CharsetSamples, EverySystemRecognisesAndConvertsTheSameLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(RecogniseCharset(c.bytes), c.charset);
+    EXPECT_EQ(RecogniseCharset(c.bytes).charset, c.charset);
     const Cp866Text text = ConvertToCp866(c.bytes, c.charset);
     EXPECT_EQ(text.bytes, c.cp866);
     EXPECT_TRUE(text.complete);

@@ -86,12 +86,6 @@ void SendKeys(LaunchedProgram& run, const std::string& bytes) {
   EXPECT_TRUE(run.SendInput(bytes, Clock::now() + Patience)) << "the terminal did not take the keys";
 }
 
-// Returns once the program sleeps waiting for a key, with all it drew written to the terminal.
-void AwaitWaitForAKey(LaunchedProgram& run) {
-  const Clock::time_point deadline = Clock::now() + Patience;
-  while (!run.Wait().waitsForInput && Clock::now() < deadline) run.Collect(std::chrono::milliseconds(1));
-}
-
 // A started child that has drawn its screen and waits for keys.
 void StartReady(LaunchedProgram& run, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment = TerminalEnvironment("xterm-256color")) {
@@ -194,10 +188,8 @@ TEST(TerminalSession, OutputStoppedWithCtrlSGoesOnForTheGiveBack) {
     SCOPED_TRACE(number);
     LaunchedProgram run;
     StartReady(run, {"keys"});
-    // Output stopped while the program still drew would hold the program in that write. The
-    // terminal takes Ctrl-S itself; the key after it reaches the program once Ctrl-S is dealt with,
-    // and a write to the terminal then finds no room.
-    AwaitWaitForAKey(run);
+    // The terminal takes Ctrl-S itself; the key after it reaches the program once Ctrl-S is dealt
+    // with, and a write to the terminal then finds no room.
     SendKeys(run,
              "\x13"
              "a");
@@ -537,7 +529,8 @@ TEST(TerminalSession, RestoreBytesTooLongForTheirRoomLeaveOutTheLeastWeightyWhol
   LaunchedProgram run;
   StartReady(run, {"keys"}, TerminalEnvironment("longreset", {"TERMINFO=" + made}));
   // Once the program waits for a key, a mark written on the terminal comes after all it drew.
-  AwaitWaitForAKey(run);
+  const Clock::time_point deadline = Clock::now() + Patience;
+  while (!run.Wait().waitsForInput && Clock::now() < deadline) run.Collect(std::chrono::milliseconds(1));
   const std::string mark = "\x1B_drawn\x1B\\";
   ASSERT_TRUE(run.WriteOnSlave(mark));
   ASSERT_TRUE(WaitForText(run, mark));

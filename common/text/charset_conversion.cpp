@@ -1,6 +1,7 @@
 #include "common/text/charset_conversion.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/text/cp866.h"
 
@@ -188,9 +189,10 @@ std::size_t ConvertText(Cp866Converter& c, std::string_view text, bool final, st
   return at;
 }
 
+// The first bytes of a character cut by the edge of a block: never more than three.
 void Keep(Cp866Converter& c, std::string_view bytes) {
-  std::copy(bytes.begin(), bytes.end(), c.pending);
-  c.pendingCount = bytes.size();
+  c.pendingCount = std::min(bytes.size(), sizeof c.pending);
+  std::memcpy(c.pending, bytes.data(), c.pendingCount);
 }
 
 }  // namespace

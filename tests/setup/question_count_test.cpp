@@ -26,8 +26,17 @@ struct CountCase {
   int count;
 };
 
+// A line of length characters with "$" at the start of each of its pieces, then a line end.
+std::string DollarAtEachPieceStart(std::size_t length) {
+  std::string line(length, 'x');
+  for (std::size_t at = 0; at < length; at += 79) line[at] = '$';
+  return line + "\r\n";
+}
+
 TEST_F(QuestionCountTest, CountsTheLinesThatBeginWithADollarSign) {
   const std::string line100 = "$" + std::string(78, 'x') + "$" + std::string(20, 'y') + "\n";
+  // Longer than the first mebibyte and the blocks after it, whose edges fall inside pieces.
+  constexpr std::size_t LongLine = 1300000;
   const std::vector<CountCase> cases = {
       {"an empty file", "", 0},
       {"no question line", "text\r\nmore text\r\n", 0},
@@ -40,6 +49,7 @@ TEST_F(QuestionCountTest, CountsTheLinesThatBeginWithADollarSign) {
       {"the 80th character alone", "x" + line100.substr(1), 1},
       {"an end marker as the 80th character", std::string(79, 'x') + "&\r\n$a\r\n", 0},
       {"a CR does not take a place of the 79", std::string(78, '\r') + std::string(79, 'x') + "$\r\n", 1},
+      {"a line longer than the blocks it is read in", DollarAtEachPieceStart(LongLine), (LongLine + 78) / 79},
       {"UTF-8 with a byte-order mark: the first line is a question", "\xEF\xBB\xBF$1\r\n$2\r\n", 2},
       // 40 letters are 80 bytes in UTF-8 but 40 characters in code page 866: no second piece.
       {"UTF-8: the pieces of the converted text", "$" + Repeat("я", 39) + "$1\r\n$2\r\n", 2},

@@ -215,7 +215,7 @@ int CheckCourse(const CheckOutput& output) {
     if (TestSettings.selected[topic] != 0) FindTopicProblems(problems, topic, files);
   }
   if (hasSettings && !reading.settingsLine) {
-    settings.Add(cp866<"  строки установок $порядок$режим$время нет: тест возьмёт установки по умолчанию">);
+    settings.Add("%s", cp866<"  строки установок $порядок$режим$время нет: тест возьмёт установки по умолчанию">);
     problems.Add(cp866<"  в %s нет строки установок $порядок$режим$время">, settingsName.c_str());
   }
   DescribeSettings(settings, defaults);

@@ -1,13 +1,18 @@
-// A question file of any bytes is counted as a plain reading of the rules counts it: text mode
-// drops every CR and ends at Ctrl-Z, lines come in pieces of at most 79 characters through their
-// line end, and the pieces that begin with "$" before one that begins with "&" are the questions,
-// counted in 16 bits. The count scans the file in blocks, so it is also held against the pieces
-// the line reads of the settings file give, and against the count of the same bytes in memory.
+// A question file of any bytes is counted as a plain reading of the rules counts the code page 866
+// text the test will read (the bytes as they are when they are taken for code page 866, else the
+// bytes converted from the set they are taken for): text mode drops every CR and ends at Ctrl-Z,
+// lines come in pieces of at most 79 characters through their line end, and the pieces that begin
+// with "$" before one that begins with "&" are the questions, counted in 16 bits. The count scans
+// the file in blocks, so it is also held against the pieces the line reads of the settings file
+// give where the bytes are read as they are, and against the count of the same bytes in memory.
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "common/files/dos_text_file.h"
+#include "common/text/charset_conversion.h"
+#include "common/text/charset_recogniser.h"
 #include "setup/question_count.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -16,10 +21,10 @@ using namespace setup;
 
 namespace {
 
-std::int16_t PlainCount(const std::uint8_t* data, std::size_t size) {
+std::int16_t PlainCount(std::string_view bytes) {
   std::string text;
-  for (std::size_t i = 0; i < size && data[i] != 26; ++i)
-    if (data[i] != 13) text += static_cast<char>(data[i]);
+  for (std::size_t i = 0; i < bytes.size() && bytes[i] != 26; ++i)
+    if (bytes[i] != 13) text += bytes[i];
   std::uint16_t count = 0;
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = std::min(start + 79, text.size());
@@ -48,9 +53,12 @@ std::int16_t PiecewiseCount(const char* name) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   EnterScratchDirectory("question_count_fuzz");
   WriteScratchFile("7.txt", data, size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const Charset charset = RecogniseCharset(bytes);
   const std::int16_t count = CountQuestions(6);
-  FUZZ_CHECK(count == PlainCount(data, size));
-  FUZZ_CHECK(count == PiecewiseCount("7.txt"));
-  FUZZ_CHECK(count == CountQuestionsIn({reinterpret_cast<const char*>(data), size}));
+  FUZZ_CHECK(count ==
+             PlainCount(charset == Charset::Cp866 ? std::string(bytes) : ConvertToCp866(bytes, charset).bytes));
+  if (charset == Charset::Cp866) FUZZ_CHECK(count == PiecewiseCount("7.txt"));
+  FUZZ_CHECK(count == CountQuestionsIn(bytes));
   return 0;
 }

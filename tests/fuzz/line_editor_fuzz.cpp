@@ -1,4 +1,5 @@
-// The line editor at any place on the screen, with any width, any text and any keys: it ends on
+// The line editor at any place on the screen, with any width, any text and any keys and clicks
+// (a byte 0xFF and the two after it are a click, on the screen or off it): it ends on
 // Enter with exactly the field's cells written back, or on Esc with the buffer untouched, never
 // writes past the buffer, and touches no cell of the screen outside its field.
 
@@ -36,7 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(before, TextMemory, sizeof before);
 
   HeadlessDevice device;
-  device.AddKeys(keys);
+  for (std::size_t at = 0; at < keys.size(); ++at) {
+    if (static_cast<std::uint8_t>(keys[at]) == 0xFF && at + 2 < keys.size()) {
+      const auto column = static_cast<std::int16_t>(static_cast<std::uint8_t>(keys[at + 1]) - 40);
+      const auto row = static_cast<std::int16_t>(static_cast<std::uint8_t>(keys[at + 2]) % 40 - 5);
+      device.AddMouse({MouseAction::LeftPress, column, row});
+      at += 2;
+    } else {
+      device.AddKeys(keys.substr(at, 1));
+    }
+  }
+  const std::size_t scripted = device.KeysLeft();
   StartConsole(device);
   MoveCursor(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
   SetAttribute(attribute);
@@ -52,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int cells = std::clamp(std::min(width, ScreenColumns - x + 1), 0, ScreenColumns);
   if (width < 1) {
     FUZZ_CHECK(result == KeyEsc);
-    FUZZ_CHECK(device.KeysLeft() == keys.size());
+    FUZZ_CHECK(device.KeysLeft() == scripted);
   }
   if (result == KeyEnter) {
     FUZZ_CHECK(std::strlen(buffer) == static_cast<std::size_t>(cells));

@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"TestsetupShortOption", TESTSETUP_PATH, "testsetup", {"-x"}, 2, "", true},
         OptionCase{"TestsetupFileName", TESTSETUP_PATH, "testsetup", {"test.ini"}, 2, "", true},
         OptionCase{"TestsetupCheckWithAValue", TESTSETUP_PATH, "testsetup", {"--check=yes"}, 2, "", true},
+        OptionCase{"TestsetupNoMouseWithAValue", TESTSETUP_PATH, "testsetup", {"--no-mouse=no"}, 2, "", true},
         OptionCase{"TestencodeHelp", TESTENCODE_PATH, "testencode", {"--help"}, 0, "Usage: testencode", false},
         OptionCase{
             "TestencodeVersion", TESTENCODE_PATH, "testencode", {"--version"}, 0, "testencode (physiotest) ", false},

@@ -92,6 +92,58 @@ TEST_F(SourceCharsetTest, FromAutoGivesTheEncodedFilesOfTheOriginalCourseForEver
   }
 }
 
+TEST_F(SourceCharsetTest, ANotepadUnicodeCopyOfTheCourseIsNamedAndConvertedToTheVeryBytesOfTheCourse) {
+  WriteSampleCourseIn(Charset::Cp866);
+  ASSERT_TRUE(EncodeAllTopics(output));
+  std::vector<std::string> original;
+  for (const auto& [name, bytes] : corpus::SampleCourse())
+    original.push_back(directory.Read(name.substr(0, name.size() - 4) + ".tst"));
+  for (const auto& [name, bytes] : corpus::SampleCourse())
+    directory.Write(name, "\xFF\xFE" + corpus::Iconv(bytes, "UTF-16LE", "CP866"));
+  Take(output.errors);
+  EXPECT_TRUE(EncodeAllTopics(output));
+  EXPECT_EQ(Take(output.errors).find(Warning("1.txt", "UTF-16 LE")), 0u);
+  EXPECT_TRUE(EncodeAllTopics(output, From("auto")));
+  EXPECT_EQ(Take(output.errors), "");
+  std::size_t i = 0;
+  for (const auto& [name, bytes] : corpus::SampleCourse())
+    EXPECT_TRUE(directory.Read(name.substr(0, name.size() - 4) + ".tst") == original[i++]) << name;
+}
+
+TEST_F(SourceCharsetTest, AFileOfTwoSetsIsNotGuessedButNamedWithTheSetToGive) {
+  const std::string text = "$1. Основным компонентом плазматической мембраны клетки является:\r\n 1) слой\r\n";
+  directory.Write("3.txt", corpus::Iconv(text, "CP1251", "UTF-8") + corpus::Iconv(text, "KOI8-R", "UTF-8"));
+  directory.Write("3.tst", "old");
+  EXPECT_FALSE(EncodeAllTopics(output, From("auto")));
+  EXPECT_EQ(directory.Read("3.tst"), "old");
+  const std::string uncertain = "testencode: 3.txt: набор знаков не определён уверенно, ближе всего ";
+  const std::string refused = Take(output.errors);
+  EXPECT_EQ(refused.find(uncertain), 0u) << refused;
+  EXPECT_NE(refused.find("; не закодирован, 3.tst не изменён. Укажите набор: testencode --from="), std::string::npos)
+      << refused;
+  EXPECT_TRUE(EncodeAllTopics(output));
+  const std::string named = Take(output.errors);
+  EXPECT_EQ(named.find(uncertain), 0u) << named;
+  EXPECT_NE(named.find(". Укажите набор: testencode --from="), std::string::npos) << named;
+}
+
+TEST_F(SourceCharsetTest, SignsOfAPhysiologyTextGetTheirNearFormsEachNamedOnItsLine) {
+  directory.Write("6.txt",
+                  "$1. pH 7,4 \xC2\xB1 0,05; \xE2\x89\xA5 120\xC2\xA0\xD0\xBC\xD0\xBC:\r\n"
+                  " 1) 5 \xC2\xB5\xD0\xBC \xC3\x97 2 \xD0\xBC\xC2\xB2 \xE2\x80\xA2 \xD1\x96\r\n");
+  EXPECT_TRUE(EncodeAllTopics(output, From("utf-8")));
+  EXPECT_EQ(directory.Read("6.tst"), Negated(cp866<"$1. pH 7,4 +- 0,05; >= 120 мм:\r\n 1) 5 мкм x 2 м2 ∙ i\r\n">));
+  EXPECT_EQ(Take(output.errors),
+            "testencode: 6.txt: строка 1: U+00B1 заменён на +-\n"
+            "testencode: 6.txt: строка 1: U+2265 заменён на >=\n"
+            "testencode: 6.txt: строка 1: неразрывный пробел заменён пробелом\n"
+            "testencode: 6.txt: строка 2: U+00B5 заменён на мк\n"
+            "testencode: 6.txt: строка 2: U+00D7 заменён на x\n"
+            "testencode: 6.txt: строка 2: U+00B2 заменён на 2\n"
+            "testencode: 6.txt: строка 2: U+2022 заменён на ∙\n"
+            "testencode: 6.txt: строка 2: U+0456 заменён на i\n");
+}
+
 TEST_F(SourceCharsetTest, EachReplacementIsNamedWithItsLineAndTheFileIsEncoded) {
   directory.Write("3.txt",
                   "$1. \xC2\xAB\xD0\x94\xD0\xB0\xC2\xBB\r\n \xE2\x80\x94 \xD0\xBD\xD0\xB5\xD1\x82\xE2\x80\xA6\r\n");
@@ -137,24 +189,21 @@ TEST_F(SourceCharsetTest, AFileTakenInTheWrongSetIsNotEncodedAndItsFaultsAreCoun
   EXPECT_FALSE(std::filesystem::exists(directory / "4.tst"));
 }
 
-TEST(ParseSourceCharset, KnowsTheFiveNamesInAnyCaseAndNoOthers) {
+TEST(ParseSourceCharset, KnowsTheNamesOfEverySetInAnyCaseAndNoOthers) {
   const struct {
     const char* name;
     bool known;
     bool recognise;
     Charset charset;
   } cases[] = {
-      {"auto", true, true, Charset::Cp866},
-      {"AUTO", true, true, Charset::Cp866},
-      {"utf-8", true, false, Charset::Utf8},
-      {"utf8", true, false, Charset::Utf8},
-      {"cp1251", true, false, Charset::Windows1251},
-      {"Windows-1251", true, false, Charset::Windows1251},
-      {"koi8-r", true, false, Charset::Koi8r},
-      {"cp866", true, false, Charset::Cp866},
-      {"", false, false, Charset::Cp866},
-      {"koi8", false, false, Charset::Cp866},
-      {"utf-8x", false, false, Charset::Cp866},
+      {"auto", true, true, Charset::Cp866},           {"AUTO", true, true, Charset::Cp866},
+      {"utf-8", true, false, Charset::Utf8},          {"utf8", true, false, Charset::Utf8},
+      {"cp1251", true, false, Charset::Windows1251},  {"Windows-1251", true, false, Charset::Windows1251},
+      {"koi8-r", true, false, Charset::Koi8r},        {"cp866", true, false, Charset::Cp866},
+      {"utf-16le", true, false, Charset::Utf16Le},    {"UTF-16BE", true, false, Charset::Utf16Be},
+      {"iso-8859-5", true, false, Charset::Iso88595}, {"mac-cyrillic", true, false, Charset::MacCyrillic},
+      {"cp10007", true, false, Charset::MacCyrillic}, {"", false, false, Charset::Cp866},
+      {"koi8", false, false, Charset::Cp866},         {"utf-8x", false, false, Charset::Cp866},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +35,25 @@ std::vector<Note> NotesOf(const std::vector<ConversionNote>& conversionNotes) {
 }
 
 std::vector<Note> NotesOf(const Cp866Text& text) { return NotesOf(text.notes); }
+
+// iconv's nearest form of text in the set to, as it gives it under a UTF-8 locale: its
+// transliteration tables belong to the locale, and the C locale has none.
+std::string IconvTransliterated(const std::string& text, const char* to) {
+  const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (utf8 == nullptr) throw std::runtime_error("no C.UTF-8 locale");
+  const locale_t before = ::uselocale(utf8);
+  std::string converted;
+  try {
+    converted = corpus::Iconv(text, (std::string(to) + "//TRANSLIT").c_str(), "UTF-8");
+  } catch (...) {
+    ::uselocale(before);
+    ::freelocale(utf8);
+    throw;
+  }
+  ::uselocale(before);
+  ::freelocale(utf8);
+  return converted;
+}
 
 }  // namespace
 
@@ -211,5 +231,31 @@ TEST(Cp866Conversion, Utf16IsReadInUnitsOfItsByteOrder) {
     const Cp866Text text = ConvertToCp866(c.bytes, c.charset);
     EXPECT_EQ(text.bytes, c.cp866);
     EXPECT_EQ(NotesOf(text), c.notes);
+  }
+}
+
+// The signs of a physiology text become what iconv's transliteration gives them in code page 866,
+// but where a reader of the test would read iconv's form worse: the bullet the page has instead of
+// "o", the Ukrainian і as i rather than "?", the micro sign as Russian writes it (мкм, not um), and
+// quotation marks and dashes as a typewriter had them.
+TEST(Cp866Conversion, SignsGetTheNearFormsOfIconvsTransliteration) {
+  const struct {
+    const char* character;
+    const char* ours;  // nullptr: iconv's form
+  } cases[] = {
+      {"±", nullptr}, {"≤", nullptr}, {"≥", nullptr}, {"×", nullptr}, {"²", nullptr}, {"³", nullptr}, {"¹", nullptr},
+      {"≠", nullptr}, {"÷", nullptr}, {"→", nullptr}, {"←", nullptr}, {"½", nullptr}, {"©", nullptr}, {"€", nullptr},
+      {"–", nullptr}, {"…", nullptr}, {"“", nullptr}, {"’", nullptr}, {"µ", "мк"},    {"μ", "мк"},    {"•", "∙"},
+      {"і", "i"},     {"І", "I"},     {"«", "\""},    {"»", "\""},    {"„", "\""},    {"—", "-"},     {"\u00A0", " "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.character);
+    const std::string expected = c.ours != nullptr ? corpus::Iconv(c.ours, "CP866", "UTF-8")
+                                                   : IconvTransliterated(c.character, "CP866");
+    const Cp866Text text = ConvertToCp866(std::string("a") + c.character + "b", Charset::Utf8);
+    EXPECT_EQ(text.bytes, "a" + expected + "b");
+    EXPECT_TRUE(text.complete);
+    ASSERT_EQ(text.notes.size(), 1u);
+    EXPECT_EQ(text.notes[0].kind, Kind::Replaced);
   }
 }

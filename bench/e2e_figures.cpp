@@ -139,12 +139,17 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
-// The milliseconds from sending key to its settled screen; empty when the screen did not settle.
-bool TimeKey(TerminalRun& run, Key key, std::vector<double>& times) {
+// The milliseconds from a key or click sent to its settled screen; false when it did not settle.
+template <class Step>
+bool TimeStep(std::vector<double>& times, Step step) {
   const auto start = Clock::now();
-  if (!run.Press(key)) return false;
+  if (!step()) return false;
   times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   return true;
+}
+
+bool TimeKey(TerminalRun& run, Key key, std::vector<double>& times) {
+  return TimeStep(times, [&] { return static_cast<bool>(run.Press(key)); });
 }
 
 void PrintTimes(const char* what, const std::vector<double>& times) {
@@ -182,7 +187,7 @@ bool Figures(const TerminalProfile& profile, int keys) {
                 change.lean.bytes > 0 ? static_cast<double>(change.bytes) / change.lean.bytes : 0.0);
 
   run.Press(Key::Esc);  // back to the main menu
-  std::vector<double> moves, openings, closings;
+  std::vector<double> moves, openings, closings, clicks;
   for (int i = 0; i < keys && TimeKey(run, Key::Down, moves); ++i) {
   }
   for (int i = 0; i < 20; ++i) {
@@ -191,8 +196,12 @@ bool Figures(const TerminalProfile& profile, int keys) {
     }
     if (!TimeKey(run, Key::Enter, openings) || !TimeKey(run, Key::Esc, closings)) break;
   }
+  // A click on "Порядок вопросов" opens it wherever the bar stands.
+  for (int i = 0; i < 20; ++i)
+    if (!TimeStep(clicks, [&] { return static_cast<bool>(run.Click(30, 10)); }) || !run.Press(Key::Esc)) break;
   PrintTimes("key to settled screen (menu Down)", moves);
   PrintTimes("Enter to order dialog shown", openings);
+  PrintTimes("click to order dialog shown", clicks);
   PrintTimes("Esc to order dialog closed", closings);
   std::printf("  settled by: %s\n\n", run.SettleMethod());
   return true;

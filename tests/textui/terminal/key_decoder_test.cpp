@@ -248,6 +248,12 @@ TEST(KeyDecoder, MouseReportsBecomeClicksAndTheWheel) {
       {"a\x1B[<0;2;2Mb\x1B[Ac", {Char('a'), Click(2, 2), Char('b'), Ext(ScanUp), Char('c')}},
   };
   for (const auto& [bytes, keys] : cases) EXPECT_EQ(FeedAndWait(decoder, bytes), keys) << bytes.substr(1);
+  // A report is whole with its last byte: a click waits for no escape delay.
+  const std::pair<std::string, DecodedKey> whole[] = {{"\x1B[<0;10;5M", Click(10, 5)}, {"\x1B[M !!", Click(1, 1)}};
+  for (const auto& [report, click] : whole) {
+    EXPECT_EQ(Feed(decoder, report), Keys{click});
+    EXPECT_FALSE(EscapeIncomplete(decoder));
+  }
 }
 
 TEST(KeyDecoder, ByteThatCannotBelongToASequenceEndsItAndCounts) {

@@ -33,24 +33,24 @@ const char* const OpenFailure = cp866<"не удалось открыть">;
 const char* const ReadFailure = cp866<"ошибка чтения">;
 const char* const WriteFailure = cp866<"ошибка записи">;
 
-// What one run reads: its question files and the settings file, which no N.tst may be, nor lead
-// to, whatever name or link it is reached by.
+// What one run reads, its question files and the settings file, and the twins it has written:
+// no N.tst may be, nor lead to, one of these, whatever name or link it is reached by.
 struct Run {
   const EncoderOutput& output;
   CopyBuffer buffer;
-  std::vector<IdentifiedFile> inputs;
+  std::vector<IdentifiedFile> taken;
 };
 
 // Writes N.tst whole through write, which gets its stream, or not at all.
 template <typename Write>
-bool ReplaceEncodedFile(const Run& run, const char* inputName, const char* outputName, Write&& write) {
+bool ReplaceEncodedFile(Run& run, const char* inputName, const char* outputName, Write&& write) {
   const EncoderOutput& output = run.output;
-  if (const IdentifiedFile* input = FindFileAt(run.inputs, outputName)) {
-    Report(output, outputName, std::string(cp866<"не записан: это тот же файл, что и ">) + input->name);
+  if (const IdentifiedFile* taken = FindFileAt(run.taken, outputName)) {
+    Report(output, outputName, std::string(cp866<"не записан: это тот же файл, что и ">) + taken->name);
     return false;
   }
   FileReplacement replacement;
-  // N.txt stays beside it, so a crash costs at most a run of the encoder: no wait for the disk.
+  // Not flushed on its own: the run flushes the filesystem once, at its end.
   if (!BeginFileReplacement(replacement, outputName, Durability::Flushed)) {
     ReportFailure(output, outputName, WriteFailure, errno);
     return false;
@@ -69,6 +69,9 @@ bool ReplaceEncodedFile(const Run& run, const char* inputName, const char* outpu
     ReportFailure(output, outputName, WriteFailure, errno);
     return false;
   }
+  // A later twin that leads here would overwrite this one.
+  run.taken.push_back({{}, outputName});
+  if (!IdentifyFile(outputName, run.taken.back().identity)) run.taken.pop_back();
   return true;
 }
 
@@ -82,7 +85,7 @@ std::string TellTheSet(Charset likeliest) {
 }
 
 // The bytes as they are; a file that looks like another set is encoded all the same, and said.
-bool EncodeTopicAsItIs(const Run& run, std::FILE* input, const char* inputName, const char* outputName) {
+bool EncodeTopicAsItIs(Run& run, std::FILE* input, const char* inputName, const char* outputName) {
   const EncoderOutput& output = run.output;
   ShowFileName(output, inputName);
   CharsetRecogniser recogniser;
@@ -143,7 +146,7 @@ void ReportNotes(const EncoderOutput& output, const char* inputName, const Cp866
 
 // The file converted to code page 866 first, buffer by buffer, so that a file of any size takes no
 // more memory than a small one; one that would lose a character is not encoded.
-bool EncodeTopicConverted(const Run& run, const SourceCharset& source, std::FILE* input, const char* inputName,
+bool EncodeTopicConverted(Run& run, const SourceCharset& source, std::FILE* input, const char* inputName,
                           const char* outputName) {
   const EncoderOutput& output = run.output;
   Cp866Converter converter;

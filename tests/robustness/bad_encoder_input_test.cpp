@@ -100,28 +100,30 @@ TEST_F(EncoderPlacesTest, ADiskThatTakesNoMoreKeepsTheOldEncodedFileAndGoesOn) {
   EXPECT_NE(Errors().find("1.tst"), std::string::npos) << Errors();
 }
 
-// An encoded twin that is, or leads to, a file the programs read would overwrite it with its own
-// negated bytes: such a topic is refused, whatever link, name or case leads there, and the others
-// are encoded.
+// An encoded twin that is, or leads to, a file the programs read, or a twin the run has written,
+// would overwrite it: such a topic is refused, whatever link, name or case leads there, and the
+// others are encoded.
 TEST_F(EncoderPlacesTest, ATwinThatIsAFileItReadsIsRefusedAndTheRestGoOn) {
   enum class Link { Symbolic, Hard };
+  const std::string question = "$1. Question\r\n&\r\n";
+  const std::string settings = "0 0 0\n$1$1$30\n&&&&&&&&&&";
   const struct {
     const char* twin;
     const char* file;  // what the twin is made to be
     Link link;
+    std::string kept;  // what that file holds after the run
   } cases[] = {
-      {"1.tst", "1.txt", Link::Symbolic}, {"2.tst", "1.txt", Link::Symbolic},    {"1.TST", "1.TXT", Link::Symbolic},
-      {"1.tst", "1.txt", Link::Hard},     {"1.tst", "test.ini", Link::Symbolic},
+      {"1.tst", "1.txt", Link::Symbolic, question},    {"2.tst", "1.txt", Link::Symbolic, question},
+      {"1.TST", "1.TXT", Link::Symbolic, question},    {"1.tst", "1.txt", Link::Hard, question},
+      {"1.tst", "test.ini", Link::Symbolic, settings}, {"2.tst", "1.tst", Link::Symbolic, Negated(question)},
   };
-  const std::string question = "$1. Question\r\n&\r\n";
   std::string notMade;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.twin) + (c.link == Link::Hard ? " = " : " -> ") + c.file);
     for (const std::string& name : DirectoryEntries()) std::filesystem::remove(name);
-    const std::string questionFile = std::string(c.file) == "1.TXT" ? "1.TXT" : "1.txt";
-    WriteFile(questionFile, question);
+    WriteFile(std::string(c.file) == "1.TXT" ? "1.TXT" : "1.txt", question);
     WriteFile("2.txt", question);
-    WriteFile("test.ini", "0 0 0\n$1$1$30\n&&&&&&&&&&");
+    WriteFile("test.ini", settings);
     WriteFile("5.txt", "$fine");
     std::error_code error;
     if (c.link == Link::Hard) std::filesystem::create_hard_link(c.file, c.twin, error);
@@ -133,7 +135,7 @@ TEST_F(EncoderPlacesTest, ATwinThatIsAFileItReadsIsRefusedAndTheRestGoOn) {
     std::fclose(output.errors);
     output.errors = ScratchStream();
     EXPECT_FALSE(EncodeAllTopics(output));
-    EXPECT_EQ(ReadFile(c.file), std::string(c.file) == "test.ini" ? "0 0 0\n$1$1$30\n&&&&&&&&&&" : question);
+    EXPECT_EQ(ReadFile(c.file), c.kept);
     EXPECT_EQ(ReadFile("5.tst"), Negated("$fine"));
     EXPECT_NE(Errors().find(std::string("testencode: ") + c.twin + ": "), std::string::npos) << Errors();
   }

@@ -22,9 +22,8 @@ using namespace common;
 
 namespace {
 
-// Why a file could not be read, in code page 866: the system's words are in the language of the
-// user's locale, and in its character set, which for every locale the report is written in is
-// UTF-8 or plain ASCII.
+// Why a file could not be read, in code page 866. The system's words are in UTF-8: in the
+// language of a UTF-8 locale, else in plain English.
 std::string Reason(int error) {
   const char* const reason = FailureReason(error);
   return error == NotRegularFile ? std::string(reason) : Utf8ToCp866(reason);

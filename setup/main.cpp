@@ -1,6 +1,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/command_line.h"
@@ -74,11 +75,13 @@ int main(int argc, char** argv) {
   if (const int status = common::HandleCommandLine(argc, argv, about, &given); status >= 0) return status;
   if (CheckWanted(given)) {
     std::setlocale(LC_CTYPE, "");
+    const std::string codeset = common::LocaleCodeset();
 #ifdef LC_MESSAGES
-    // The reasons the system gives for a file it cannot read, in the user's language.
-    std::setlocale(LC_MESSAGES, "");
+    // The reasons the system gives for a file it cannot read, in the user's language where the
+    // report can carry them: in a UTF-8 locale.
+    if (codeset == "UTF-8") std::setlocale(LC_MESSAGES, "");
 #endif
-    return setup::CheckCourse({stdout, stderr, common::LocaleCodeset()});
+    return setup::CheckCourse({stdout, stderr, codeset});
   }
   return RunOnTheScreen(MouseWanted(given));
 }

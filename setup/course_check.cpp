@@ -10,6 +10,7 @@
 #include "common/files/input_file.h"
 #include "common/files/output_stream.h"
 #include "common/files/regular_file.h"
+#include "common/text/charset.h"
 #include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
 #include "setup/record/test_settings.h"
@@ -72,8 +73,11 @@ void DescribeTopic(Lines& lines, int topic, const TopicFiles& files) {
   } else if (files.readError != 0) {
     lines.Add(cp866<"  тема %d: %s не читается: %s">, number, files.textName.c_str(), Reason(files.readError).c_str());
   } else {
+    const std::string charset = files.charsetCertain ? std::string(CharsetName(files.charset))
+                                                     : cp866<"набор знаков не определён уверенно, ближе всего "> +
+                                                           std::string(CharsetName(files.charset));
     lines.Add(cp866<"  тема %d: %s, вопросов %d, %s; %s %s">, number, files.textName.c_str(), files.count,
-              CharsetName(files.charset), files.twinName.c_str(), TwinText(files.twin));
+              charset.c_str(), files.twinName.c_str(), TwinText(files.twin));
   }
 }
 
@@ -121,7 +125,11 @@ void DescribePassedOver(Lines& lines, const SettingsFileReading& reading) {
 // What will go wrong in the test with one marked topic.
 void FindTopicProblems(Lines& problems, int topic, const TopicFiles& files) {
   const int number = topic + 1;
-  const char* encodeAgain = files.charset == Charset::Cp866 ? "testencode" : "testencode --from=auto";
+  // --from=auto makes no guess for a file whose set is not certain: the likeliest is named.
+  const std::string encodeAgain = files.charset == Charset::Cp866 ? "testencode"
+                                  : files.charsetCertain
+                                      ? "testencode --from=auto"
+                                      : std::string("testencode --from=") + CharsetOptionName(files.charset);
   if (!files.hasText && !files.hasTwin) {
     problems.Add(cp866<"  тема %d: нет ни %s, ни %s">, number, files.textName.c_str(), files.twinName.c_str());
     return;
@@ -137,16 +145,16 @@ void FindTopicProblems(Lines& problems, int topic, const TopicFiles& files) {
   // Without N.txt the folder is as the test finds it, the twins alone.
   if (files.hasText) {
     if (files.twin == TwinState::Missing)
-      problems.Add(cp866<"  тема %d: нет %s; закодируйте: %s">, number, files.twinName.c_str(), encodeAgain);
+      problems.Add(cp866<"  тема %d: нет %s; закодируйте: %s">, number, files.twinName.c_str(), encodeAgain.c_str());
     else if (files.twin == TwinState::Unreadable)
       problems.Add(cp866<"  тема %d: %s не читается">, number, files.twinName.c_str());
     else if (files.twin == TwinState::OutOfDate)
       problems.Add(cp866<"  тема %d: %s устарел, %s изменён после кодирования; закодируйте: %s">, number,
-                   files.twinName.c_str(), files.textName.c_str(), encodeAgain);
+                   files.twinName.c_str(), files.textName.c_str(), encodeAgain.c_str());
     else if (files.twin == TwinState::UpToDate && files.charset != Charset::Cp866)
       problems.Add(cp866<"  тема %d: %s похож на %s, а не на кодовую страницу 866; тест покажет его неверно. "
-                         "Перекодируйте: testencode --from=auto">,
-                   number, files.textName.c_str(), CharsetName(files.charset));
+                         "Перекодируйте: %s">,
+                   number, files.textName.c_str(), CharsetName(files.charset), encodeAgain.c_str());
   }
   const char* const counted = files.hasText ? files.textName.c_str() : files.twinName.c_str();
   const TopicRange range = TestSettings.range[topic];

@@ -151,7 +151,10 @@ int ScanQuestionFile(TopicFiles& files, std::FILE* text) {
   bool more = block.size() == RecognitionBytes;
   QuestionFileScan scan;
   scan.twin.bytes.clear();
-  files.charset = RecogniseCharset(block).charset;
+  const CharsetRecognition recognition = RecogniseCharset(block);
+  files.charset = recognition.charset;
+  // A file taken for code page 866, if not surely (bytes of no text), is what it is said to be.
+  files.charsetCertain = recognition.certain || recognition.charset == Charset::Cp866;
   StartQuestionText(scan.text, files.charset);
   scan.converted.equal = Converting(scan);
   if (files.hasTwin) {

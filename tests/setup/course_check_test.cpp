@@ -269,3 +269,39 @@ TEST_F(CourseCheckTest, FilesLargerThanAnyBufferAreComparedToTheirLastByte) {
     EXPECT_NE(outcome.report.find("  тема 1: 1.txt, " + c.topicLine), std::string::npos) << outcome.report;
   }
 }
+
+namespace {
+
+// Russian text in a single-byte set, from its small letters in the set's order; a capital is its
+// small letter's byte less or more 32, as both sets have them.
+std::string InSingleByteSet(const std::u32string& text, const std::u32string& smallLetters, int firstSmall,
+                            int capitalOffset) {
+  std::string bytes;
+  for (const char32_t character : text) {
+    const bool capital = character >= U'А' && character <= U'Я';
+    const std::size_t at = smallLetters.find(capital ? character + 32 : character);
+    if (at == std::u32string::npos) bytes += static_cast<char>(character);
+    else bytes += static_cast<char>(firstSmall + static_cast<int>(at) + (capital ? capitalOffset : 0));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// A file that two sets read about as well is named with the likeliest, and the advice names the
+// --from= to give, since --from=auto makes no guess for it.
+TEST_F(CourseCheckTest, AFileOfUncertainSetIsSaidSoAndTheSetToGiveIsNamed) {
+  const std::u32string text = U"$1. Основным компонентом плазматической мембраны клетки является:\r\n 1) слой\r\n";
+  const std::string windows1251 = InSingleByteSet(text, U"абвгдежзийклмнопрстуфхцчшщъыьэюя", 0xE0, -32);
+  const std::string koi8r = InSingleByteSet(text, U"юабцдефгхийклмнопярстужвьызшэщчъ", 0xC0, 32);
+  WriteReadyCourse();
+  WriteFile("2.txt", windows1251 + koi8r);
+  const Outcome outcome = Check();
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.report.find("  тема 2: 2.txt, вопросов 2, набор знаков не определён уверенно, ближе всего "),
+            std::string::npos)
+      << outcome.report;
+  EXPECT_NE(outcome.report.find("2.tst устарел, 2.txt изменён после кодирования; закодируйте: testencode --from="),
+            std::string::npos)
+      << outcome.report;
+}

@@ -171,4 +171,61 @@ TEST_F(ChoiceDialogTest, DurationDialogShowsTheMinutesAndReadsWhatIsTyped) {
   }
 }
 
+// The dialogs by mouse: a click on a choice stores it, the wheel moves the bar as Up and Down, a
+// click beside the choices does nothing; a click on the duration field puts the cursor there.
+TEST_F(ChoiceDialogTest, ClicksAndTheWheelInTheDialogs) {
+  const struct {
+    const char* what;
+    std::int16_t (*dialog)();
+    std::int16_t TestSettingsRecord::*setting;
+    int stored;
+    std::vector<MouseEvent> mice;
+    std::string keys;  // after the mouse
+    int result;
+  } cases[] = {
+      {"a click on the first order", OrderDialog, &TestSettingsRecord::order, 2, {ClickAt(36, 12)}, "", 1},
+      {"clicks on the frame and beside the orders",
+       OrderDialog,
+       &TestSettingsRecord::order,
+       1,
+       {ClickAt(30, 13), ClickAt(34, 13), ClickAt(51, 13), ClickAt(40, 14)},
+       Esc,
+       1},
+      {"the wheel up on the second order", OrderDialog, &TestSettingsRecord::order, 2, {WheelUpAt(1, 1)}, Enter, 1},
+      {"a click on the third mode", ModeDialog, &TestSettingsRecord::mode, 1, {ClickAt(59, 13)}, "", 3},
+      {"the wheel down twice from the second mode",
+       ModeDialog,
+       &TestSettingsRecord::mode,
+       2,
+       {WheelDownAt(40, 12), WheelDownAt(40, 12)},
+       Enter,
+       1},
+      {"a click on the last cell of the duration",
+       DurationDialog,
+       &TestSettingsRecord::duration,
+       45,
+       {ClickAt(67, 12)},
+       "7" + Enter,
+       47},
+      {"clicks beside the duration field",
+       DurationDialog,
+       &TestSettingsRecord::duration,
+       45,
+       {ClickAt(64, 12), ClickAt(68, 12), ClickAt(66, 11)},
+       "1" + Enter,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetTestSettings();
+    TestSettings.*c.setting = static_cast<std::int16_t>(c.stored);
+    for (const MouseEvent& mouse : c.mice) device.Mouse(mouse);
+    if (!c.keys.empty()) device.Press(c.keys);
+    EXPECT_EQ(c.dialog(), 0);
+    EXPECT_EQ(TestSettings.*c.setting, c.result);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    EXPECT_TRUE(TakeSnapshot() == mainScreen) << "the screen under the dialog did not come back";
+  }
+}
+
 }  // namespace

@@ -263,7 +263,7 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
   }
   // The N.tst files are on the disk when the encoder ends, so that a stick pulled out then holds them.
   if (anyWritten && !FlushFileSystem(".")) {
-    ReportFailure(output, ".", WriteFailure, errno);
+    ReportFailure(output, CurrentFolderName().c_str(), WriteFailure, errno);
     return false;
   }
   return allEncoded;

@@ -50,17 +50,23 @@ void TakeOverAttributes(int descriptor, const std::string& target) {
   ::fchmod(descriptor, status.st_mode & 07777);
 }
 
-// The rename is on the disk only once its folder is. A filesystem that cannot flush a folder
-// (EINVAL) keeps no such state to lose.
-bool FlushDirectoryOf(const std::string& path) {
-  const std::string directory = DirectoryOf(path);
-  const int descriptor = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Runs flush (fsync, syncfs) on the folder directory. False, with errno set, when the folder
+// cannot be opened or the flush fails; a filesystem that cannot flush a folder (EINVAL) keeps no
+// such state to lose.
+bool FlushDirectory(const std::string& directory, int (*flush)(int)) {
+  const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return false;
-  const bool flushed = ::fsync(descriptor) == 0 || errno == EINVAL;
+  const bool flushed = flush(descriptor) == 0 || errno == EINVAL;
   const int failure = errno;
   ::close(descriptor);
   errno = failure;
   return flushed;
+}
+
+// The rename is on the disk only once its folder is.
+bool FlushDirectoryOf(const std::string& path) {
+  const std::string directory = DirectoryOf(path);
+  return FlushDirectory(directory.empty() ? "." : directory, ::fsync);
 }
 
 std::string TemporaryPattern(const std::string& target) {
@@ -209,15 +215,7 @@ void AbandonFileReplacement(FileReplacement& replacement) {
   if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
 }
 
-bool FlushFileSystem(const std::string& directory) {
-  const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  const bool flushed = ::syncfs(descriptor) == 0;
-  const int failure = errno;
-  ::close(descriptor);
-  errno = failure;
-  return flushed;
-}
+bool FlushFileSystem(const std::string& directory) { return FlushDirectory(directory, ::syncfs); }
 
 void RemovePendingReplacement() {
   if (pendingKnown != 0) ::unlink(pendingTemporary);

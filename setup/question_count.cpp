@@ -1,6 +1,7 @@
 #include "setup/question_count.h"
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "common/files/dos_file_name.h"
@@ -19,18 +20,16 @@ namespace {
 constexpr int LineLimit = 80;
 
 // The file is read in blocks as large as a disk read likes them, each piece tested where it lies
-// in the block: the count costs about what reading the file costs. The blocks that recognition
-// looks at are kept until the file's character set is known.
+// in the block: the count costs about what reading the file costs. What recognition looks at is
+// read first, in one, since the file's character set must be known before the count.
 constexpr std::size_t BlockBytes = 128 * 1024;
 
 bool ToTheEnd() { return true; }
 
-// Reads up to BlockBytes more into bytes; false once nothing more comes (end or read error).
-bool ReadMore(std::FILE* stream, std::string& bytes) {
-  const std::size_t start = bytes.size();
-  bytes.resize(start + BlockBytes);
-  bytes.resize(start + std::fread(bytes.data() + start, 1, BlockBytes, stream));
-  return bytes.size() == start + BlockBytes;
+// Reads up to size bytes into buffer; true when all of them came (more may follow).
+bool ReadFull(std::FILE* stream, char* buffer, std::size_t size, std::size_t& filled) {
+  filled = std::fread(buffer, 1, size, stream);
+  return filled == size;
 }
 
 }  // namespace
@@ -70,21 +69,19 @@ std::string_view FinishQuestionText(QuestionText& text) {
 }
 
 std::optional<std::int16_t> CountQuestionsRead(std::FILE* stream, KeepCounting keepCounting) {
-  std::string block;
-  bool more = true;
-  while (more && block.size() < RecognitionBytes) {
-    more = ReadMore(stream, block);
-    if (more && !keepCounting()) return std::nullopt;
-  }
+  // One buffer for the bytes recognition looks at, read in one, then for each block after them.
+  const std::unique_ptr<char[]> buffer(new char[RecognitionBytes]);
+  std::size_t filled = 0;
+  bool more = ReadFull(stream, buffer.get(), RecognitionBytes, filled);
+  const std::string_view head(buffer.get(), filled);
   QuestionText text;
-  StartQuestionText(text, RecogniseCharset(block).charset);
+  StartQuestionText(text, RecogniseCharset(head).charset);
   QuestionTally tally;
-  TallyQuestions(tally, QuestionTextOf(text, block));
+  TallyQuestions(tally, QuestionTextOf(text, head));
   while (more && !tally.ended) {
     if (!keepCounting()) return std::nullopt;
-    block.clear();
-    more = ReadMore(stream, block);
-    TallyQuestions(tally, QuestionTextOf(text, block));
+    more = ReadFull(stream, buffer.get(), BlockBytes, filled);
+    TallyQuestions(tally, QuestionTextOf(text, {buffer.get(), filled}));
   }
   TallyQuestions(tally, FinishQuestionText(text));
   return TalliedCount(tally);

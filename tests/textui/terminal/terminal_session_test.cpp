@@ -396,7 +396,16 @@ TEST(TerminalSession, WithBashsJobControlCtrlZBgAndFgBringTheProgramBack) {
   ASSERT_TRUE(type("\x1A", "Stopped")) << shell.Output();
   ASSERT_TRUE(type("bg", "$ ")) << shell.Output();
   ASSERT_TRUE(type("echo typed-$((2+3))", "typed-5")) << shell.Output();
-  EXPECT_TRUE(type("jobs", "Stopped")) << "the program runs on in the background\n" << shell.Output();
+  // Continued in the background, the program is stopped again once it reaches for the terminal,
+  // which on a busy machine may come after the shell has run a command or two.
+  bool stoppedAgain = false;
+  for (const auto deadline = Clock::now() + Patience; !stoppedAgain && Clock::now() < deadline;) {
+    const std::size_t from = shell.Output().size();
+    ASSERT_TRUE(type("jobs", "$ ")) << shell.Output();
+    stoppedAgain = shell.Output().find("Stopped", from) != std::string::npos;
+    if (!stoppedAgain) ::usleep(50'000);
+  }
+  EXPECT_TRUE(stoppedAgain) << "the program runs on in the background\n" << shell.Output();
   ASSERT_TRUE(type("fg", "READY")) << "the screen stays the shell's after fg\n" << shell.Output();
   SendKeys(shell, "a\x1B");
   ASSERT_TRUE(type("", "$ ")) << shell.Output();

@@ -105,15 +105,15 @@ const Scenario Scenarios[] = {
 std::span<const Scenario> TestsetupScenarios() { return Scenarios; }
 
 // Its rows checked, then the bar put back on item 1, where the golden file has it.
-::testing::AssertionResult ShowsMainMenu(const TerminalRun& run, int item) {
-  ScreenImage screen = run.Screen();
+::testing::AssertionResult ShowsMainMenu(ScreenImage screen, int item, const GoldenMatch& matches) {
+  const ScreenImage shown = screen;
   int barItem = 0;
   for (int row = 10; row <= 15; ++row) {
     int highlighted = 0;
     for (int column = 27; column <= 45; ++column) highlighted += screen.attributes[row - 1][column - 1] == 0x71;
     if (highlighted == 0) continue;
     if (highlighted != 19 || barItem != 0)
-      return ::testing::AssertionFailure() << "the menu bar is broken on row " << row << "\n" << FormatScreen(screen);
+      return ::testing::AssertionFailure() << "the menu bar is broken on row " << row << "\n" << FormatScreen(shown);
     barItem = row - 9;
     for (int column = 27; column <= 45; ++column) {
       screen.attributes[row - 1][column - 1] = 0x1F;
@@ -121,10 +121,17 @@ std::span<const Scenario> TestsetupScenarios() { return Scenarios; }
     }
   }
   if (barItem != item)
-    return ::testing::AssertionFailure() << "the bar is on item " << barItem << ", not " << item
-                                         << " (TERM=" << run.Profile().term << ")\n"
-                                         << FormatScreen(run.Screen());
-  return MatchesGoldenOnTerminal("setup_main_screen", screen);
+    return ::testing::AssertionFailure() << "the bar is on item " << barItem << ", not " << item << "\n"
+                                         << FormatScreen(shown);
+  return matches("setup_main_screen", screen);
+}
+
+::testing::AssertionResult ShowsMainMenu(const TerminalRun& run, int item) {
+  return ShowsMainMenu(run.Screen(), item,
+                       [](const std::string& name, const ScreenImage& screen) {
+                         return MatchesGoldenOnTerminal(name, screen);
+                       })
+         << " (TERM=" << run.Profile().term << ")";
 }
 
 ::testing::AssertionResult LeftCleanly(TerminalRun& run) {

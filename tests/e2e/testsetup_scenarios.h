@@ -73,7 +73,10 @@ struct Typing {
 // the rest typed ahead.
 ::testing::AssertionResult AwaitTitle(TerminalRun& run, const Typing& typing);
 
-// The main screen with the bar on item.
+// The main screen with the bar on item, its golden file compared as matches compares it.
+using GoldenMatch =
+    std::function<::testing::AssertionResult(const std::string& name, const test_support::ScreenImage& screen)>;
+::testing::AssertionResult ShowsMainMenu(test_support::ScreenImage screen, int item, const GoldenMatch& matches);
 ::testing::AssertionResult ShowsMainMenu(const TerminalRun& run, int item);
 // The program has ended with status 1, its last screen cleared to bright white on black, and
 // the terminal is as it was.

@@ -149,6 +149,11 @@ bool LoadGolden(const std::string& name, ScreenImage& image, std::string& error)
   std::string error;
   if (!LoadGolden(name, expected, error))
     return ::testing::AssertionFailure() << error << "\nthe screen was:\n" << FormatScreen(actual);
+  return MatchesScreen(GoldenPath(name), expected, actual, region);
+}
+
+::testing::AssertionResult MatchesScreen(const std::string& source, const ScreenImage& expected,
+                                         const ScreenImage& actual, ScreenRegion region) {
   bool same = true;
   for (int row = region.top; row <= region.bottom; ++row)
     for (int column = region.left; column <= region.right; ++column)
@@ -157,7 +162,7 @@ bool LoadGolden(const std::string& name, ScreenImage& image, std::string& error)
   const bool sameCursor = !whole ||
                           (expected.cursorColumn == actual.cursorColumn && expected.cursorRow == actual.cursorRow);
   if (same && sameCursor) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the screen differs from " << GoldenPath(name) << "\n"
+  return ::testing::AssertionFailure() << "the screen differs from " << source << "\n"
                                        << Describe(expected, actual, region) << "expected:\n"
                                        << FormatScreen(expected) << "actual:\n"
                                        << FormatScreen(actual);

@@ -35,5 +35,8 @@ bool LoadGolden(const std::string& name, ScreenImage& image, std::string& error)
 // The screen against the golden file `name`: every cell and the cursor, or the cells of region.
 ::testing::AssertionResult MatchesGolden(const std::string& name, const ScreenImage& actual);
 ::testing::AssertionResult MatchesGolden(const std::string& name, const ScreenImage& actual, ScreenRegion region);
+// The same against an expected screen from source (a golden file's path, as a failure names it).
+::testing::AssertionResult MatchesScreen(const std::string& source, const ScreenImage& expected,
+                                         const ScreenImage& actual, ScreenRegion region);
 
 }  // namespace test_support

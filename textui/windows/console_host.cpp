@@ -46,4 +46,6 @@ ConsoleHost ChooseConsoleHost() {
   return {Nothing, Nothing, Nothing};
 }
 
+bool ConsoleHasWindow() { return !UnderWine() || !ConsoleWithoutWindow(); }
+
 }  // namespace windows_console

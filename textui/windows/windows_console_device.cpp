@@ -7,6 +7,7 @@
 
 #include "textui/console/input_queue.h"
 #include "textui/console/window_fit.h"
+#include "textui/windows/console_host.h"
 #include "textui/windows/key_events.h"
 #include "textui/windows/mouse_events.h"
 #include "textui/windows/windows_error.h"
@@ -55,7 +56,8 @@ void TryScreenSize(HANDLE screen) {
 
 }  // namespace
 
-WindowsConsoleDevice::WindowsConsoleDevice(void* input, void* screenBuffer) : input_(input), screen_(screenBuffer) {
+WindowsConsoleDevice::WindowsConsoleDevice(void* input, void* screenBuffer)
+    : input_(input), screen_(screenBuffer), hasWindow_(ConsoleHasWindow()) {
   TryScreenSize(screen_);
   FitWindow();
 }
@@ -102,7 +104,14 @@ void WindowsConsoleDevice::Bell() {
   ::WriteConsoleW(screen_, L"\a", 1, &written, nullptr);
 }
 
+// A window made smaller while its buffer stays brings no buffer-size event (the classic console
+// host, Windows Terminal), so where there is a window its size is looked at on every read and,
+// while a read waits, every quarter of a second.
 void WindowsConsoleDevice::ReadEvents(bool wait) {
+  if (hasWindow_) {
+    FollowWindowSize();
+    while (wait && ::WaitForSingleObject(input_, 250) == WAIT_TIMEOUT) FollowWindowSize();
+  }
   if (!wait) {
     DWORD waiting = 0;
     if (!::GetNumberOfConsoleInputEvents(input_, &waiting)) throw ConsoleLost(WindowsError("reading the console"));
@@ -132,6 +141,14 @@ void WindowsConsoleDevice::ReadEvents(bool wait) {
   }
 }
 
+void WindowsConsoleDevice::FollowWindowSize() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(screen_, &info)) return;
+  if (info.srWindow.Right - info.srWindow.Left + 1 != windowColumns_ ||
+      info.srWindow.Bottom - info.srWindow.Top + 1 != windowRows_)
+    FitWindow();
+}
+
 // Clears the buffer, brings its top left into the window and draws the screen there, or the line
 // that the window is too small.
 void WindowsConsoleDevice::FitWindow() {
@@ -139,6 +156,8 @@ void WindowsConsoleDevice::FitWindow() {
   if (!::GetConsoleScreenBufferInfo(screen_, &info)) return;
   const int columns = info.srWindow.Right - info.srWindow.Left + 1;
   const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  windowColumns_ = columns;
+  windowRows_ = rows;
   const SMALL_RECT topLeft{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
   const bool moved = ::SetConsoleWindowInfo(screen_, TRUE, &topLeft) != FALSE;
   windowLeft_ = moved ? 0 : info.srWindow.Left;

@@ -38,6 +38,7 @@ class WindowsConsoleDevice : public console::ConsoleDevice {
  private:
   // Takes in the events that wait, or with wait the next one to come at least.
   void ReadEvents(bool wait);
+  void FollowWindowSize();
   void FitWindow();
   void DrawCells(bool whole);
   void PlaceCursor();
@@ -45,6 +46,7 @@ class WindowsConsoleDevice : public console::ConsoleDevice {
 
   void* input_;
   void* screen_;
+  bool hasWindow_;
   console::InputQueue queued_;
   ScreenCells shown_{};
   ScreenCells wanted_{};
@@ -58,6 +60,8 @@ class WindowsConsoleDevice : public console::ConsoleDevice {
   int windowLeft_ = 0;
   int windowTop_ = 0;
   bool leftButtonDown_ = false;
+  int windowColumns_ = 0;  // of the window when it was last fitted
+  int windowRows_ = 0;
 };
 
 }  // namespace windows_console

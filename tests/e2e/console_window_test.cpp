@@ -1,0 +1,263 @@
+// testsetup.exe and testencode.exe in a console window of their own, as a teacher meets them on
+// Windows: wine's windowed console host under an X server, read back cell for cell and colour for
+// colour from the console's screen buffer by console_reader.exe and compared with the headless
+// suite's golden files; the console given back after every way out; testencode.exe waiting for
+// a key only when its window would otherwise close.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/console_window.h"
+#include "tests/e2e/testsetup_scenarios.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/screen_reader.h"
+#include "textui/windows/screen_cells.h"
+
+using namespace test_support;
+
+namespace {
+
+constexpr ConsoleSizes Windows10Default{120, 30, 120, 9001};
+constexpr ConsoleSizes ExactScreen{80, 25, 80, 25};
+constexpr ConsoleSizes TooSmall{70, 20, 70, 20};
+
+constexpr ScreenRegion BelowNotice{1, 2, 80, 25};
+
+using Check = std::function<::testing::AssertionResult(const ConsoleState&)>;
+
+// A golden screen as the console shows it: the attributes as the device gives them to the console.
+::testing::AssertionResult MatchesGoldenInConsole(const std::string& name, const ScreenImage& actual,
+                                                  ScreenRegion region = {}) {
+  ScreenImage expected;
+  std::string error;
+  if (!LoadGolden(name, expected, error)) return ::testing::AssertionFailure() << error;
+  for (auto& row : expected.attributes)
+    for (std::uint8_t& attribute : row)
+      attribute = static_cast<std::uint8_t>(windows_console::CellOfText(0, attribute).attributes);
+  return MatchesScreen(GoldenPath(name), expected, actual, region);
+}
+
+Check Golden(const std::string& name, ScreenRegion region = {}) {
+  return [=](const ConsoleState& state) { return MatchesGoldenInConsole(name, state.screen, region); };
+}
+
+Check Text(int column, int row, const std::string& text) {
+  return [=](const ConsoleState& state) -> ::testing::AssertionResult {
+    if (TrimmedTextAt(state.screen, {.row = row, .first = column}).starts_with(text))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << row << " does not show \"" << text << "\" from column " << column
+                                         << "\n"
+                                         << state.text;
+  };
+}
+
+Check MainMenu(int item) {
+  return [=](const ConsoleState& state) {
+    return ShowsMainMenu(state.screen, item, [](const std::string& name, const ScreenImage& screen) {
+      return MatchesGoldenInConsole(name, screen);
+    });
+  };
+}
+
+const Check Title = Golden("setup_title", BelowNotice);
+
+std::string ConsoleKeyName(Key key) {
+  switch (key) {
+    case Key::Enter:
+      return "enter";
+    case Key::Esc:
+      return "esc";
+    case Key::Tab:
+      return "tab";
+    case Key::Up:
+      return "up";
+    case Key::Down:
+      return "down";
+    case Key::Left:
+      return "left";
+    case Key::Right:
+      return "right";
+    case Key::Home:
+      return "home";
+    case Key::End:
+      return "end";
+    case Key::PgUp:
+      return "pgup";
+    case Key::PgDn:
+      return "pgdn";
+    case Key::Ins:
+      return "ins";
+    case Key::Del:
+      return "del";
+    case Key::F1:
+      return "f1";
+    case Key::Backspace:
+      break;
+  }
+  ADD_FAILURE() << "no console key for " << ::KeyName(key);
+  return "esc";
+}
+
+std::string Typed(const Stroke& stroke) {
+  return stroke.text != nullptr ? std::string("text:") + stroke.text : ConsoleKeyName(stroke.key);
+}
+
+Check Expected(const Expect& expect) {
+  switch (expect.kind) {
+    case Expect::Golden:
+      return Golden(expect.golden, expect.region);
+    case Expect::MainMenu:
+      return MainMenu(expect.item);
+    case Expect::TextAt:
+      return Text(expect.column, expect.row, expect.text);
+    case Expect::Leaves:
+      break;
+  }
+  return nullptr;
+}
+
+// The scenarios of testsetup, started as a double click starts it: a console of its own with
+// Windows 10's default sizes, which the program makes 80x25 for the run.
+class TestsetupInAConsoleWindow : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(TestsetupInAConsoleWindow, Scenario) {
+  const Scenario& scenario = GetParam();
+  ScratchDirectory directory;
+  for (const auto& [name, bytes] : scenario.files) directory.Write(name, bytes);
+  const std::string settingsBefore = directory.Read("test.ini");
+  const bool hadSettings = directory.Exists("test.ini");
+  ConsoleWindow window;
+  ASSERT_TRUE(window.Start(Windows10Default, {ProgramFromEnvironment("TESTSETUP_EXE")}, directory.Path(),
+                           "testsetup.exe"));
+  ASSERT_TRUE(window.AwaitState(Title));
+  const std::optional<ConsoleState> title = window.Read();
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->bufferColumns, 80);
+  EXPECT_EQ(title->bufferRows, 25);
+  EXPECT_EQ(title->windowRight - title->windowLeft + 1, 80);
+  EXPECT_EQ(title->windowBottom - title->windowTop + 1, 25);
+
+  for (std::size_t index = 0; index < scenario.steps.size(); ++index) {
+    const Step& step = scenario.steps[index];
+    SCOPED_TRACE("step " + std::to_string(index + 1));
+    std::vector<std::string> keys;
+    for (const Stroke& stroke : step.keys) keys.push_back(Typed(stroke));
+    if (step.together) {
+      ASSERT_TRUE(window.Type(keys));
+    } else {
+      for (std::size_t key = 0; key < keys.size(); ++key) {
+        ASSERT_TRUE(window.Type({keys[key]}));
+        // The title drops every key typed ahead of the one that leaves it.
+        if (index == 0 && key == 0) {
+          ASSERT_TRUE(window.AwaitState([&](const ConsoleState& state) { return !Title(state); }));
+        }
+      }
+    }
+    if (step.expect.kind == Expect::Leaves) {
+      EXPECT_EQ(window.AwaitClosed(), 1);
+    } else {
+      EXPECT_TRUE(window.AwaitState(Expected(step.expect)));
+    }
+  }
+  if (scenario.settings) {
+    EXPECT_EQ(directory.Read("test.ini"), *scenario.settings);
+  } else {
+    EXPECT_EQ(directory.Exists("test.ini"), hadSettings);
+    EXPECT_EQ(directory.Read("test.ini"), settingsBefore);
+  }
+  EXPECT_EQ(directory.Names().size(), scenario.files.size() + (scenario.settings && !hadSettings ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, TestsetupInAConsoleWindow, ::testing::ValuesIn(TestsetupScenarios()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The screen a shell of ours left: the lines it wrote, the cursor below them.
+::testing::AssertionResult ShowsTheHostsLines(const ConsoleState& state) {
+  if (state.text.find("text\nline-one") != std::string::npos && state.text.find("cursor-at 0 2 ") != std::string::npos)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not the lines of the host\n" << state.text;
+}
+
+struct WayOut {
+  const char* name;
+  ConsoleSizes sizes;
+  const char* key;  // none: the window is closed
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+const WayOut WaysOut[] = {
+    {"EscInWindows10Sizes", Windows10Default, "esc"},
+    {"CtrlCInWindows10Sizes", Windows10Default, "ctrl-c"},
+    {"EscIn80x25", ExactScreen, "esc"},
+    {"WindowClosed", Windows10Default, nullptr},
+};
+
+// Started from a shell in its window (console_reader.exe as the host, which survives Ctrl+C as a
+// shell does, and wine's cmd.exe does not): after the program, the console has its lines, sizes,
+// window, modes, cursor, title and font as before.
+class TestsetupStartedFromAShellLeaves : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(TestsetupStartedFromAShellLeaves, TheConsoleAsItWas) {
+  const WayOut& way = GetParam();
+  ScratchDirectory directory;
+  ConsoleWindow window;
+  ASSERT_TRUE(window.Start(way.sizes,
+                           {ProgramFromEnvironment("CONSOLE_READER_EXE"), "host",
+                            WindowsPath(ProgramFromEnvironment("TESTSETUP_EXE"))},
+                           directory.Path(), "console_reader.exe"));
+  ASSERT_TRUE(window.AwaitState(ShowsTheHostsLines, true));
+  const std::optional<ConsoleState> before = window.Read(true);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(window.Type({"enter"}));
+  ASSERT_TRUE(window.AwaitState(Title));
+  ASSERT_TRUE(window.Type({"enter"}));
+  ASSERT_TRUE(window.AwaitState(MainMenu(1)));
+  if (way.key == nullptr) {
+    ASSERT_TRUE(window.CloseWindow());
+    EXPECT_NE(window.AwaitClosed(), -1);
+    EXPECT_TRUE(window.AwaitGone("testsetup.exe"));
+  } else {
+    ASSERT_TRUE(window.Type({way.key}));
+    ASSERT_TRUE(window.AwaitGone("testsetup.exe"));
+    const std::optional<ConsoleState> after = window.Read(true);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->text, before->text);
+  }
+  EXPECT_EQ(directory.Names(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TestsetupStartedFromAShellLeaves, ::testing::ValuesIn(WaysOut),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+Check Shows(const std::string& text) {
+  return [=](const ConsoleState& state) -> ::testing::AssertionResult {
+    if (state.text.find(text) != std::string::npos) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the console does not show \"" << text << "\"\n" << state.text;
+  };
+}
+
+// A window smaller than the screen is made 80x25 where the console lets it; made smaller while
+// the program runs, with no buffer-size event, it gets the line that says so, and the screen
+// again once it is large enough.
+TEST(TestsetupInASmallerConsoleWindow, IsMade80x25AndSaysSoWhenMadeSmallerAgain) {
+  ScratchDirectory directory;
+  ConsoleWindow window;
+  ASSERT_TRUE(window.Start(TooSmall, {ProgramFromEnvironment("TESTSETUP_EXE")}, directory.Path(), "testsetup.exe"));
+  ASSERT_TRUE(window.AwaitState(Title));
+  ASSERT_TRUE(window.Type({"enter"}));
+  ASSERT_TRUE(window.AwaitState(MainMenu(1)));
+  ASSERT_TRUE(window.ResizeWindow(80, 20));
+  EXPECT_TRUE(window.AwaitState(Shows("Нужно окно 80×25, сейчас 80×20")));
+  ASSERT_TRUE(window.ResizeWindow(80, 25));
+  EXPECT_TRUE(window.AwaitState(MainMenu(1)));
+  ASSERT_TRUE(window.Type({"esc"}));
+  EXPECT_EQ(window.AwaitClosed(), 1);
+  EXPECT_FALSE(directory.Exists("test.ini"));
+}
+
+}  // namespace

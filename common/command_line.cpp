@@ -10,6 +10,9 @@
 
 namespace common {
 
+// The arguments as typed, argv[0] first; platform files give them.
+std::vector<std::string> ArgumentsAsTyped(int argc, char** argv);
+
 namespace {
 
 enum class Request { Run, Help, Version, Refuse };
@@ -137,8 +140,13 @@ int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& abo
 }
 
 int RefuseArgument(const ProgramAbout& about, const char* what, std::string_view argument, std::FILE* errors) {
-  std::fprintf(errors, "%s: %s %s (try '%s --help')\n", about.name, what, Quoted(argument).c_str(), about.name);
+  WriteLine(errors,
+            std::string(about.name) + ": " + what + " " + Quoted(argument) + " (try '" + about.name + " --help')\n");
   return 2;
+}
+
+ProgramArguments::ProgramArguments(int argc, char** argv) : text_(ArgumentsAsTyped(argc, argv)) {
+  for (const std::string& argument : text_) values_.push_back(argument.c_str());
 }
 
 }  // namespace common

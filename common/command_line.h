@@ -32,6 +32,20 @@ struct GivenOption {
   std::string value;  // empty for a flag
 };
 
+// The program's arguments in UTF-8 as they were typed: argv itself on Unix; on Windows read again
+// from the command line in UTF-16, since argv holds there only what the ANSI code page has, and a
+// folder or a word in Cyrillic would come as "???".
+class ProgramArguments {
+ public:
+  ProgramArguments(int argc, char** argv);
+  int Count() const { return static_cast<int>(values_.size()); }
+  const char* const* Values() const { return values_.data(); }
+
+ private:
+  std::vector<std::string> text_;
+  std::vector<const char*> values_;
+};
+
 // The last line of --help: where the program is told in full. The manual page on Unix; on
 // Windows, which has no manual pages, the guide that comes with the programs.
 std::string WhereToReadMore(const char* program);
@@ -43,6 +57,9 @@ int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& abo
                       std::vector<GivenOption>* given = nullptr);
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::FILE* out, std::FILE* errors,
                       std::vector<GivenOption>* given = nullptr);
+
+// A line of UTF-8 text on stream: into a Windows console as its characters, elsewhere as it is.
+void WriteLine(std::FILE* stream, const std::string& line);
 
 // Refuses an argument the program cannot take, in the form of every refusal: "NAME: what
 // 'ARGUMENT' (try 'NAME --help')" on errors. Returns the exit status 2.

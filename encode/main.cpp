@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/command_line.h"
+#include "common/console_window.h"
 #include "common/files/output_stream.h"
 #include "encode/encode_all_topics.h"
 #include "encode/interruption.h"
@@ -17,9 +18,8 @@ const common::ProgramOption Options[] = {
      "             mac-cyrillic or cp866; N.txt itself is never changed\n"},
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The run, after which the window the program may have alone is held open for its report.
+int Encode(int argc, char** argv) {
   const std::string summary = std::string(
                                   "Encodes every question file N.txt of the current directory into N.tst.\n"
                                   "A file that looks like another set than code page 866 (UTF-8, UTF-16,\n"
@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
                               common::RedirectedOutputCharset;
   const common::ProgramAbout about{"testencode", "physiotest", PROGRAM_VERSION, summary.c_str(), Options};
   std::vector<common::GivenOption> given;
-  if (const int status = common::HandleCommandLine(argc, argv, about, &given); status >= 0) return status;
+  const common::ProgramArguments arguments(argc, argv);
+  if (const int status = common::HandleCommandLine(arguments.Count(), arguments.Values(), about, &given); status >= 0)
+    return status;
   encode::SourceCharset source;
   for (const common::GivenOption& option : given)
     if (!encode::ParseSourceCharset(option.value, source))
@@ -40,4 +42,12 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   const encode::EncoderOutput output = encode::StandardEncoderOutput();
   return encode::EncodeAllTopics(output, source) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Encode(argc, argv);
+  common::HoldOwnWindowOpen();
+  return status;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/command_line.h"
+#include "common/console_window.h"
 #include "common/text/terminal_charset.h"
 #include "setup/course_check.h"
 #include "setup/program_flow.h"
@@ -72,7 +73,9 @@ int RunOnTheScreen(bool mouse) { return terminal::RunOnTerminal("testsetup", set
 int main(int argc, char** argv) {
   const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION, Summary, Options};
   std::vector<common::GivenOption> given;
-  if (const int status = common::HandleCommandLine(argc, argv, about, &given); status >= 0) return status;
+  const common::ProgramArguments arguments(argc, argv);
+  if (const int status = common::HandleCommandLine(arguments.Count(), arguments.Values(), about, &given); status >= 0)
+    return status;
   if (CheckWanted(given)) {
     std::setlocale(LC_CTYPE, "");
     const std::string codeset = common::LocaleCodeset();
@@ -81,7 +84,9 @@ int main(int argc, char** argv) {
     // report can carry them: in a UTF-8 locale.
     if (codeset == "UTF-8") std::setlocale(LC_MESSAGES, "");
 #endif
-    return setup::CheckCourse({stdout, stderr, codeset});
+    const int status = setup::CheckCourse({stdout, stderr, codeset});
+    common::HoldOwnWindowOpen();
+    return status;
   }
   return RunOnTheScreen(MouseWanted(given));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -258,6 +259,63 @@ TEST(TestsetupInASmallerConsoleWindow, IsMade80x25AndSaysSoWhenMadeSmallerAgain)
   ASSERT_TRUE(window.Type({"esc"}));
   EXPECT_EQ(window.AwaitClosed(), 1);
   EXPECT_FALSE(directory.Exists("test.ini"));
+}
+
+// Started by a double click, a program gets a console of its own that closes with it: testencode
+// and testsetup --check end with a line asking for a key and wait for it, also after refusing an
+// argument, which they quote as typed.
+struct OwnWindow {
+  const char* name;
+  const char* program;  // the environment variable naming it
+  std::vector<std::string> arguments;
+  const char* shown;  // a line of the report
+  int status;
+};
+
+void PrintTo(const OwnWindow& run, std::ostream* out) { *out << run.name; }
+
+const OwnWindow OwnWindows[] = {
+    {"TestencodeWarning", "TESTENCODE_EXE", {}, "testencode: 2.txt: похоже на UTF-8", 0},
+    {"TestsetupCheck", "TESTSETUP_EXE", {"--check"}, "тема 1: 1.txt", 1},
+    {"ARefusalInCyrillic", "TESTENCODE_EXE", {"--from=кои8"}, "unknown character set 'кои8'", 2},
+};
+
+class ProgramInAWindowOfItsOwn : public ::testing::TestWithParam<OwnWindow> {};
+
+TEST_P(ProgramInAWindowOfItsOwn, WaitsForAKeyBeforeTheWindowCloses) {
+  const OwnWindow& run = GetParam();
+  ScratchDirectory directory;
+  directory.CopyFrom(EXAMPLES_DIR "/course");
+  directory.Write("2.txt", "$Вопрос в UTF-8\r\n&\r\n");
+  std::vector<std::string> command = {ProgramFromEnvironment(run.program)};
+  command.insert(command.end(), run.arguments.begin(), run.arguments.end());
+  const std::string program = std::filesystem::path(command.front()).filename().string();
+  ConsoleWindow window;
+  ASSERT_TRUE(window.Start(ExactScreen, command, directory.Path(), program));
+  EXPECT_TRUE(window.AwaitState(Shows(run.shown)));
+  EXPECT_TRUE(window.AwaitState(Shows("Нажмите любую клавишу, чтобы закрыть окно.")));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(window.Alive(program)) << "the window closed without a key";
+  ASSERT_TRUE(window.Type({"text:x"}));
+  EXPECT_EQ(window.AwaitClosed(), run.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ProgramInAWindowOfItsOwn, ::testing::ValuesIn(OwnWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Started from cmd, the program shares cmd's console, which stays: it ends without waiting.
+TEST(TestencodeStartedFromCmd, EndsWithoutWaitingForAKey) {
+  ScratchDirectory directory;
+  directory.CopyFrom(EXAMPLES_DIR "/course");
+  ConsoleWindow window;
+  ASSERT_TRUE(window.Start(ExactScreen, {"cmd.exe"}, directory.Path(), "cmd.exe"));
+  ASSERT_TRUE(window.AwaitState(Shows(">")));
+  ASSERT_TRUE(window.Type({"text:" + WindowsPath(ProgramFromEnvironment("TESTENCODE_EXE")), "enter"}));
+  EXPECT_TRUE(window.AwaitGone("testencode.exe"));
+  EXPECT_TRUE(directory.Exists("1.tst"));
+  const std::optional<ConsoleState> after = window.Read(true);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->text.find("Нажмите"), std::string::npos) << after->text;
 }
 
 }  // namespace

@@ -4,29 +4,14 @@
 
 #include <iterator>
 
+#include "common/console_window.h"
 #include "textui/windows/wine_terminal_screen.h"
 
 namespace windows_console {
 
+using namespace common;
+
 namespace {
-
-bool UnderWine() {
-  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-// Wine's console shows a window of its own only when it is not on a terminal. user32 is loaded
-// here, under wine alone, so that the program needs no more than the kernel on Windows.
-bool ConsoleWithoutWindow() {
-  const HMODULE user32 = ::LoadLibraryW(L"user32.dll");
-  if (user32 == nullptr) return false;
-  using IsWindowVisibleFunction = BOOL(WINAPI*)(HWND);
-  const auto isWindowVisible =
-      reinterpret_cast<IsWindowVisibleFunction>(reinterpret_cast<void*>(::GetProcAddress(user32, "IsWindowVisible")));
-  if (isWindowVisible == nullptr) return false;
-  const HWND window = ::GetConsoleWindow();
-  return window == nullptr || !isWindowVisible(window);
-}
 
 // With another program on the console (cmd under wine), what the console paints at the give-back
 // is that program's text, which it knows; and the switch's cells, left in the user's buffer,
@@ -41,11 +26,9 @@ void Nothing(void*) {}
 }  // namespace
 
 ConsoleHost ChooseConsoleHost() {
-  if (UnderWine() && ConsoleOfThisProgramAlone() && ConsoleWithoutWindow())
+  if (UnderWine() && ConsoleOfThisProgramAlone() && !ConsoleHasWindow())
     return {EnterTerminalAlternateScreen, RestoreUserScreenCells, LeaveTerminalAlternateScreen};
   return {Nothing, Nothing, Nothing};
 }
-
-bool ConsoleHasWindow() { return !UnderWine() || !ConsoleWithoutWindow(); }
 
 }  // namespace windows_console

@@ -16,8 +16,4 @@ struct ConsoleHost {
 // The host this program's console runs in.
 ConsoleHost ChooseConsoleHost();
 
-// Whether the console shows a window that a person may make smaller: on Windows always, under
-// wine only in its windowed console, not on a terminal.
-bool ConsoleHasWindow();
-
 }  // namespace windows_console

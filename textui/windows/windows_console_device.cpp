@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "common/console_window.h"
 #include "textui/console/input_queue.h"
 #include "textui/console/window_fit.h"
-#include "textui/windows/console_host.h"
 #include "textui/windows/key_events.h"
 #include "textui/windows/mouse_events.h"
 #include "textui/windows/windows_error.h"
@@ -57,7 +57,7 @@ void TryScreenSize(HANDLE screen) {
 }  // namespace
 
 WindowsConsoleDevice::WindowsConsoleDevice(void* input, void* screenBuffer)
-    : input_(input), screen_(screenBuffer), hasWindow_(ConsoleHasWindow()) {
+    : input_(input), screen_(screenBuffer), hasWindow_(common::ConsoleHasWindow()) {
   TryScreenSize(screen_);
   FitWindow();
 }

@@ -1,0 +1,8 @@
+#include "common/console_window.h"
+
+namespace common {
+
+// A terminal window stays open after a program: its shell is still there.
+void HoldOwnWindowOpen() {}
+
+}  // namespace common

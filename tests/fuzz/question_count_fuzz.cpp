@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EnterScratchDirectory("question_count_fuzz");
   WriteScratchFile("7.txt", data, size);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const Charset charset = RecogniseCharset(bytes);
+  const Charset charset = RecogniseCharset(bytes).charset;
   const std::int16_t count = CountQuestions(6);
   FUZZ_CHECK(count ==
              PlainCount(charset == Charset::Cp866 ? std::string(bytes) : ConvertToCp866(bytes, charset).bytes));

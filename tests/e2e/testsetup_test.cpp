@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -285,6 +286,32 @@ TEST(GlyphFallback, ACharacterTheTerminalCannotShowInOneColumnIsAQuestionMarkAnd
 
 // Every signal whose default action ends a program, sent while a dialog is open: the program
 // ends by it (a shell says 128 + the signal) with the terminal given back, its modes as before.
+// A question file that would take a quarter of an hour to count: Esc typed meanwhile ends the
+// count, and the range dialog is there without a count, its field taking keys.
+TEST(TestsetupRangeDialog, EscEndsTheCountOfAHugeFile) {
+  ScratchDirectory directory;
+  directory.Write("1.txt", "$a\r\n");
+  std::error_code error;
+  std::filesystem::resize_file(directory.Path() + "/1.txt", std::uintmax_t{1} << 40, error);
+  if (error) GTEST_SKIP() << "no sparse file of 1 TiB can be made here: " << error.message();
+  TerminalRun run(TerminalProfiles().front());
+  ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
+  ASSERT_TRUE(run.Press(Key::Enter));
+  ASSERT_TRUE(run.Press(Key::Down));
+  ASSERT_TRUE(run.Press(Key::Enter));
+  ASSERT_TRUE(run.Send(Key::Enter));
+  ASSERT_TRUE(run.Press(Key::Esc));
+  const ScreenImage box = run.Screen();
+  EXPECT_EQ(TextAt(box, SpanFrom({.column = 23, .row = 13}, 47)), std::string(47, ' ')) << FormatScreen(box);
+  EXPECT_EQ(TextAt(box, SpanFrom({.column = 23, .row = 14}, 47)), std::string(47, ' '));
+  EXPECT_EQ(TextAt(box, SpanFrom({.column = 24, .row = 16}, 29)), "Введите количество вопросов :");
+  ASSERT_TRUE(run.Press(Key::Esc));
+  ASSERT_TRUE(run.Press(Key::Esc));
+  ASSERT_TRUE(run.Send(Key::Esc));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_TRUE(LeftCleanly(run));
+}
+
 TEST(TestsetupEndedBySignal, WithADialogOpenTheTerminalIsGivenBack) {
   for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM,
                            SIGPROF, SIGSYS, SIGTRAP, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {

@@ -1,6 +1,7 @@
 #include "common/text/charset_recogniser.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace common {
 
@@ -253,7 +254,30 @@ struct Reading {
   std::uint64_t letters = 0, outOfPlace = 0;
 };
 
-Reading Read(const CharsetRecogniser& r, const SetTables& t, const std::array<std::uint32_t, 128>& counts) {
+struct PairCount {
+  std::uint32_t pair, count;
+};
+
+// The pairs that occur, found once for all the sets among the symbols that occur at all: a
+// question file has some seventy of them, and far fewer pairs than their square.
+std::vector<PairCount> PairsThatOccur(const CharsetRecogniser& r, const std::array<std::uint32_t, 128>& counts) {
+  std::size_t present[PairSymbols];
+  std::size_t presentCount = 0;
+  for (std::size_t symbol = 0; symbol < 128; ++symbol)
+    if (counts[symbol] != 0) present[presentCount++] = symbol;
+  present[presentCount++] = AsciiSymbol;
+  std::vector<PairCount> pairs;
+  for (std::size_t i = 0; i < presentCount; ++i)
+    for (std::size_t j = 0; j < presentCount; ++j) {
+      const std::size_t pair = present[i] * PairSymbols + present[j];
+      if (const std::uint32_t count = r.pairCounts[pair]; count != 0)
+        pairs.push_back({static_cast<std::uint32_t>(pair), count});
+    }
+  return pairs;
+}
+
+Reading Read(const CharsetRecogniser& r, const SetTables& t, const std::array<std::uint32_t, 128>& counts,
+             const std::vector<PairCount>& pairs) {
   Reading reading;
   for (std::size_t byte = 0; byte < 128; ++byte) {
     if (counts[byte] == 0) continue;
@@ -263,20 +287,10 @@ Reading Read(const CharsetRecogniser& r, const SetTables& t, const std::array<st
     if (t.letters[byte]) reading.letters += counts[byte];
     if (t.outOfPlace[byte]) reading.outOfPlace += counts[byte];
   }
-  // Only the pairs of symbols that occur at all: a question file has some seventy.
-  std::size_t present[PairSymbols];
-  std::size_t presentCount = 0;
-  for (std::size_t symbol = 0; symbol < 128; ++symbol)
-    if (counts[symbol] != 0) present[presentCount++] = symbol;
-  present[presentCount++] = AsciiSymbol;
-  for (std::size_t i = 0; i < presentCount; ++i)
-    for (std::size_t j = 0; j < presentCount; ++j) {
-      const std::size_t pair = present[i] * PairSymbols + present[j];
-      if (const std::uint32_t count = r.pairCounts[pair]; count != 0) {
-        reading.score += std::int64_t{count} * t.pairWeights[pair];
-        if (t.pairsOutOfPlace[pair]) reading.outOfPlace += count;
-      }
-    }
+  for (const PairCount& pair : pairs) {
+    reading.score += std::int64_t{pair.count} * t.pairWeights[pair.pair];
+    if (t.pairsOutOfPlace[pair.pair]) reading.outOfPlace += pair.count;
+  }
   return reading;
 }
 
@@ -387,8 +401,9 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   const Tables& tables = WeightTables();
   Reading readings[SetCount];
   std::size_t best = 0;
+  const std::vector<PairCount> pairs = PairsThatOccur(r, counts);
   for (std::size_t set = 0; set < SetCount; ++set) {
-    readings[set] = Read(r, tables[set], counts);
+    readings[set] = Read(r, tables[set], counts, pairs);
     if (readings[set].score > readings[best].score) best = set;
   }
   const Reading& reading = readings[best];

@@ -72,7 +72,8 @@ TEST_F(QuestionRangeTest, CountCaptionFollowsTheFile) {
   };
   for (const CountCase& c :
        {CountCase{"no file", nullptr, nullptr}, CountCase{"no question", "&\r\n$a\r\n", "в данной теме : 0."},
-        CountCase{"two questions", "$a\r\n$b\r\n&\r\n$c\r\n", "в данной теме : 2."}}) {
+        CountCase{"two questions", "$a\r\n$b\r\n&\r\n$c\r\n", "в данной теме : 2."},
+        CountCase{"two questions in UTF-8 with a byte-order mark", "\xEF\xBB\xBF$а\r\n$б\r\n", "в данной теме : 2."}}) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove("5.txt");
     if (c.file != nullptr) WriteFile("5.txt", c.file);

@@ -1,11 +1,10 @@
 #pragma once
 // The text console: an 80x25 colour text screen kept in text memory laid out as the PC's (cell
 // (x, y) at byte (y - 1) * 160 + (x - 1) * 2, a character byte then an attribute byte), a window,
-// a current attribute, a cursor, keys, clicks and waits. Positions are 1-based and window-relative unless
-// marked absolute. The screen reaches a person through the installed ConsoleDevice.
+// a current attribute, a cursor, keys, clicks and waits. Positions are 1-based and window-relative
+// unless marked absolute. The screen reaches a person through the installed ConsoleDevice.
 
 #include <cstdint>
-#include <optional>
 
 #include "textui/console/console_device.h"
 

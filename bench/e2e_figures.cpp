@@ -1,7 +1,11 @@
 // Figures of testsetup on real terminals, measured through a pseudo-terminal under the emulated
 // terminal of the end-to-end suite: the bytes written to the terminal for the main screens and
 // moves, against a lean encoding of the same cell changes, and the time from a key to the settled
-// screen. Run: build/release/bench/e2e_figures [keys] (keys: how many bar moves to time, 200).
+// screen; then the first screen and a bar move beside whiptail and dialog showing a menu of the
+// same six items, where they are installed. Run: build/release/bench/e2e_figures [keys] (keys: how
+// many bar moves to time, 200).
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -207,6 +211,74 @@ bool Figures(const TerminalProfile& profile, int keys) {
   return true;
 }
 
+// A menu program's first screen, and one bar move (Down) once the keys before it have brought its
+// menu, in bytes; false when it did not run.
+bool MenuBytes(const TerminalProfile& profile, const std::vector<std::string>& command,
+               const std::vector<Key>& keysBeforeMenu, std::size_t& firstScreen, std::size_t& barMove) {
+  test_support::ScratchDirectory directory;
+  directory.CopyFrom(std::string(EXAMPLES_DIR) + "/course");
+  TerminalRun run(profile);
+  if (!run.Start(command, directory.Path())) return false;
+  firstScreen = run.Output().size();
+  for (const Key key : keysBeforeMenu)
+    if (!run.Press(key)) return false;
+  const std::size_t before = run.Output().size();
+  if (!run.Press(Key::Down)) return false;
+  barMove = run.Output().size() - before;
+  return true;
+}
+
+// The command of a peer, or nothing when it is not installed.
+std::vector<std::string> PeerCommand(const char* program, const char* noTags) {
+  const std::string path = std::string("/usr/bin/") + program;
+  if (::access(path.c_str(), X_OK) != 0) return {};
+  return {path,
+          noTags,
+          "--menu",
+          "Выберите раздел :",
+          "12",
+          "32",
+          "6",
+          "1",
+          "Порядок вопросов",
+          "2",
+          "Тематика",
+          "3",
+          "Режим",
+          "4",
+          "Время тестирования",
+          "5",
+          "Сохранить изменения",
+          "6",
+          "ВЫХОД"};
+}
+
+// testsetup (its first screen is its title; its bar moves in the main menu, which the title's key
+// brings) beside whiptail's and dialog's menus of the same six items, in a box of the size of
+// testsetup's.
+void PrintPeers(const TerminalProfile& profile) {
+  const struct {
+    const char* name;
+    std::vector<std::string> command;
+    std::vector<Key> keysBeforeMenu;
+  } programs[] = {{"testsetup", {TESTSETUP_PATH}, {Key::Enter}},
+                  {"whiptail", PeerCommand("whiptail", "--notags"), {}},
+                  {"dialog", PeerCommand("dialog", "--no-tags"), {}}};
+  std::printf("TERM=%s: beside the peers, a menu of the same six items\n  %-38s %12s %12s\n", profile.term.c_str(), "",
+              "first screen", "bar move");
+  for (const auto& program : programs) {
+    std::size_t firstScreen = 0, barMove = 0;
+    if (program.command.empty()) {
+      std::printf("  %-38s %12s\n", program.name, "not installed");
+    } else if (!MenuBytes(profile, program.command, program.keysBeforeMenu, firstScreen, barMove)) {
+      std::printf("  %-38s %12s\n", program.name, "did not run");
+    } else {
+      std::printf("  %-38s %12zu %12zu\n", program.name, firstScreen, barMove);
+    }
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,5 +290,6 @@ int main(int argc, char** argv) {
       "changed visible characters alone in UTF-8; ratio: bytes / lean.\n\n");
   bool ok = true;
   for (const TerminalProfile& profile : TerminalProfiles()) ok = Figures(profile, keys) && ok;
+  for (const TerminalProfile& profile : TerminalProfiles()) PrintPeers(profile);
   return ok ? 0 : 1;
 }

@@ -26,6 +26,8 @@ using namespace console;
 
 namespace {
 
+bool IsBlank(wchar_t glyph) { return glyph == L' ' || glyph == L'\u00A0'; }
+
 int MillisecondsLeft(std::chrono::steady_clock::duration left) {
   const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
   return static_cast<int>(std::clamp<long long>(milliseconds, 0, 1'000'000));
@@ -211,8 +213,10 @@ void TerminalDevice::UpdateCells(const std::uint8_t* cells) {
     if (cellsKnown_ && shown_[cell * 2] == character && shown_[cell * 2 + 1] == attribute) continue;
     shown_[cell * 2] = character;
     shown_[cell * 2 + 1] = attribute;
-    const CellLook look = LookOfAttribute(attribute, colourCount_);
-    const PairChoice choice = TakePair(pairs_, look.hidden ? -1 : look.foreground, look.background);
+    const CellLook own = LookOfAttribute(attribute, colourCount_);
+    const bool blank = own.hidden || IsBlank(glyphs_[character]);
+    const CellLook look = blank ? BlankLook(cells, cell, own) : own;
+    const PairChoice choice = TakePair(pairs_, look.foreground, look.background);
     if (choice.define) {
       const ColourPairs::Pair& pair = pairs_.pairs[static_cast<std::size_t>(choice.pair - 1)];
       init_pair(static_cast<short>(choice.pair), static_cast<short>(pair.foreground),
@@ -220,14 +224,45 @@ void TerminalDevice::UpdateCells(const std::uint8_t* cells) {
     }
     DrawnCell& drawn = drawn_[cell];
     ReleasePair(pairs_, drawn.pair);
-    drawn.glyph = look.hidden ? L' ' : glyphs_[character];
+    drawn.glyph = own.hidden ? L' ' : glyphs_[character];
     drawn.pair = choice.pair;
-    drawn.bold = look.bold && !look.hidden;
-    drawn.blink = look.blink && !look.hidden;
+    drawn.bold = look.bold;
+    drawn.blink = look.blink;
     drawn.reverse = look.reverse;
     rowChanged_[cell / ScreenColumns] = true;
   }
   cellsKnown_ = true;
+}
+
+// A blank shows its background alone: its foreground, bold and blink look the same whatever they
+// are. On a terminal with colours it takes them from the cell drawn on its left, or at the start of
+// a row from the first cell on its right that shows a character, so that the terminal's colours
+// and attributes need not switch for it; with nothing to take them from, any pair with its
+// background will do. Without colours a blank's looks lie in its reverse alone.
+CellLook TerminalDevice::BlankLook(const std::uint8_t* cells, std::size_t cell, CellLook own) const {
+  CellLook look = own;
+  look.hidden = false;
+  look.bold = false;
+  look.blink = false;
+  if (pairs_.pairs.empty()) return look;
+  look.foreground = -1;
+  const std::size_t column = cell % ScreenColumns;
+  if (column > 0) {
+    const DrawnCell& left = drawn_[cell - 1];
+    if (left.pair > 0) look.foreground = pairs_.pairs[static_cast<std::size_t>(left.pair - 1)].foreground;
+    look.bold = left.bold;
+    look.blink = left.blink;
+    return look;
+  }
+  for (std::size_t right = cell; right < cell + ScreenColumns; ++right) {
+    const CellLook shown = LookOfAttribute(cells[right * 2 + 1], colourCount_);
+    if (shown.hidden || IsBlank(glyphs_[cells[right * 2]])) continue;
+    look.foreground = shown.foreground;
+    look.bold = shown.bold;
+    look.blink = shown.blink;
+    break;
+  }
+  return look;
 }
 
 void TerminalDevice::DrawScreen() {
@@ -263,6 +298,9 @@ void TerminalDevice::PlaceCursor() {
   const bool visible = cursorColumn_ >= 1 && cursorColumn_ <= ScreenColumns && cursorRow_ >= 1 &&
                        cursorRow_ <= ScreenRows;
   ShowCursor(visible);
+  // A hidden cursor stays where the last change left it, so that no byte goes to moving it, and
+  // the next change is reached from there.
+  leaveok(stdscr, !visible && cursorShown_ == 0 ? TRUE : FALSE);
   if (visible) {
     wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1);
   } else if (cursorShown_ != 0) {

@@ -62,6 +62,7 @@ class TerminalDevice : public console::ConsoleDevice {
   bool InForeground() const;
   void FitWindow();
   void UpdateCells(const std::uint8_t* cells);
+  CellLook BlankLook(const std::uint8_t* cells, std::size_t cell, CellLook own) const;
   void DrawScreen();
   void ShowCursor(bool visible);
   void PlaceCursor();

@@ -86,6 +86,12 @@ void SendKeys(LaunchedProgram& run, const std::string& bytes) {
   EXPECT_TRUE(run.SendInput(bytes, Clock::now() + Patience)) << "the terminal did not take the keys";
 }
 
+// Returns once the program sleeps waiting for a key, with all it drew written to the terminal.
+void AwaitWaitForAKey(LaunchedProgram& run) {
+  const Clock::time_point deadline = Clock::now() + Patience;
+  while (!run.Wait().waitsForInput && Clock::now() < deadline) run.Collect(std::chrono::milliseconds(1));
+}
+
 // A started child that has drawn its screen and waits for keys.
 void StartReady(LaunchedProgram& run, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment = TerminalEnvironment("xterm-256color")) {
@@ -188,8 +194,10 @@ TEST(TerminalSession, OutputStoppedWithCtrlSGoesOnForTheGiveBack) {
     SCOPED_TRACE(number);
     LaunchedProgram run;
     StartReady(run, {"keys"});
-    // The terminal takes Ctrl-S itself; the key after it reaches the program once Ctrl-S is dealt
-    // with, and a write to the terminal then finds no room.
+    // Output stopped while the program still drew would hold the program in that write. The
+    // terminal takes Ctrl-S itself; the key after it reaches the program once Ctrl-S is dealt with,
+    // and a write to the terminal then finds no room.
+    AwaitWaitForAKey(run);
     SendKeys(run,
              "\x13"
              "a");
@@ -538,8 +546,7 @@ TEST(TerminalSession, RestoreBytesTooLongForTheirRoomLeaveOutTheLeastWeightyWhol
   LaunchedProgram run;
   StartReady(run, {"keys"}, TerminalEnvironment("longreset", {"TERMINFO=" + made}));
   // Once the program waits for a key, a mark written on the terminal comes after all it drew.
-  const Clock::time_point deadline = Clock::now() + Patience;
-  while (!run.Wait().waitsForInput && Clock::now() < deadline) run.Collect(std::chrono::milliseconds(1));
+  AwaitWaitForAKey(run);
   const std::string mark = "\x1B_drawn\x1B\\";
   ASSERT_TRUE(run.WriteOnSlave(mark));
   ASSERT_TRUE(WaitForText(run, mark));

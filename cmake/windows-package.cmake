@@ -1,6 +1,6 @@
 # The Windows programs: a version resource in each .exe, and the zip a teacher unpacks into the
-# course folder (cpack -G ZIP): both programs, a Russian text file on how to start them, and the
-# sample course in a folder of its own.
+# course folder (cpack -G ZIP): both programs, two batch files, a Russian text file on how to use
+# them, and the sample course in a folder of its own.
 enable_language(RC)
 
 set(WINDOWS_PROGRAMS "")
@@ -20,6 +20,10 @@ endforeach()
 
 # README-RU.txt is UTF-8 with a byte-order mark and CR LF line ends, which every Notepad reads.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README-RU.txt DESTINATION .)
+# What a teacher double-clicks to check the course and to encode converting: ASCII names and
+# contents with CR LF line ends, which cmd runs whatever the code page.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/check-course.cmd
+              ${PROJECT_SOURCE_DIR}/packaging/windows/encode-converting.cmd DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/course/ DESTINATION sample-course FILES_MATCHING PATTERN "*.txt")
 
 set(CPACK_PACKAGE_NAME physiotest)
@@ -29,5 +33,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Set-up and question-file encoder of the n
 set(CPACK_GENERATOR ZIP)
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_PACKAGE_FILE_NAME physiotest-${PROJECT_VERSION}-win64)
+# The programs at the zip's top, so that the zip unpacked into the course folder puts them beside
+# the question files they work on.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

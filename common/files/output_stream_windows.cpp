@@ -36,6 +36,7 @@ void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string&
 
 const char* const RedirectedOutputCharset =
     "Output to a file or a pipe is in the console's output code page (chcp shows\n"
-    "it: 866 on a Russian Windows).\n";
+    "it: 866 on a Russian Windows); after chcp 65001 it is UTF-8, which Notepad\n"
+    "reads.\n";
 
 }  // namespace common

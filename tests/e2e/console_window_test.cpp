@@ -303,6 +303,47 @@ TEST_P(ProgramInAWindowOfItsOwn, WaitsForAKeyBeforeTheWindowCloses) {
 INSTANTIATE_TEST_SUITE_P(Runs, ProgramInAWindowOfItsOwn, ::testing::ValuesIn(OwnWindows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The batch files of the zip, double-clicked in a course folder beside the programs: each runs its
+// program there and keeps the window open until a key.
+struct BatchFile {
+  const char* testName;
+  const char* name;
+  const char* program;  // the environment variable naming the program it runs
+  const char* shown;    // a line of the program's report
+};
+
+void PrintTo(const BatchFile& batch, std::ostream* out) { *out << batch.name; }
+
+const BatchFile BatchFiles[] = {
+    {"EncodeConverting", "encode-converting.cmd", "TESTENCODE_EXE", "2.txt (из UTF-8)"},
+    {"CheckCourse", "check-course.cmd", "TESTSETUP_EXE", "тема 2: 2.txt"},
+};
+
+class BatchFileInAWindowOfItsOwn : public ::testing::TestWithParam<BatchFile> {};
+
+TEST_P(BatchFileInAWindowOfItsOwn, RunsItsProgramHereAndKeepsTheWindowOpen) {
+  const BatchFile& batch = GetParam();
+  ScratchDirectory directory;
+  directory.CopyFrom(EXAMPLES_DIR "/course");
+  directory.Write("2.txt", "$Вопрос в UTF-8\r\n&\r\n");
+  const std::filesystem::path program = ProgramFromEnvironment(batch.program);
+  std::filesystem::copy_file(program, directory / program.filename().string());
+  std::filesystem::copy_file(std::filesystem::path(PACKAGING_DIR) / batch.name, directory / batch.name);
+  ConsoleWindow window;
+  // Started elsewhere, as Explorer starts it: the batch file finds its own folder.
+  ASSERT_TRUE(window.Start(ExactScreen, {"cmd.exe", "/c", WindowsPath(directory.Path() + "/" + batch.name)}, "/",
+                           "cmd.exe"));
+  EXPECT_TRUE(window.AwaitState(Shows(batch.shown)));
+  EXPECT_TRUE(window.AwaitGone(program.filename().string()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(window.Alive("cmd.exe")) << "the window closed without a key";
+  ASSERT_TRUE(window.Type({"text:x"}));
+  EXPECT_NE(window.AwaitClosed(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zip, BatchFileInAWindowOfItsOwn, ::testing::ValuesIn(BatchFiles),
+                         [](const auto& info) { return std::string(info.param.testName); });
+
 // Started from cmd, the program shares cmd's console, which stays: it ends without waiting.
 TEST(TestencodeStartedFromCmd, EndsWithoutWaitingForAKey) {
   ScratchDirectory directory;

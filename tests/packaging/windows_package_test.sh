@@ -1,11 +1,12 @@
 #!/bin/sh
-# The Windows package as a teacher gets it: cpack makes physiotest-VERSION-win64.zip holding the
-# programs built, README-RU.txt and the sample course; each program needs no DLL beyond
-# Windows' own and carries its version.
-# Usage: windows_package_test.sh BINARY_DIR VERSION OBJDUMP PROGRAM.exe...
+# The Windows package as a teacher gets it: cpack makes physiotest-VERSION-win64.zip holding at
+# its top the programs built, the two batch files and README-RU.txt, and the sample course in its
+# folder; unpacked into a course folder the programs stand beside the question files; each program
+# needs no DLL beyond Windows' own and carries its version.
+# Usage: windows_package_test.sh BINARY_DIR VERSION OBJDUMP COURSE_DIR PROGRAM.exe...
 set -u
-binary_dir=$1 version=$2 objdump=$3
-shift 3
+binary_dir=$1 version=$2 objdump=$3 course=$4
+shift 4
 failures=0
 fail() {
   echo "FAILED: $*"
@@ -33,17 +34,37 @@ done
 zip="$scratch/physiotest-$version-win64.zip"
 [ -f "$zip" ] || fail "no $zip"
 listing=$(unzip -Z1 "$zip" 2>/dev/null)
-top="physiotest-$version-win64"
-for wanted in README-RU.txt sample-course/1.txt sample-course/25.txt; do
-  echo "$listing" | grep -qx "$top/$wanted" || fail "the zip lacks $wanted"
+# Everything at the zip's top but the course: unpacked into a course folder, the programs stand
+# beside its question files.
+for wanted in README-RU.txt check-course.cmd encode-converting.cmd sample-course/1.txt sample-course/25.txt; do
+  echo "$listing" | grep -qx "$wanted" || fail "the zip lacks $wanted at its top"
 done
 for program in "$@"; do
-  echo "$listing" | grep -qx "$top/$(basename "$program")" || fail "the zip lacks $(basename "$program")"
+  echo "$listing" | grep -qx "$(basename "$program")" || fail "the zip lacks $(basename "$program") at its top"
 done
-unzip -p "$zip" "$top/README-RU.txt" | head -c 3 | od -An -tx1 | grep -q 'ef bb bf' || fail "README-RU.txt has no byte-order mark"
-unzip -p "$zip" "$top/README-RU.txt" | tr -d '\r' | grep -q 'testsetup.exe' || fail "README-RU.txt does not name testsetup.exe"
-[ "$(unzip -p "$zip" "$top/README-RU.txt" | tr -cd '\n' | wc -c)" = "$(unzip -p "$zip" "$top/README-RU.txt" | tr -cd '\r' | wc -c)" ] ||
-  fail "README-RU.txt has line ends other than CR LF"
+mkdir "$scratch/course" && cp "$course"/*.txt "$scratch/course/" || fail "the sample course cannot be copied"
+(cd "$scratch/course" && unzip -q "$zip") || fail "the zip does not unpack into a course folder"
+for program in "$@"; do
+  [ -f "$scratch/course/$(basename "$program")" ] && [ -f "$scratch/course/1.txt" ] ||
+    fail "unpacked into the course folder, $(basename "$program") is not beside 1.txt"
+done
+crlf_only() { [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(tr -cd '\r' <"$1" | wc -c)" ]; }
+readme="$scratch/course/README-RU.txt"
+head -c 3 "$readme" | od -An -tx1 | grep -q 'ef bb bf' || fail "README-RU.txt has no byte-order mark"
+for named in testsetup.exe testencode.exe check-course.cmd encode-converting.cmd --from=auto --check "Нужно окно 80×25"; do
+  tr -d '\r' <"$readme" | grep -qF -- "$named" || fail "README-RU.txt does not tell of $named"
+done
+crlf_only "$readme" || fail "README-RU.txt has line ends other than CR LF"
+# The batch files run in every code page: ASCII alone, CR LF, and each keeps its window open.
+for batch in check-course.cmd encode-converting.cmd; do
+  file="$scratch/course/$batch"
+  [ "$(LC_ALL=C tr -d '\r\n -~' <"$file" | wc -c)" = 0 ] || fail "$batch holds more than printable ASCII"
+  crlf_only "$file" || fail "$batch has line ends other than CR LF"
+  tail -n 1 "$file" | tr -d '\r' | grep -qx pause || fail "$batch does not end waiting for a key"
+done
+grep -q '^testsetup.exe --check' "$scratch/course/check-course.cmd" || fail "check-course.cmd does not run testsetup.exe --check"
+grep -q '^testencode.exe --from=auto' "$scratch/course/encode-converting.cmd" ||
+  fail "encode-converting.cmd does not run testencode.exe --from=auto"
 
-[ $failures = 0 ] && echo "the zip holds $# programs, the text and the course; only Windows' own DLLs are needed"
+[ $failures = 0 ] && echo "the zip holds $# programs, the batch files, the text and the course; only Windows' own DLLs are needed"
 [ $failures = 0 ]

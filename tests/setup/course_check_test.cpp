@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -304,4 +306,27 @@ TEST_F(CourseCheckTest, AFileOfUncertainSetIsSaidSoAndTheSetToGiveIsNamed) {
   EXPECT_NE(outcome.report.find("2.tst устарел, 2.txt изменён после кодирования; закодируйте: testencode --from="),
             std::string::npos)
       << outcome.report;
+}
+
+// Linux's view of a process's own memory is a regular file whose reading fails at its first byte,
+// which no page is mapped at: a question file and a twin that cannot be read.
+TEST_F(CourseCheckTest, AQuestionFileOrTwinWhoseReadingFailsIsNamedWithTheReason) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no view of a process's memory as a file";
+#endif
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
+  WriteReadyCourse();
+  std::filesystem::remove("1.txt");
+  std::filesystem::create_symlink("/proc/self/mem", "1.txt");
+  std::filesystem::remove("2.tst");
+  std::filesystem::create_symlink("/proc/self/mem", "2.tst");
+  const Outcome outcome = Check();
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.report.find("  тема 1: 1.txt не читается: " + std::string(std::strerror(EIO)) + "\n"),
+            std::string::npos)
+      << outcome.report;
+  EXPECT_NE(outcome.report.find("  тема 2: 2.txt, вопросов 2, кодовая страница 866; 2.tst не читается\n"),
+            std::string::npos)
+      << outcome.report;
+  EXPECT_EQ(Problems(outcome.report), "  тема 1: 1.txt не читается\n  тема 2: 2.tst не читается\n");
 }

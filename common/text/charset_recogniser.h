@@ -3,13 +3,13 @@
 // mark, or the zero bytes every other byte of UTF-16 text is, makes UTF-16; a byte-order mark, or
 // well-formed UTF-8 with hardly a stray byte, makes UTF-8; plain ASCII counts as code page 866;
 // otherwise each single-byte set is read as Russian text, and the one that reads most like it
-// wins: letters as frequent as in Russian, words that begin with a capital or are all capitals,
-// tables drawn with lines of box-drawing characters. Code page 866 wins a tie. A file no set reads
-// well (bytes of no text, or of two sets at once) is uncertain.
+// wins: letters as frequent as in Russian whatever their case, no capital right after a small
+// letter, tables drawn with lines of box-drawing characters, dashes between spaces. Code page 866
+// wins a tie. A file no set reads well (bytes of no text, or of two sets at once) is uncertain.
 //
-// Reading only counts: byte values, pairs of neighbouring bytes and runs of one byte into tables,
-// and UTF-8 sequences for as long as UTF-8 can still win. The sets are weighed once, from the
-// counts, when the answer is asked for.
+// Reading only counts: byte values, pairs of neighbouring bytes, runs of one byte and bytes alone
+// between ASCII into tables, and UTF-8 sequences for as long as UTF-8 can still win. The sets are weighed once, from
+// the counts, when the answer is asked for.
 
 #include <array>
 #include <cstddef>
@@ -74,9 +74,9 @@ CharsetRecognition RecogniseCharset(std::string_view bytes);
 // for the common letters, negative for rare and foreign letters and for symbols.
 int RussianTextWeight(char32_t character);
 
-// The same for two neighbouring characters (any ASCII stands for all of it): a capital that
-// begins a word, a small letter followed by a capital, a soft or hard sign where no word has it,
-// box drawing beside a letter, and a line of one box-drawing character.
+// The same for two neighbouring characters (any ASCII stands for all of it): a small letter
+// followed by a capital, a soft or hard sign or ы where no word has it, box drawing beside a
+// letter, and a line of one box-drawing character.
 int RussianPairWeight(char32_t before, char32_t character);
 
 // The same for a character that is the third of a run of it: no word has a letter three times.
@@ -84,9 +84,5 @@ int RussianRunWeight(char32_t character);
 
 // The same for a character alone between ASCII characters: a dash often, a letter seldom.
 int RussianLoneWeight(char32_t character);
-
-// Whether a character or pair read in a set is out of place in Russian text of that set.
-bool OutOfPlace(char32_t character);
-bool OutOfPlace(char32_t before, char32_t character);
 
 }  // namespace common

@@ -143,7 +143,8 @@ int State(bool wholeLines) {
   state += Format("modes %lX %lX\n", static_cast<long>(inputMode), static_cast<long>(outputMode));
   state += "title " + Utf8(title, static_cast<int>(titleLength)) + "\n";
   state += hasFont ? "font " + Utf8(font.FaceName, static_cast<int>(std::wcslen(font.FaceName))) +
-                         Format(" %ld %ld\n", font.dwFontSize.X, font.dwFontSize.Y)
+                         Format(" %ld %ld family %02lX\n", font.dwFontSize.X, font.dwFontSize.Y,
+                                static_cast<long>(font.FontFamily))
                    : std::string("font unknown\n");
   // The user's buffer is read whole, as far down as the cursor, for a comparison before and after.
   state += wholeLines ? Cells(screen, info, info.dwSize.X, info.dwCursorPosition.Y + 1) : Cells(screen, info, 80, 25);

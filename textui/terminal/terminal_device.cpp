@@ -17,6 +17,7 @@
 #include "textui/console/input_queue.h"
 #include "textui/console/window_fit.h"
 #include "textui/terminal/signal_events.h"
+#include "textui/terminal/terminal_output.h"
 #include "textui/terminal/terminfo_keys.h"
 
 namespace terminal {
@@ -25,6 +26,18 @@ using namespace common;
 using namespace console;
 
 namespace {
+
+// A cell as ncurses holds it.
+cchar_t NcursesCell(const TerminalDevice::DrawnCell& drawn) {
+  const wchar_t text[2] = {drawn.glyph, L'\0'};
+  attr_t attributes = A_NORMAL;
+  if (drawn.bold) attributes |= A_BOLD;
+  if (drawn.blink) attributes |= A_BLINK;
+  if (drawn.reverse) attributes |= A_REVERSE;
+  cchar_t cell;
+  setcchar(&cell, text, attributes, static_cast<short>(drawn.pair), nullptr);
+  return cell;
+}
 
 bool IsBlank(wchar_t glyph) { return glyph == L' ' || glyph == L'\u00A0'; }
 
@@ -265,23 +278,43 @@ CellLook TerminalDevice::BlankLook(const std::uint8_t* cells, std::size_t cell, 
   return look;
 }
 
+// The program's first screen is drawn on a terminal cleared in the colours of the blank it shows
+// most, where the window is the screen and the terminal erases in colour, and ncurses is told that
+// the terminal shows those blanks, so that it writes only what differs from them. (ncurses' own
+// clear is in the terminal's colours; given a background of colour it still takes the cleared
+// cells for blanks of none, and writes every coloured blank again.) The bytes go before any of
+// ncurses' updates, and leave the colours and attributes as ncurses last set them.
+bool TerminalDevice::ClearInBackground() {
+  if (LINES != ScreenRows || COLS != ScreenColumns || pairs_.pairs.empty()) return false;
+  std::vector<int> blanks(pairs_.pairs.size() + 1, 0);
+  for (const DrawnCell& drawn : drawn_)
+    if (drawn.glyph == L' ' && !drawn.bold && !drawn.blink && !drawn.reverse)
+      ++blanks[static_cast<std::size_t>(drawn.pair)];
+  const auto pair = static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+  if (pair == 0) return false;
+  const ColourPairs::Pair& colours = pairs_.pairs[static_cast<std::size_t>(pair - 1)];
+  const std::string bytes = ColouredClear(colours.foreground, colours.background);
+  if (bytes.empty()) return false;
+  WriteToTerminal(bytes);
+  const cchar_t background = NcursesCell({.glyph = L' ', .pair = pair});
+  wbkgrndset(curscr, &background);
+  werase(curscr);
+  for (WINDOW* window : {curscr, newscr, stdscr}) clearok(window, FALSE);
+  return true;
+}
+
 void TerminalDevice::DrawScreen() {
-  if (cellsKnown_) {
-    for (int row = 0; row < ScreenRows; ++row) {
-      if (!rowChanged_[static_cast<std::size_t>(row)]) continue;
-      cchar_t line[ScreenColumns];
-      for (int column = 0; column < ScreenColumns; ++column) {
-        const DrawnCell& drawn = drawn_[static_cast<std::size_t>(row * ScreenColumns + column)];
-        const wchar_t text[2] = {drawn.glyph, L'\0'};
-        attr_t attributes = A_NORMAL;
-        if (drawn.bold) attributes |= A_BOLD;
-        if (drawn.blink) attributes |= A_BLINK;
-        if (drawn.reverse) attributes |= A_REVERSE;
-        setcchar(&line[column], text, attributes, static_cast<short>(drawn.pair), nullptr);
-      }
-      mvwadd_wchnstr(stdscr, row, 0, line, ScreenColumns);
-      rowChanged_[static_cast<std::size_t>(row)] = false;
-    }
+  // Nothing is shown before the program's first screen.
+  if (!cellsKnown_) return;
+  if (firstScreen_ && !ClearInBackground()) clearok(curscr, TRUE);
+  firstScreen_ = false;
+  for (int row = 0; row < ScreenRows; ++row) {
+    if (!rowChanged_[static_cast<std::size_t>(row)]) continue;
+    cchar_t line[ScreenColumns];
+    for (int column = 0; column < ScreenColumns; ++column)
+      line[column] = NcursesCell(drawn_[static_cast<std::size_t>(row * ScreenColumns + column)]);
+    mvwadd_wchnstr(stdscr, row, 0, line, ScreenColumns);
+    rowChanged_[static_cast<std::size_t>(row)] = false;
   }
   PlaceCursor();
   wrefresh(stdscr);

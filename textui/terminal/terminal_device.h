@@ -45,14 +45,15 @@ class TerminalDevice : public console::ConsoleDevice {
   void Sleep(int milliseconds) override;
   void Bell() override;
 
- private:
-  using Clock = std::chrono::steady_clock;
-
+  // A cell as the device has drawn it.
   struct DrawnCell {
     wchar_t glyph = 0;
     int pair = 0;
     bool bold = false, blink = false, reverse = false;
   };
+
+ private:
+  using Clock = std::chrono::steady_clock;
 
   void WaitForInput(int timeoutMilliseconds, bool keyboard);
   void ReadKeyboard();
@@ -63,10 +64,12 @@ class TerminalDevice : public console::ConsoleDevice {
   void FitWindow();
   void UpdateCells(const std::uint8_t* cells);
   CellLook BlankLook(const std::uint8_t* cells, std::size_t cell, CellLook own) const;
+  bool ClearInBackground();
   void DrawScreen();
   void ShowCursor(bool visible);
   void PlaceCursor();
 
+  bool firstScreen_ = true;
   int inputFd_;
   int sizeFd_;
   Clock::duration escapeDelay_;

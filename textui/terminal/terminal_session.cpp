@@ -26,6 +26,7 @@
 #include "textui/terminal/signal_events.h"
 #include "textui/terminal/signal_give_back.h"
 #include "textui/terminal/terminal_device.h"
+#include "textui/terminal/terminal_output.h"
 
 namespace terminal {
 
@@ -102,19 +103,6 @@ void NoteTerminalStrings(bool mouse) {
   enterBytes = (alternateScreen ? KeepWhole({"smcup", "smkx"}, false, EnterBytesRoom - mouseOn.size())
                                 : KeepWhole({"smkx"}, false, EnterBytesRoom - mouseOn.size())) +
                mouseOn;
-}
-
-// Bytes of the session's own, after all that ncurses has sent.
-void WriteToTerminal(std::string_view bytes) {
-  std::fflush(stdout);
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written == 0 || errno != EINTR) {
-      return;
-    }
-  }
 }
 
 bool NamesUtf8(const char* text) {

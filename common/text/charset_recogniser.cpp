@@ -100,19 +100,6 @@ bool IsSign(char32_t c) {
   return small == U'ь' || small == U'ъ' || small == U'ы';
 }
 
-// Whether a character or pair read in a set is out of place in Russian text of that set: a
-// strange or foreign character, a capital right after a small letter, box drawing beside a letter.
-bool OutOfPlace(char32_t c) {
-  const Kind kind = KindOf(c);
-  return kind == Kind::Strange || kind == Kind::Foreign;
-}
-
-bool OutOfPlace(char32_t before, char32_t c) {
-  const Kind kindBefore = KindOf(before), kind = KindOf(c);
-  return (kindBefore == Kind::Small && kind == Kind::Capital) || (kindBefore == Kind::Box && IsLetter(kind)) ||
-         (IsLetter(kindBefore) && kind == Kind::Box);
-}
-
 // The character of a pair symbol in a set; ASCII as a space.
 char32_t SymbolCharacter(Charset set, std::size_t symbol) {
   return symbol == AsciiSymbol ? U' ' : SingleByteCharacter(set, static_cast<unsigned char>(symbol + 0x80));
@@ -372,6 +359,16 @@ int RussianLoneWeight(char32_t c) {
     }
   }
   return c == 0x2013 || c == 0x2014 ? LoneDashWeight : 0;
+}
+
+bool OutOfPlace(char32_t c) {
+  const Kind kind = KindOf(c);
+  return kind == Kind::Strange || kind == Kind::Foreign;
+}
+
+bool OutOfPlace(char32_t before, char32_t c) {
+  const Kind kindBefore = KindOf(before), kind = KindOf(c);
+  return (kindBefore == Kind::Box && IsLetter(kind)) || (IsLetter(kindBefore) && kind == Kind::Box);
 }
 
 void FeedCharsetRecogniser(CharsetRecogniser& r, std::string_view bytes) {

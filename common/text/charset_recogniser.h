@@ -85,4 +85,10 @@ int RussianRunWeight(char32_t character);
 // The same for a character alone between ASCII characters: a dash often, a letter seldom.
 int RussianLoneWeight(char32_t character);
 
+// Whether a character or pair read in a set is out of place in Russian text: a strange or
+// foreign character, box drawing beside a letter. A reading with many is no set's text. (A
+// capital after a small letter is not among them: text typed with Caps Lock has one a sentence.)
+bool OutOfPlace(char32_t character);
+bool OutOfPlace(char32_t before, char32_t character);
+
 }  // namespace common

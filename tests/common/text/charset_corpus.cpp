@@ -249,16 +249,18 @@ const char* const LatinTerms[] = {"ATP",      "Na+",      "K+",        "pH",    
 const char* const Table[] = {"┌────────────┬──────────┐", "│ Показатель │ Норма    │", "├────────────┼──────────┤",
                              "│ pH крови   │ 7,35     │", "│ Натрий     │ 140 ммоль│", "└────────────┴──────────┘"};
 
-enum class TextKind { Plain, Capitals, Latin, Tables, Yo, Typography };
+enum class TextKind { Plain, Capitals, CapsLock, Latin, Tables, Yo, Typography };
 
-// The capitals of every Russian letter in text, ASCII left as it is.
-std::string Capitals(const std::string& utf8) {
+// The text with every letter's case swapped (as typed with Caps Lock on, Shift at the start of a
+// sentence: "оСНОВНЫМ КОМПОНЕНТОМ"), or with every small letter a capital.
+std::string WithCase(const std::string& utf8, bool swap) {
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
     char32_t c = common::DecodeUtf8(utf8, at);
-    if (c >= 0x0430 && c <= 0x044F) c -= 0x20;
+    if ((c >= 0x0430 && c <= 0x044F) || (c >= 'a' && c <= 'z')) c -= 0x20;
     else if (c == 0x0451) c = 0x0401;
-    else if (c >= 'a' && c <= 'z') c -= 0x20;
+    else if (swap && ((c >= 0x0410 && c <= 0x042F) || (c >= 'A' && c <= 'Z'))) c += 0x20;
+    else if (swap && c == 0x0401) c = 0x0451;
     common::AppendUtf8(out, c);
   }
   return out;
@@ -301,7 +303,8 @@ std::string QuestionFile(const std::vector<std::string>& sentences, TextKind kin
       for (const char* line : Table) text += std::string(line) + "\r\n";
   }
   text += "&\r\n";
-  return kind == TextKind::Capitals ? Capitals(text) : text;
+  if (kind == TextKind::Capitals || kind == TextKind::CapsLock) return WithCase(text, kind == TextKind::CapsLock);
+  return text;
 }
 
 }  // namespace
@@ -321,6 +324,7 @@ std::vector<CorpusFile> RussianTextCorpus() {
   sources.emplace_back("generated text", generated);
   const std::pair<TextKind, const char*> kinds[] = {{TextKind::Plain, "plain"},
                                                     {TextKind::Capitals, "all capitals"},
+                                                    {TextKind::CapsLock, "typed with Caps Lock"},
                                                     {TextKind::Latin, "mostly Latin terms"},
                                                     {TextKind::Tables, "with tables"},
                                                     {TextKind::Yo, "with ё"},

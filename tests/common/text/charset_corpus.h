@@ -34,8 +34,9 @@ std::vector<CorpusFile> CharsetCorpus();
 
 // Question files of real Russian text in every set: sentences of the Russian gettext catalogues
 // and manual pages Debian installs (where they are installed) and generated ones, in files of
-// 1, 5, 50 and 500 questions, plain, all capitals, mostly Latin terms, with tables, with ё and
-// with typographic quotes and dashes. Sets that lack a character get iconv's nearest.
+// 1, 5, 50 and 500 questions, plain, all capitals, typed with Caps Lock, mostly Latin terms, with
+// tables, with ё and with typographic quotes and dashes. Sets that lack a character get iconv's
+// nearest.
 std::vector<CorpusFile> RussianTextCorpus();
 
 // The question files of the sample course as they are, in code page 866: name and bytes.

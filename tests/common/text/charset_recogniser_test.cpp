@@ -138,28 +138,38 @@ Charset RecognisedByteByByte(std::string_view bytes) {
   const Charset sets[] = {Charset::Cp866, Charset::Windows1251, Charset::Koi8r, Charset::Iso88595,
                           Charset::MacCyrillic};
   Charset best = Charset::Cp866;
-  std::int64_t bestScore = 0;
+  std::int64_t bestScore = 0, bestLetters = 0, bestOutOfPlace = 0;
   for (const Charset set : sets) {
     const auto character = [&](unsigned char byte) { return byte < 0x80 ? U' ' : SingleByteCharacter(set, byte); };
-    std::int64_t score = 0;
+    std::int64_t score = 0, letters = 0, outOfPlace = 0;
     unsigned char before = ' ', previous = ' ';
     for (std::size_t at = 0; at < bytes.size(); ++at) {
       const auto byte = static_cast<unsigned char>(bytes[at]);
       if (byte >= 0x80) {
-        score += RussianTextWeight(character(byte));
+        const char32_t c = character(byte);
+        letters += (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
+        outOfPlace += OutOfPlace(c);
+        score += RussianTextWeight(c);
         if (at >= 2 && byte == previous && byte == before) score += RussianRunWeight(character(byte));
       }
-      if (byte >= 0x80 || previous >= 0x80) score += RussianPairWeight(character(previous), character(byte));
+      if (byte >= 0x80 || previous >= 0x80) {
+        score += RussianPairWeight(character(previous), character(byte));
+        outOfPlace += OutOfPlace(character(previous), character(byte));
+      }
       if (at >= 1 && byte < 0x80 && previous >= 0x80 && (at == 1 || before < 0x80))
         score += RussianLoneWeight(character(previous));
       before = previous;
       previous = byte;
     }
     if (set == Charset::Cp866 || score > bestScore) {
-      best = score > bestScore || set == Charset::Cp866 ? set : best;
-      bestScore = set == Charset::Cp866 || score > bestScore ? score : bestScore;
+      best = set;
+      bestScore = score;
+      bestLetters = letters;
+      bestOutOfPlace = outOfPlace;
     }
   }
+  // No set's text: taken as the file says.
+  if (bestScore <= 0 || bestOutOfPlace * 33 > bestLetters + 66) return Charset::Cp866;
   return best;
 }
 

@@ -9,13 +9,21 @@ namespace windows_console {
 using namespace common;
 using namespace console;
 
-ConsoleCell CellOfText(std::uint8_t character, std::uint8_t attribute) {
-  return {static_cast<char16_t>(Cp866Glyphs[character]), static_cast<std::uint16_t>(attribute & 0x7F)};
+char16_t GlyphInFont(char16_t glyph, ConsoleFont font) {
+  if (font == ConsoleFont::TrueType) return glyph;
+  if (glyph == u'•') return u'∙';
+  if (glyph == u'×') return u'x';
+  return glyph;
 }
 
-void CellsOfTextMemory(const std::uint8_t* textMemory, ScreenCells& cells) {
+ConsoleCell CellOfText(std::uint8_t character, std::uint8_t attribute, ConsoleFont font) {
+  return {GlyphInFont(static_cast<char16_t>(Cp866Glyphs[character]), font),
+          static_cast<std::uint16_t>(attribute & 0x7F)};
+}
+
+void CellsOfTextMemory(const std::uint8_t* textMemory, ScreenCells& cells, ConsoleFont font) {
   for (std::size_t cell = 0; cell < cells.size(); ++cell)
-    cells[cell] = CellOfText(textMemory[cell * 2], textMemory[cell * 2 + 1]);
+    cells[cell] = CellOfText(textMemory[cell * 2], textMemory[cell * 2 + 1], font);
 }
 
 std::optional<CellRectangle> ChangedRectangle(const ScreenCells& shown, const ScreenCells& wanted) {

@@ -18,15 +18,22 @@ struct ConsoleCell {
   bool operator==(const ConsoleCell&) const = default;
 };
 
+// A raster console font draws only the characters of the console's code page: the mark of a topic
+// (the PC's glyph of byte 7, U+2022) and the "×" of the size notice are not among code page 866's,
+// and would show as "?". In such a font they are drawn with the nearest that code page 866 has:
+// "∙" (U+2219) and "x".
+enum class ConsoleFont { TrueType, Raster };
+char16_t GlyphInFont(char16_t glyph, ConsoleFont font);
+
 // The console's colour bits are the PC's: foreground in bits 0-3, background in bits 4-6. The
 // console has no blinking cells and its bit 7 is a bright background, so the blink bit is left
 // out and a blinking cell shows its plain background.
-ConsoleCell CellOfText(std::uint8_t character, std::uint8_t attribute);
+ConsoleCell CellOfText(std::uint8_t character, std::uint8_t attribute, ConsoleFont font = ConsoleFont::TrueType);
 
 using ScreenCells = std::array<ConsoleCell, console::ScreenColumns * console::ScreenRows>;
 
 // Cells of the whole of text memory (console::TextMemoryBytes bytes), row by row.
-void CellsOfTextMemory(const std::uint8_t* textMemory, ScreenCells& cells);
+void CellsOfTextMemory(const std::uint8_t* textMemory, ScreenCells& cells, ConsoleFont font = ConsoleFont::TrueType);
 
 // 0-based, both corners included, as the console's rectangles are.
 struct CellRectangle {

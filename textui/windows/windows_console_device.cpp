@@ -54,16 +54,27 @@ void TryScreenSize(HANDLE screen) {
   ::SetConsoleWindowInfo(screen, TRUE, &whole);
 }
 
+// TMPF_TRUETYPE in the font's family, as GDI's text metrics have it. A console without a window
+// of its own (wine's on a Unix terminal, which names a font of no family) is drawn by the
+// terminal, in the terminal's font.
+ConsoleFont FontOf(HANDLE screen, bool hasWindow) {
+  if (!hasWindow) return ConsoleFont::TrueType;
+  CONSOLE_FONT_INFOEX font{};
+  font.cbSize = sizeof font;
+  if (!::GetCurrentConsoleFontEx(screen, FALSE, &font)) return ConsoleFont::TrueType;
+  return (font.FontFamily & 0x04) != 0 ? ConsoleFont::TrueType : ConsoleFont::Raster;
+}
+
 }  // namespace
 
 WindowsConsoleDevice::WindowsConsoleDevice(void* input, void* screenBuffer)
-    : input_(input), screen_(screenBuffer), hasWindow_(common::ConsoleHasWindow()) {
+    : input_(input), screen_(screenBuffer), hasWindow_(common::ConsoleHasWindow()), font_(FontOf(screen_, hasWindow_)) {
   TryScreenSize(screen_);
   FitWindow();
 }
 
 void WindowsConsoleDevice::Present(const std::uint8_t* cells, int cursorColumn, int cursorRow) {
-  CellsOfTextMemory(cells, wanted_);
+  CellsOfTextMemory(cells, wanted_, font_);
   cursorColumn_ = cursorColumn;
   cursorRow_ = cursorRow;
   if (tooSmall_) return;
@@ -171,7 +182,8 @@ void WindowsConsoleDevice::FitWindow() {
   cursorShown_ = -1;
   placedColumn_ = 0;
   if (tooSmall_) {
-    const std::wstring notice = TooSmallNotice(columns, rows);
+    std::wstring notice = TooSmallNotice(columns, rows);
+    for (wchar_t& glyph : notice) glyph = static_cast<wchar_t>(GlyphInFont(static_cast<char16_t>(glyph), font_));
     const COORD at{static_cast<SHORT>(windowLeft_), static_cast<SHORT>(windowTop_)};
     const auto length = std::min<std::size_t>(notice.size(), static_cast<std::size_t>(columns));
     ::WriteConsoleOutputCharacterW(screen_, notice.c_str(), static_cast<DWORD>(length), at, &written);

@@ -47,6 +47,7 @@ class WindowsConsoleDevice : public console::ConsoleDevice {
   void* input_;
   void* screen_;
   bool hasWindow_;
+  ConsoleFont font_;
   console::InputQueue queued_;
   ScreenCells shown_{};
   ScreenCells wanted_{};

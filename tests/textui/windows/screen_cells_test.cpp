@@ -46,6 +46,29 @@ TEST(ScreenCells, GlyphsAreThoseOfThePcScreenAndBlinkNeverBrightensTheBackground
         << static_cast<int>(cellCase.attribute);
 }
 
+// In a raster font only code page 866's characters show: the mark and the notice's "×" take the
+// nearest of them, and every other glyph the program draws is one of them already.
+TEST(ScreenCells, ARasterFontGetsTheMarkAndTheTimesSignFromCodePage866) {
+  const CellCase cases[] = {
+      {0x07, 0x1E, {u'∙', 0x1E}}, {0xC9, 0x4F, {u'╔', 0x4F}}, {0x80, 0x75, {u'А', 0x75}},
+      {0xB0, 0x70, {u'░', 0x70}}, {0xF9, 0x07, {u'∙', 0x07}}, {'x', 0xFF, {u'x', 0x7F}},
+  };
+  for (const CellCase& cellCase : cases)
+    EXPECT_EQ(CellOfText(cellCase.character, cellCase.attribute, ConsoleFont::Raster), cellCase.expected)
+        << "byte 0x" << std::hex << static_cast<int>(cellCase.character);
+  EXPECT_EQ(GlyphInFont(u'×', ConsoleFont::Raster), u'x');
+  EXPECT_EQ(GlyphInFont(u'×', ConsoleFont::TrueType), u'×');
+  // Nothing else changes: from 0x20 on the bytes are code page 866's own characters.
+  std::array<std::uint8_t, TextMemoryBytes> memory{};
+  for (std::size_t cell = 0; cell < 256; ++cell) memory[cell * 2] = static_cast<std::uint8_t>(cell);
+  ScreenCells cells;
+  CellsOfTextMemory(memory.data(), cells, ConsoleFont::Raster);
+  for (int byte = 0x20; byte < 0x100; ++byte) {
+    if (byte == 0x7F) continue;
+    EXPECT_EQ(cells[static_cast<std::size_t>(byte)].glyph, CellOfText(static_cast<std::uint8_t>(byte), 0).glyph);
+  }
+}
+
 TEST(ScreenCells, TextMemoryIsReadRowByRowAsThePcLaysItOut) {
   std::array<std::uint8_t, TextMemoryBytes> memory{};
   const auto put = [&memory](int column, int row, std::uint8_t character, std::uint8_t attribute) {

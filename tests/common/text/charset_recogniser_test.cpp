@@ -302,3 +302,17 @@ TEST(CharsetRecogniser, LooksAtTheFirstMebibyteAlone) {
   EXPECT_EQ(RecogniseCharset(std::string(RecognitionBytes, 'x') + letters).charset, Charset::Cp866);
   EXPECT_EQ(RecogniseCharset(std::string(RecognitionBytes - 6, 'x') + letters).charset, Charset::Utf8);
 }
+
+TEST(CharsetRecogniser, AFileOfTablesIsReadInTheSetWhoseBoxDrawingItIs) {
+  std::string tables = "$1. Таблица:\r\n";
+  for (int i = 0; i < 5; ++i)
+    tables +=
+        "╔══════════╦══════════╗\r\n║ Na+      ║ 140      ║\r\n╠══════════╬══════════╣\r\n║ K+       ║ 4,5      ║\r\n"
+        "╚══════════╩══════════╝\r\n┌─────┬─────┐\r\n│ pH  │ 7,4 │\r\n└─────┴─────┘\r\n";
+  for (const Charset charset : {Charset::Cp866, Charset::Koi8r}) {
+    SCOPED_TRACE(corpus::IconvName(charset));
+    const CharsetRecognition answer = RecogniseCharset(corpus::Iconv(tables, corpus::IconvName(charset), "UTF-8"));
+    EXPECT_EQ(answer.charset, charset);
+    EXPECT_TRUE(answer.certain);
+  }
+}

@@ -109,32 +109,41 @@ bool EncodeTopicAsItIs(Run& run, std::FILE* input, const char* inputName, const 
 // otherwise fill the screen with a line for each of its letters.
 constexpr std::size_t NotesShown = 20;
 
-std::string NoteText(const ConversionNote& note, Charset from) {
-  char text[160];
+// A note's line: "строка N: " before the character it is about, where there is one, and the rest.
+struct NoteText {
+  std::string line;
+  char32_t character = 0;
+  std::string rest;
+};
+
+NoteText TextOfNote(const ConversionNote& note, Charset from) {
+  char line[40];
+  std::snprintf(line, sizeof line, cp866<"строка %zu: ">, note.line);
+  char rest[120];
   switch (note.kind) {
     case ConversionNote::Kind::Replaced:
-      if (note.character == 0x00A0) {
-        std::snprintf(text, sizeof text, cp866<"строка %zu: неразрывный пробел заменён пробелом">, note.line);
-        break;
-      }
-      std::snprintf(text, sizeof text, cp866<"строка %zu: U+%04X заменён на %s">, note.line,
-                    static_cast<unsigned>(note.character), note.replacement);
-      break;
+      if (note.character == 0x00A0) return {line, 0, cp866<"неразрывный пробел заменён пробелом">};
+      std::snprintf(rest, sizeof rest, cp866<"(U+%04X) заменён на %s">, static_cast<unsigned>(note.character),
+                    note.replacement);
+      return {line, note.character, rest};
     case ConversionNote::Kind::Missing:
-      std::snprintf(text, sizeof text, cp866<"строка %zu: U+%04X нет в кодовой странице 866">, note.line,
+      std::snprintf(rest, sizeof rest, cp866<"(U+%04X) нет в кодовой странице 866">,
                     static_cast<unsigned>(note.character));
-      break;
+      return {line, note.character, rest};
     case ConversionNote::Kind::Invalid:
-      std::snprintf(text, sizeof text, cp866<"строка %zu: байт 0x%02X недопустим в %s">, note.line,
-                    static_cast<unsigned>(note.byte), CharsetName(from));
       break;
   }
-  return text;
+  std::snprintf(rest, sizeof rest, cp866<"байт 0x%02X недопустим в %s">, static_cast<unsigned>(note.byte),
+                CharsetName(from));
+  return {line, 0, rest};
 }
 
 // The notes of a conversion, as many as are shown and the count of the rest.
 void ReportNotes(const EncoderOutput& output, const char* inputName, const Cp866Converter& converter) {
-  for (const ConversionNote& note : converter.notes) Report(output, inputName, NoteText(note, converter.from));
+  for (const ConversionNote& note : converter.notes) {
+    const NoteText text = TextOfNote(note, converter.from);
+    Report(output, inputName, text.line, text.character, text.rest);
+  }
   if (converter.noteCount > converter.notes.size()) {
     char more[80];
     const std::size_t rest = converter.noteCount - converter.notes.size();

@@ -76,14 +76,24 @@ void ReportFailure(const EncoderOutput& output, const char* name, const char* fa
 }
 
 void Report(const EncoderOutput& output, const char* name, const std::string& what) {
-  const std::string line = std::string("testencode: ") + name + ": " + what + "\n";
+  Report(output, name, what, 0, "");
+}
+
+void Report(const EncoderOutput& output, const char* name, const std::string& before, char32_t character,
+            const std::string& after) {
+  std::string line = Cp866TextToUtf8(std::string("testencode: ") + name + ": " + before);
+  if (IsVisibleCharacter(character) && ShowsCharacter(output.errors, character, output.codeset)) {
+    AppendUtf8(line, character);
+    line += ' ';
+  }
+  line += Cp866TextToUtf8(after + "\n");
   if (output.errorsOnProgressTerminal) {
     ClearProgressLine(output);
-    Show(output, output.errors, line);
+    WriteIntoConsole(Utf8ToCp866(line));
   } else {
     std::fflush(output.progress);
-    WriteText(output.errors, line, output.codeset);
   }
+  WriteUtf8Text(output.errors, line, output.codeset);
   std::fflush(output.errors);
 }
 

@@ -36,5 +36,9 @@ void ClearProgressLine(const EncoderOutput& output);
 void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error);
 // "testencode: NAME: what", what in code page 866: a warning, or a note on a conversion.
 void Report(const EncoderOutput& output, const char* name, const std::string& what);
+// The same, with a character that code page 866 lacks shown and a space after it, between before
+// and after, where the output can show it and it is visible.
+void Report(const EncoderOutput& output, const char* name, const std::string& before, char32_t character,
+            const std::string& after);
 
 }  // namespace encode

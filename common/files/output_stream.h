@@ -15,6 +15,10 @@ bool OnTheSameTerminal(std::FILE* first, std::FILE* second);
 // Code page 866 text on stream: into a Windows console as its characters, elsewhere in the
 // character set codeset (see ToTerminalCharset).
 void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset);
+// The same for UTF-8 text, which may hold characters that code page 866 lacks.
+void WriteUtf8Text(std::FILE* stream, std::string_view utf8Text, const std::string& codeset);
+// Text written to stream in codeset can show character.
+bool ShowsCharacter(std::FILE* stream, char32_t character, const std::string& codeset);
 
 // For --help: the character set of the output that goes to no terminal, in whole lines.
 extern const char* const RedirectedOutputCharset;

@@ -19,6 +19,14 @@ void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string&
   std::fputs(ToTerminalCharset(cp866Text, codeset).c_str(), stream);
 }
 
+void WriteUtf8Text(std::FILE* stream, std::string_view utf8Text, const std::string& codeset) {
+  std::fputs(Utf8ToTerminalCharset(utf8Text, codeset).c_str(), stream);
+}
+
+bool ShowsCharacter(std::FILE*, char32_t character, const std::string& codeset) {
+  return TerminalCharsetHas(codeset, character);
+}
+
 const char* const RedirectedOutputCharset =
     "Output to a file or a pipe is in the character set of the locale (LC_ALL,\n"
     "LC_CTYPE, LANG).\n";

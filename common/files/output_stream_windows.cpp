@@ -23,15 +23,24 @@ bool IsTerminal(std::FILE* stream) {
 bool OnTheSameTerminal(std::FILE* first, std::FILE* second) { return IsTerminal(first) && IsTerminal(second); }
 
 void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset) {
+  if (!IsTerminal(stream)) std::fputs(ToTerminalCharset(cp866Text, codeset).c_str(), stream);
+  else WriteUtf8Text(stream, Cp866TextToUtf8(cp866Text), codeset);
+}
+
+void WriteUtf8Text(std::FILE* stream, std::string_view utf8Text, const std::string& codeset) {
   if (!IsTerminal(stream)) {
-    std::fputs(ToTerminalCharset(cp866Text, codeset).c_str(), stream);
+    std::fputs(Utf8ToTerminalCharset(utf8Text, codeset).c_str(), stream);
     return;
   }
   // The console shows every character whatever its code page when it is given them as such.
   std::fflush(stream);
-  const std::wstring wide = common::WideFromUtf8(common::Cp866TextToUtf8(cp866Text));
+  const std::wstring wide = WideFromUtf8(utf8Text);
   DWORD written = 0;
   ::WriteConsoleW(HandleOf(stream), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+bool ShowsCharacter(std::FILE* stream, char32_t character, const std::string& codeset) {
+  return IsTerminal(stream) || TerminalCharsetHas(codeset, character);
 }
 
 const char* const RedirectedOutputCharset =

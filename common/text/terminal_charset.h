@@ -14,5 +14,10 @@ std::string LocaleCodeset();
 // the C library cannot convert into it, or when it lacks a character of the text (plain ASCII
 // has no Cyrillic): a Russian text in UTF-8 is still readable where raw code page 866 is not.
 std::string ToTerminalCharset(std::string_view cp866Text, const std::string& codeset);
+// The same for UTF-8 text.
+std::string Utf8ToTerminalCharset(std::string_view utf8Text, const std::string& codeset);
+
+// The character set named by codeset holds character (UTF-8 holds every one).
+bool TerminalCharsetHas(const std::string& codeset, char32_t character);
 
 }  // namespace common

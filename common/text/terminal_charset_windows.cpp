@@ -22,6 +22,19 @@ unsigned CodePageOf(const std::string& codeset) {
   return *end == '\0' && number <= 0xFFFF ? static_cast<unsigned>(number) : 0;
 }
 
+// False when the code page lacks a character of the text.
+bool Convert(std::string_view utf8Text, unsigned codePage, std::string& converted) {
+  const std::wstring wide = WideFromUtf8(utf8Text);
+  const int size = static_cast<int>(wide.size());
+  BOOL lacksCharacter = FALSE;
+  const int length = ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr,
+                                           &lacksCharacter);
+  if (length < 0 || lacksCharacter || (length == 0 && size != 0)) return false;
+  converted.assign(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, converted.data(), length, nullptr, nullptr);
+  return true;
+}
+
 }  // namespace
 
 // The console's output code page, which a program's redirected output is read in on Windows; the
@@ -33,19 +46,24 @@ std::string LocaleCodeset() {
 }
 
 std::string ToTerminalCharset(std::string_view cp866Text, const std::string& codeset) {
+  if (CodePageOf(codeset) == 866) return std::string(cp866Text);
+  return Utf8ToTerminalCharset(Cp866TextToUtf8(cp866Text), codeset);
+}
+
+std::string Utf8ToTerminalCharset(std::string_view utf8Text, const std::string& codeset) {
   const unsigned codePage = CodePageOf(codeset);
-  if (codePage == 866) return std::string(cp866Text);
-  const std::string utf8 = Cp866TextToUtf8(cp866Text);
-  if (codePage == 0 || codePage == Utf8CodePage) return utf8;
-  const std::wstring wide = WideFromUtf8(utf8);
-  const int size = static_cast<int>(wide.size());
-  BOOL lacksCharacter = FALSE;
-  const int length = ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr,
-                                           &lacksCharacter);
-  if (length <= 0 || lacksCharacter) return utf8;
-  std::string converted(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, converted.data(), length, nullptr, nullptr);
+  std::string converted;
+  if (codePage == 0 || codePage == Utf8CodePage || !Convert(utf8Text, codePage, converted))
+    return std::string(utf8Text);
   return converted;
+}
+
+bool TerminalCharsetHas(const std::string& codeset, char32_t character) {
+  const unsigned codePage = CodePageOf(codeset);
+  if (codePage == Utf8CodePage) return true;
+  std::string utf8, converted;
+  AppendUtf8(utf8, character);
+  return codePage != 0 && Convert(utf8, codePage, converted);
 }
 
 }  // namespace common

@@ -62,6 +62,17 @@ constexpr char32_t DecodeUtf8Sequence(std::string_view text, std::size_t positio
 
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// A character a terminal draws as itself: no control (C1 controls among them, which a terminal
+// would obey), no mark that joins the character before it, no invisible format character (zero
+// widths, direction marks, line and paragraph separators), no surrogate, private or non-character.
+constexpr bool IsVisibleCharacter(char32_t code) {
+  return code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0) && code != 0xAD &&
+         !(code >= 0x0300 && code <= 0x036F) && !(code >= 0x200B && code <= 0x200F) &&
+         !(code >= 0x2028 && code <= 0x202E) && !(code >= 0x2060 && code <= 0x206F) &&
+         !(code >= 0xD800 && code <= 0xF8FF) && !(code >= 0xFE00 && code <= 0xFE0F) && code != 0xFEFF &&
+         (code & 0xFFFE) != 0xFFFE && code <= 0x10FFFF && !(code >= 0xFFF9 && code <= 0xFFFB);
+}
+
 // One UTF-8 sequence from text at position, advanced past it; U+FFFD, one byte on, where the bytes
 // there are no well-formed sequence.
 constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& position) {

@@ -134,14 +134,14 @@ TEST_F(SourceCharsetTest, SignsOfAPhysiologyTextGetTheirNearFormsEachNamedOnItsL
   EXPECT_TRUE(EncodeAllTopics(output, From("utf-8")));
   EXPECT_EQ(directory.Read("6.tst"), Negated(cp866<"$1. pH 7,4 +- 0,05; >= 120 мм:\r\n 1) 5 мкм x 2 м2 ∙ i\r\n">));
   EXPECT_EQ(Take(output.errors),
-            "testencode: 6.txt: строка 1: U+00B1 заменён на +-\n"
-            "testencode: 6.txt: строка 1: U+2265 заменён на >=\n"
+            "testencode: 6.txt: строка 1: ± (U+00B1) заменён на +-\n"
+            "testencode: 6.txt: строка 1: ≥ (U+2265) заменён на >=\n"
             "testencode: 6.txt: строка 1: неразрывный пробел заменён пробелом\n"
-            "testencode: 6.txt: строка 2: U+00B5 заменён на мк\n"
-            "testencode: 6.txt: строка 2: U+00D7 заменён на x\n"
-            "testencode: 6.txt: строка 2: U+00B2 заменён на 2\n"
-            "testencode: 6.txt: строка 2: U+2022 заменён на ∙\n"
-            "testencode: 6.txt: строка 2: U+0456 заменён на i\n");
+            "testencode: 6.txt: строка 2: µ (U+00B5) заменён на мк\n"
+            "testencode: 6.txt: строка 2: × (U+00D7) заменён на x\n"
+            "testencode: 6.txt: строка 2: ² (U+00B2) заменён на 2\n"
+            "testencode: 6.txt: строка 2: • (U+2022) заменён на ∙\n"
+            "testencode: 6.txt: строка 2: і (U+0456) заменён на i\n");
 }
 
 TEST_F(SourceCharsetTest, EachReplacementIsNamedWithItsLineAndTheFileIsEncoded) {
@@ -150,10 +150,10 @@ TEST_F(SourceCharsetTest, EachReplacementIsNamedWithItsLineAndTheFileIsEncoded) 
   EXPECT_TRUE(EncodeAllTopics(output, From("UTF-8")));
   EXPECT_EQ(directory.Read("3.tst"), Negated(cp866<"$1. \"Да\"\r\n - нет...\r\n">));
   EXPECT_EQ(Take(output.errors),
-            "testencode: 3.txt: строка 1: U+00AB заменён на \"\n"
-            "testencode: 3.txt: строка 1: U+00BB заменён на \"\n"
-            "testencode: 3.txt: строка 2: U+2014 заменён на -\n"
-            "testencode: 3.txt: строка 2: U+2026 заменён на ...\n");
+            "testencode: 3.txt: строка 1: « (U+00AB) заменён на \"\n"
+            "testencode: 3.txt: строка 1: » (U+00BB) заменён на \"\n"
+            "testencode: 3.txt: строка 2: — (U+2014) заменён на -\n"
+            "testencode: 3.txt: строка 2: … (U+2026) заменён на ...\n");
 }
 
 TEST_F(SourceCharsetTest, AFileThatWouldLoseACharacterIsNotEncodedAndTheOthersAre) {
@@ -164,7 +164,7 @@ TEST_F(SourceCharsetTest, AFileThatWouldLoseACharacterIsNotEncodedAndTheOthersAr
   EXPECT_EQ(directory.Read("2.tst"), "old");
   EXPECT_EQ(directory.Read("5.tst"), Negated(cp866<"$1. Да\r\n">));
   EXPECT_EQ(Take(output.errors),
-            "testencode: 2.txt: строка 1: U+2248 нет в кодовой странице 866\n"
+            "testencode: 2.txt: строка 1: ≈ (U+2248) нет в кодовой странице 866\n"
             "testencode: 2.txt: не закодирован, 2.tst не изменён\n");
   EXPECT_EQ(directory.Names(), (std::vector<std::string>{"2.tst", "2.txt", "5.tst", "5.txt"}));
 }
@@ -212,5 +212,32 @@ TEST(ParseSourceCharset, KnowsTheNamesOfEverySetInAnyCaseAndNoOthers) {
     EXPECT_EQ(source.convert, c.known);
     EXPECT_EQ(source.recognise, c.recognise);
     EXPECT_EQ(source.charset, c.charset);
+  }
+}
+
+// A character is shown beside its code only where the output's character set has it, and never
+// where a terminal would obey it or draw nothing: a control, a joining mark, a zero width.
+TEST_F(SourceCharsetTest, TheCharacterOfANoteIsShownOnlyWhereItCanBeSeen) {
+  const struct {
+    const char* codeset;
+    std::string text;  // UTF-8
+    std::string line;  // UTF-8, as the note reads in that character set
+  } cases[] = {
+      {"UTF-8", "\xC2\xB1", "строка 1: ± (U+00B1) заменён на +-"},
+      {"KOI8-R", "\xC2\xB1", "строка 1: (U+00B1) заменён на +-"},  // KOI8-R has no ±
+      {"KOI8-R", "\xE2\x89\xA5", "строка 1: ≥ (U+2265) заменён на >="},
+      {"UTF-8", "\xC2\x9B", "строка 1: (U+009B) нет в кодовой странице 866"},  // a C1 control
+      {"UTF-8", "\xCC\x81", "строка 1: (U+0301) нет в кодовой странице 866"},  // a joining accent
+      {"UTF-8", "\xE2\x80\x8B", "строка 1: (U+200B) нет в кодовой странице 866"},
+      {"UTF-8", "\xE2\x80\xAE", "строка 1: (U+202E) нет в кодовой странице 866"},  // right-to-left override
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    output.codeset = c.codeset;
+    directory.Write("8.txt", "$1. x " + c.text + " y\r\n");
+    EncodeAllTopics(output, From("utf-8"));
+    const std::string errors = Take(output.errors);
+    const std::string expected = corpus::Iconv("testencode: 8.txt: " + c.line + "\n", c.codeset, "UTF-8");
+    EXPECT_EQ(errors.substr(0, expected.size()), expected);
   }
 }

@@ -55,7 +55,9 @@ constexpr const char* Summary =
     "Exit status: 1 after a run; 2 without a console window (input or output\n"
     "redirected); 70 after an internal failure; 74 when the console's input\n"
     "fails; 3221225786 (0xC000013A) after Ctrl+C, Ctrl+Break or the window\n"
-    "closed.\n";
+    "closed.\n"
+    "The report of --check redirected to a file is in the console's output code\n"
+    "page (chcp shows it); after chcp 65001 it is UTF-8, which Notepad reads.\n";
 
 int RunOnTheScreen(bool mouse) { return windows_console::RunOnWindowsConsole("testsetup", setup::RunSetup, mouse); }
 #else

@@ -1,7 +1,13 @@
 #include "common/text/charset_recogniser.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace common {
 
@@ -204,30 +210,144 @@ void FollowUtf8(CharsetRecogniser& r, std::string_view bytes) {
   }
 }
 
-void CountBytes(CharsetRecogniser& r, std::string_view bytes) {
-  std::size_t last = r.lastSymbol;
-  int before = r.lastBytes[1], previous = r.lastBytes[0];
-  std::size_t parity = r.bytesSeen & 1;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    ++r.byteCounts[parity][byte];
-    parity ^= 1;
-    if (byte < 0x80) {
-      if (last != AsciiSymbol) ++r.pairCounts[last * PairSymbols + AsciiSymbol];
-      last = AsciiSymbol;
-    } else {
-      const std::size_t symbol = byte - 0x80u;
-      ++r.pairCounts[last * PairSymbols + symbol];
-      last = symbol;
-      if (byte == previous && byte == before) ++r.runCounts[symbol];
-    }
-    if (byte < 0x80 && previous >= 0x80 && before < 0x80) ++r.loneCounts[previous - 0x80];
-    before = previous;
-    previous = byte;
+// The marks of UTF-16 among bytes at places of one parity and of the other, counted lane by lane.
+struct Utf16Marks {
+  std::uint32_t zeros[2] = {0, 0}, fours[2] = {0, 0}, signs[2] = {0, 0};  // [place & 1]
+};
+
+void CountUtf16MarksOneByOne(Utf16Marks& marks, const unsigned char* bytes, std::size_t size, std::size_t place) {
+  for (std::size_t i = 0; i < size; ++i, place ^= 1) {
+    const unsigned byte = bytes[i];
+    marks.zeros[place] += byte == 0;
+    marks.fours[place] += byte == 4;
+    marks.signs[place] += byte - 0x20u <= 5;
   }
-  r.lastSymbol = last;
-  r.lastBytes[0] = previous;
-  r.lastBytes[1] = before;
+}
+
+#if defined(__SSE2__)
+// The bytes of the even and of the odd lanes of counts, each lane counting below 256.
+void AddLanes(std::uint32_t (&total)[2], __m128i counts, std::size_t place) {
+  const __m128i none = _mm_setzero_si128(), evenLanes = _mm_set1_epi16(0x00FF);
+  const __m128i even = _mm_sad_epu8(_mm_and_si128(counts, evenLanes), none);
+  const __m128i odd = _mm_sad_epu8(_mm_andnot_si128(evenLanes, counts), none);
+  total[place] += static_cast<std::uint32_t>(_mm_cvtsi128_si32(even) + _mm_extract_epi16(even, 4));
+  total[place ^ 1] += static_cast<std::uint32_t>(_mm_cvtsi128_si32(odd) + _mm_extract_epi16(odd, 4));
+}
+#endif
+
+// place: the parity of the first byte's place in the file.
+void CountUtf16Marks(CharsetRecogniser& r, const unsigned char* bytes, std::size_t size, std::size_t place) {
+  Utf16Marks marks;
+  std::size_t done = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step, each lane counting its matches up to 255 steps before they are summed.
+  const __m128i zero = _mm_setzero_si128(), four = _mm_set1_epi8(4), space = _mm_set1_epi8(0x20),
+                lastSign = _mm_set1_epi8(5);
+  while (size - done >= 16) {
+    __m128i zeros = zero, fours = zero, signs = zero;
+    for (int step = 0; step < 255 && size - done >= 16; ++step, done += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + done));
+      const __m128i fromSpace = _mm_sub_epi8(v, space);
+      zeros = _mm_sub_epi8(zeros, _mm_cmpeq_epi8(v, zero));
+      fours = _mm_sub_epi8(fours, _mm_cmpeq_epi8(v, four));
+      signs = _mm_sub_epi8(signs, _mm_cmpeq_epi8(_mm_min_epu8(fromSpace, lastSign), fromSpace));
+    }
+    AddLanes(marks.zeros, zeros, place);
+    AddLanes(marks.fours, fours, place);
+    AddLanes(marks.signs, signs, place);
+  }
+#endif
+  CountUtf16MarksOneByOne(marks, bytes + done, size - done, place ^ (done & 1));
+  for (std::size_t p = 0; p < 2; ++p) {
+    r.zeros[p] += marks.zeros[p];
+    r.fours[p] += marks.fours[p];
+    r.signs[p] += marks.signs[p];
+  }
+}
+
+// The pair symbol of each byte value.
+constexpr std::array<unsigned char, 256> Symbols = [] {
+  std::array<unsigned char, 256> symbols{};
+  for (std::size_t byte = 0; byte < 256; ++byte)
+    symbols[byte] = static_cast<unsigned char>(byte < 0x80 ? AsciiSymbol : byte - 0x80);
+  return symbols;
+}();
+
+// Counts the pairs of bytes, no more than the cells of 16 bits can take before the next flush.
+// A lookup in place of a condition on the byte, which in Russian text changes between letters
+// and ASCII at every word; eight ASCII bytes after ASCII, which count nothing, at once.
+void CountPairs(CharsetRecogniser& r, const unsigned char* bytes, std::size_t size) {
+  std::uint32_t row = r.lastSymbol * PairSymbols;
+  std::uint16_t* const pairs = r.pairCounts.data();
+  const auto count = [&](unsigned char byte) {
+    const std::uint32_t symbol = Symbols[byte];
+    ++pairs[row + symbol];
+    row = symbol * PairSymbols;
+  };
+  std::size_t i = 0;
+  for (; size - i >= 8; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, bytes + i, 8);
+    if ((eight & 0x8080808080808080u) == 0 && row == AsciiSymbol * PairSymbols) continue;
+    for (std::size_t k = 0; k < 8; ++k) count(bytes[i + k]);
+  }
+  for (; i < size; ++i) count(bytes[i]);
+  r.lastSymbol = row / PairSymbols;
+}
+
+// A byte of the upper half equal to the two before it ends a run; an ASCII byte after a byte of
+// the upper half after ASCII ends a lone byte. Both are rare: sixteen places are looked at a step.
+void CountRunsAndLones(CharsetRecogniser& r, const unsigned char* bytes, std::size_t size) {
+  const auto at = [&](std::size_t i, std::size_t back) -> int {
+    return i >= back ? bytes[i - back] : r.lastBytes[back - i - 1];
+  };
+  const auto look = [&](std::size_t i) {
+    const int byte = bytes[i], previous = at(i, 1), before = at(i, 2);
+    if (byte >= 0x80 && byte == previous && byte == before) ++r.events[byte - 0x80];
+    if (byte < 0x80 && previous >= 0x80 && before < 0x80) ++r.events[128 + previous - 0x80];
+  };
+  std::size_t i = 0;
+  for (; i < size && i < 2; ++i) look(i);
+#if defined(__SSE2__)
+  for (; size - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 2));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    const unsigned runs = high & static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, previous),
+                                                                                       _mm_cmpeq_epi8(v, before))));
+    const unsigned lones = ~high & static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(before, previous))) &
+                           0xFFFF;
+    for (unsigned places = runs | lones; places != 0; places &= places - 1)
+      look(i + static_cast<std::size_t>(std::countr_zero(places)));
+  }
+#endif
+  for (; i < size; ++i) look(i);
+  if (size >= 1) r.lastBytes[1] = size >= 2 ? bytes[size - 2] : r.lastBytes[0];
+  if (size >= 1) r.lastBytes[0] = bytes[size - 1];
+}
+
+void FlushPairCounts(CharsetRecogniser& r) {
+  if (r.widePairCounts.empty()) r.widePairCounts.assign(PairSymbols * PairSymbols, 0);
+  for (std::size_t pair = 0; pair < PairSymbols * PairSymbols; ++pair) r.widePairCounts[pair] += r.pairCounts[pair];
+  r.pairCounts.fill(0);
+  r.bytesSinceFlush = 0;
+}
+
+std::uint32_t PairCountOf(const CharsetRecogniser& r, std::size_t pair) {
+  return r.pairCounts[pair] + (r.widePairCounts.empty() ? 0 : r.widePairCounts[pair]);
+}
+
+// The bytes of the upper half, each symbol the second of the pairs it ends.
+std::array<std::uint32_t, 128> UpperHalfCounts(const CharsetRecogniser& r) {
+  std::array<std::uint32_t, 128> counts{};
+  for (std::size_t before = 0; before < PairSymbols; ++before)
+    for (std::size_t symbol = 0; symbol < 128; ++symbol) counts[symbol] += r.pairCounts[before * PairSymbols + symbol];
+  if (!r.widePairCounts.empty())
+    for (std::size_t before = 0; before < PairSymbols; ++before)
+      for (std::size_t symbol = 0; symbol < 128; ++symbol)
+        counts[symbol] += r.widePairCounts[before * PairSymbols + symbol];
+  return counts;
 }
 
 // UTF-16 by its byte-order mark or, without one, by the high bytes of its units, at the odd places
@@ -235,18 +355,11 @@ void CountBytes(CharsetRecogniser& r, std::string_view bytes) {
 // (Cyrillic), with zeros among them, nearly all the rest 0x20 to 0x25 (punctuation, signs, box
 // drawing); and hardly any zero among the low bytes.
 bool LooksLikeUtf16(const CharsetRecogniser& r, std::size_t highPlace) {
-  const std::array<std::uint32_t, 256>& high = r.byteCounts[highPlace];
-  const std::array<std::uint32_t, 256>& low = r.byteCounts[highPlace ^ 1];
-  std::uint64_t highTotal = 0, lowTotal = 0;
-  for (std::size_t byte = 0; byte < 256; ++byte) {
-    highTotal += high[byte];
-    lowTotal += low[byte];
-  }
-  const std::uint64_t letters = std::uint64_t{high[0]} + high[4];
-  std::uint64_t signs = 0;
-  for (std::size_t byte = 0x20; byte <= 0x25; ++byte) signs += high[byte];
-  return highTotal >= 1 && high[0] * std::uint64_t{20} >= highTotal && letters * 2 > highTotal &&
-         (letters + signs) * 20 >= highTotal * 19 && std::uint64_t{low[0]} * 4 < lowTotal;
+  const std::size_t lowPlace = highPlace ^ 1;
+  const std::uint64_t highTotal = (r.bytesSeen + 1 - highPlace) / 2, lowTotal = (r.bytesSeen + 1 - lowPlace) / 2;
+  const std::uint64_t zeros = r.zeros[highPlace], letters = zeros + r.fours[highPlace];
+  return highTotal >= 1 && zeros * 20 >= highTotal && letters * 2 > highTotal &&
+         (letters + r.signs[highPlace]) * 20 >= highTotal * 19 && std::uint64_t{r.zeros[lowPlace]} * 4 < lowTotal;
 }
 
 struct Reading {
@@ -270,7 +383,8 @@ std::vector<PairCount> PairsThatOccur(const CharsetRecogniser& r, const std::arr
   for (std::size_t i = 0; i < presentCount; ++i)
     for (std::size_t j = 0; j < presentCount; ++j) {
       const std::size_t pair = present[i] * PairSymbols + present[j];
-      if (const std::uint32_t count = r.pairCounts[pair]; count != 0)
+      if (pair == AsciiSymbol * PairSymbols + AsciiSymbol) continue;
+      if (const std::uint32_t count = PairCountOf(r, pair); count != 0)
         pairs.push_back({static_cast<std::uint32_t>(pair), count});
     }
   return pairs;
@@ -281,9 +395,8 @@ Reading Read(const CharsetRecogniser& r, const SetTables& t, const std::array<st
   Reading reading;
   for (std::size_t byte = 0; byte < 128; ++byte) {
     if (counts[byte] == 0) continue;
-    reading.score += std::int64_t{counts[byte]} * t.weights[byte] +
-                     std::int64_t{r.runCounts[byte]} * t.runWeights[byte] +
-                     std::int64_t{r.loneCounts[byte]} * t.loneWeights[byte];
+    reading.score += std::int64_t{counts[byte]} * t.weights[byte] + std::int64_t{r.events[byte]} * t.runWeights[byte] +
+                     std::int64_t{r.events[128 + byte]} * t.loneWeights[byte];
     if (t.letters[byte]) reading.letters += counts[byte];
     if (t.outOfPlace[byte]) reading.outOfPlace += counts[byte];
   }
@@ -375,7 +488,16 @@ void FeedCharsetRecogniser(CharsetRecogniser& r, std::string_view bytes) {
   bytes = bytes.substr(0, RecognitionBytes - r.bytesSeen);
   for (std::size_t i = 0; i < bytes.size() && r.bytesSeen + i < 3; ++i)
     r.first[r.bytesSeen + i] = static_cast<unsigned char>(bytes[i]);
-  CountBytes(r, bytes);
+  const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
+  CountUtf16Marks(r, data, bytes.size(), r.bytesSeen & 1);
+  CountRunsAndLones(r, data, bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t piece = std::min(bytes.size() - at, PairFlushBytes - r.bytesSinceFlush);
+    CountPairs(r, data + at, piece);
+    at += piece;
+    r.bytesSinceFlush += piece;
+    if (r.bytesSinceFlush == PairFlushBytes) FlushPairCounts(r);
+  }
   if (r.utf8Possible) FollowUtf8(r, bytes);
   r.bytesSeen += bytes.size();
 }
@@ -385,13 +507,9 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   if (first == Utf8ByteOrderMark) return {Charset::Utf8};
   if (first.substr(0, 2) == "\xFF\xFE" || LooksLikeUtf16(r, 1)) return {Charset::Utf16Le};
   if (first.substr(0, 2) == "\xFE\xFF" || LooksLikeUtf16(r, 0)) return {Charset::Utf16Be};
-  std::array<std::uint32_t, 128> counts;
-  bool highByteSeen = false;
-  for (std::size_t byte = 0; byte < 128; ++byte) {
-    counts[byte] = r.byteCounts[0][byte + 0x80] + r.byteCounts[1][byte + 0x80];
-    highByteSeen = highByteSeen || counts[byte] != 0;
-  }
-  if (!highByteSeen) return {Charset::Cp866};
+  const std::array<std::uint32_t, 128> counts = UpperHalfCounts(r);
+  if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t count) { return count == 0; }))
+    return {Charset::Cp866};
   // A sequence cut off by the end of the file counts as stray bytes.
   const std::uint32_t strays = r.utf8Strays + (r.utf8Needed != 0 ? 1 : 0);
   // Text in a single-byte set makes a well-formed sequence now and then by chance, but strays

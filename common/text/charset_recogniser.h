@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "common/text/charset.h"
 
@@ -28,21 +29,28 @@ inline constexpr std::size_t RecognitionBytes = 1024 * 1024;
 inline constexpr std::size_t PairSymbols = 129;
 inline constexpr std::size_t AsciiSymbol = 128;
 
+// Cells of the table of pairs count in 16 bits for this many bytes, then go into the wide table.
+inline constexpr std::size_t PairFlushBytes = 65535;
+
 struct CharsetRecogniser {
   // The bytes the file holds, where the caller knows it: UTF-8 is then given up as soon as the
   // bytes still to come could not make it win. A file that turns out longer than said is judged
   // as if UTF-8 had lost at that point.
   std::size_t bytesExpected = RecognitionBytes;
   std::size_t bytesSeen = 0;
-  // Byte values at even and at odd places of the file, for UTF-16.
-  std::array<std::array<std::uint32_t, 256>, 2> byteCounts{};
-  // Neighbouring bytes, at least one of them of the upper half, as symbols.
-  std::array<std::uint32_t, PairSymbols * PairSymbols> pairCounts{};
-  // Bytes of the upper half equal to the two before them.
-  std::array<std::uint32_t, 128> runCounts{};
-  // Bytes of the upper half alone between two ASCII bytes.
-  std::array<std::uint32_t, 128> loneCounts{};
-  std::size_t lastSymbol = AsciiSymbol;
+  // At even and at odd places of the file, for UTF-16: zero bytes, bytes 0x04 (the high byte of
+  // Cyrillic) and bytes 0x20 to 0x25 (that of punctuation, signs and box drawing).
+  std::array<std::uint32_t, 2> zeros{}, fours{}, signs{};
+  // Neighbouring bytes as symbols, counted since the last flush into widePairCounts, which is
+  // made at the first (a question file rarely needs it). The pair of two ASCII symbols is
+  // counted too, but stands for nothing.
+  std::array<std::uint16_t, PairSymbols * PairSymbols> pairCounts{};
+  std::vector<std::uint32_t> widePairCounts;
+  std::size_t bytesSinceFlush = 0;
+  std::uint32_t lastSymbol = AsciiSymbol;
+  // Bytes of the upper half equal to the two before them, and (from 128 on) bytes of the upper
+  // half alone between two ASCII bytes.
+  std::array<std::uint32_t, 256> events{};
   int lastBytes[2] = {-1, -1};         // the last byte and the one before it
   unsigned char first[3] = {0, 0, 0};  // the first bytes, for the byte-order mark
   // UTF-8: whether it can still win; the continuation bytes the sequence being read still needs,

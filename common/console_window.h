@@ -6,8 +6,12 @@
 
 namespace common {
 
-// Waits for a key after "Нажмите любую клавишу, чтобы закрыть окно." when the program is the only
-// one in a console window; does nothing otherwise, and on systems without such windows.
+// The program is the only one in a console window, which closes when it ends (started by a double
+// click): never on systems without such windows.
+bool InAWindowOfItsOwn();
+
+// Waits for a key after "Нажмите любую клавишу, чтобы закрыть окно." when the program is in a
+// window of its own; does nothing otherwise.
 void HoldOwnWindowOpen();
 
 #ifdef _WIN32

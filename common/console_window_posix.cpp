@@ -3,6 +3,8 @@
 namespace common {
 
 // A terminal window stays open after a program: its shell is still there.
+bool InAWindowOfItsOwn() { return false; }
+
 void HoldOwnWindowOpen() {}
 
 }  // namespace common

@@ -27,15 +27,6 @@ bool ConsoleHasWindow() {
 
 namespace {
 
-// The console's only process, with standard input and output on it, in a window: one that closes
-// when the program ends. A shell or a batch file shares the console; a redirection is no window.
-bool AloneInItsWindow(HANDLE input, HANDLE output) {
-  DWORD mode = 0;
-  if (!::GetConsoleMode(input, &mode) || !::GetConsoleMode(output, &mode)) return false;
-  DWORD processes[2];
-  return ::GetConsoleProcessList(processes, static_cast<DWORD>(std::size(processes))) == 1 && ConsoleHasWindow();
-}
-
 bool IsKeyToAPerson(WORD key) {
   // Shift, Ctrl, Alt, the Windows keys and the lock keys alone are no key to a person.
   for (const WORD modifier : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN, VK_CAPITAL, VK_NUMLOCK, VK_SCROLL})
@@ -45,10 +36,21 @@ bool IsKeyToAPerson(WORD key) {
 
 }  // namespace
 
+// The console's only process, with standard input and output on it, in a window. A shell or a
+// batch file shares the console; a redirection is no window.
+bool InAWindowOfItsOwn() {
+  DWORD mode = 0;
+  if (!::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) ||
+      !::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+    return false;
+  DWORD processes[2];
+  return ::GetConsoleProcessList(processes, static_cast<DWORD>(std::size(processes))) == 1 && ConsoleHasWindow();
+}
+
 void HoldOwnWindowOpen() {
+  if (!InAWindowOfItsOwn()) return;
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!AloneInItsWindow(input, output)) return;
   std::fflush(stdout);
   std::fflush(stderr);
   static const wchar_t prompt[] = L"\r\nНажмите любую клавишу, чтобы закрыть окно.";

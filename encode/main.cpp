@@ -40,7 +40,10 @@ int Encode(int argc, char** argv) {
   // The character set alone is taken from the locale; system error texts stay in English, which
   // every character set can show.
   std::setlocale(LC_CTYPE, "");
-  const encode::EncoderOutput output = encode::StandardEncoderOutput();
+  encode::EncoderOutput output = encode::StandardEncoderOutput();
+  // A window held open for its report keeps the names of the files done one to a line, as they
+  // come into a file, instead of each over the one before it.
+  if (common::InAWindowOfItsOwn()) output.progressOnTerminal = false;
   return encode::EncodeAllTopics(output, source) ? 0 : 1;
 }
 

@@ -263,7 +263,7 @@ TEST(TestsetupInASmallerConsoleWindow, IsMade80x25AndSaysSoWhenMadeSmallerAgain)
 
 // Started by a double click, a program gets a console of its own that closes with it: testencode
 // and testsetup --check end with a line asking for a key and wait for it, also after refusing an
-// argument, which they quote as typed.
+// argument, which they quote as typed; testencode's names of the files done stay, one to a line.
 struct OwnWindow {
   const char* name;
   const char* program;  // the environment variable naming it
@@ -276,6 +276,7 @@ void PrintTo(const OwnWindow& run, std::ostream* out) { *out << run.name; }
 
 const OwnWindow OwnWindows[] = {
     {"TestencodeWarning", "TESTENCODE_EXE", {}, "testencode: 2.txt: похоже на UTF-8", 0},
+    {"TestencodeListsTheFilesDone", "TESTENCODE_EXE", {}, "18.txt", 0},
     {"TestsetupCheck", "TESTSETUP_EXE", {"--check"}, "тема 1: 1.txt", 1},
     {"ARefusalInCyrillic", "TESTENCODE_EXE", {"--from=кои8"}, "unknown character set 'кои8'", 2},
 };
@@ -292,8 +293,9 @@ TEST_P(ProgramInAWindowOfItsOwn, WaitsForAKeyBeforeTheWindowCloses) {
   const std::string program = std::filesystem::path(command.front()).filename().string();
   ConsoleWindow window;
   ASSERT_TRUE(window.Start(ExactScreen, command, directory.Path(), program));
-  EXPECT_TRUE(window.AwaitState(Shows(run.shown)));
+  // The report as it stays once the program waits.
   EXPECT_TRUE(window.AwaitState(Shows("Нажмите любую клавишу, чтобы закрыть окно.")));
+  EXPECT_TRUE(window.AwaitState(Shows(run.shown)));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(window.Alive(program)) << "the window closed without a key";
   ASSERT_TRUE(window.Type({"text:x"}));

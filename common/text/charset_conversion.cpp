@@ -89,6 +89,9 @@ void Put(Cp866Converter& c, char32_t character, std::string& out) {
     c.line += character == '\n';
   } else if (first && character == 0xFEFF) {
     // The byte-order mark says how the file is written and is no part of its text.
+  } else if (character >= 0x0410 && character <= 0x044F) {
+    // Russian letters, by far the most of a question file, before the search of the near ones.
+    out += static_cast<char>(static_cast<unsigned char>(Cp866Byte(character)));
   } else if (const char* near = NearReplacement(character)) {
     out += near;
     Note(c, {ConversionNote::Kind::Replaced, c.line, character, near});

@@ -188,25 +188,38 @@ std::size_t BytesAfter(const CharsetRecogniser& r, std::size_t position) {
   return end > position + 1 ? end - position - 1 : 0;
 }
 
-void FollowUtf8(CharsetRecogniser& r, std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
+void FollowUtf8(CharsetRecogniser& r, std::string_view text) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
     if (r.utf8Needed == 0) {
-      if (byte < 0x80) continue;
-      // A two-byte sequence whole in the block, as every Russian letter is, taken at once.
-      if (byte >= 0xC2 && byte <= 0xDF && i + 1 < bytes.size() &&
-          (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80) {
-        ++r.utf8Sequences;
-        ++i;
-        continue;
+      // ASCII, eight bytes at once where it can, and two-byte sequences whole in the block, as
+      // every Russian letter is: the most of a UTF-8 question file, which changes no state.
+      std::uint32_t sequences = 0;
+      while (i < size) {
+        if (std::uint64_t eight;
+            size - i >= 8 && (std::memcpy(&eight, bytes + i, 8), eight & 0x8080808080808080u) == 0) {
+          i += 8;
+        } else if (bytes[i] < 0x80) {
+          ++i;
+        } else if (bytes[i] - 0xC2u <= 0xDFu - 0xC2u && size - i >= 2 && (bytes[i + 1] & 0xC0) == 0x80) {
+          ++sequences;
+          i += 2;
+        } else {
+          break;
+        }
       }
+      r.utf8Sequences += sequences;
+      if (i == size) return;
     }
     const std::uint32_t strays = r.utf8Strays;
-    TakeUtf8Byte(r, byte);
+    TakeUtf8Byte(r, bytes[i]);
     if (r.utf8Strays != strays && !Utf8CanWin(r, BytesAfter(r, r.bytesSeen + i))) {
       r.utf8Possible = false;
       return;
     }
+    ++i;
   }
 }
 

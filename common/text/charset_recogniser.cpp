@@ -106,6 +106,28 @@ bool IsSign(char32_t c) {
   return small == U'ь' || small == U'ъ' || small == U'ы';
 }
 
+// What the weighing of a pair looks at in each of its characters.
+struct Traits {
+  Kind kind;
+  bool vowel, sign;
+};
+
+Traits TraitsOf(char32_t c) { return {KindOf(c), IsVowel(c), IsSign(c)}; }
+
+int PairWeight(const Traits& before, const Traits& c, bool same) {
+  int weight = 0;
+  if (before.kind == Kind::Small && c.kind == Kind::Capital) weight += CaseSlipWeight;
+  if (IsLetter(c.kind) && c.sign && (!IsLetter(before.kind) || before.vowel)) weight += MisplacedSignWeight;
+  if ((before.kind == Kind::Box && IsLetter(c.kind)) || (IsLetter(before.kind) && c.kind == Kind::Box))
+    weight += BoxBesideLetterWeight;
+  if (c.kind == Kind::Box && same) weight += BoxLineWeight;
+  return weight;
+}
+
+bool PairOutOfPlace(Kind before, Kind c) {
+  return (before == Kind::Box && IsLetter(c)) || (IsLetter(before) && c == Kind::Box);
+}
+
 // The character of a pair symbol in a set; ASCII as a space.
 char32_t SymbolCharacter(Charset set, std::size_t symbol) {
   return symbol == AsciiSymbol ? U' ' : SingleByteCharacter(set, static_cast<unsigned char>(symbol + 0x80));
@@ -136,11 +158,15 @@ const Tables& WeightTables() {
         t.outOfPlace[byte] = OutOfPlace(c);
         t.letters[byte] = IsLetter(KindOf(c));
       }
+      // Each character's traits found once: the table is made at every start of the programs.
+      std::array<Traits, PairSymbols> traits;
+      for (std::size_t symbol = 0; symbol < PairSymbols; ++symbol) traits[symbol] = TraitsOf(t.characters[symbol]);
       for (std::size_t before = 0; before < PairSymbols; ++before)
         for (std::size_t symbol = 0; symbol < PairSymbols; ++symbol) {
           const std::size_t pair = before * PairSymbols + symbol;
-          t.pairWeights[pair] = static_cast<signed char>(RussianPairWeight(t.characters[before], t.characters[symbol]));
-          t.pairsOutOfPlace[pair] = OutOfPlace(t.characters[before], t.characters[symbol]);
+          t.pairWeights[pair] = static_cast<signed char>(PairWeight(traits[before], traits[symbol],
+                                                                    t.characters[before] == t.characters[symbol]));
+          t.pairsOutOfPlace[pair] = PairOutOfPlace(traits[before].kind, traits[symbol].kind);
         }
     }
     return all;
@@ -451,16 +477,7 @@ int RussianTextWeight(char32_t c) {
   return StrangeWeight;
 }
 
-int RussianPairWeight(char32_t before, char32_t c) {
-  const Kind kindBefore = KindOf(before), kind = KindOf(c);
-  int weight = 0;
-  if (kindBefore == Kind::Small && kind == Kind::Capital) weight += CaseSlipWeight;
-  if (IsLetter(kind) && IsSign(c) && (!IsLetter(kindBefore) || IsVowel(before))) weight += MisplacedSignWeight;
-  if ((kindBefore == Kind::Box && IsLetter(kind)) || (IsLetter(kindBefore) && kind == Kind::Box))
-    weight += BoxBesideLetterWeight;
-  if (kind == Kind::Box && before == c) weight += BoxLineWeight;
-  return weight;
-}
+int RussianPairWeight(char32_t before, char32_t c) { return PairWeight(TraitsOf(before), TraitsOf(c), before == c); }
 
 int RussianRunWeight(char32_t c) {
   const Kind kind = KindOf(c);
@@ -492,10 +509,7 @@ bool OutOfPlace(char32_t c) {
   return kind == Kind::Strange || kind == Kind::Foreign;
 }
 
-bool OutOfPlace(char32_t before, char32_t c) {
-  const Kind kindBefore = KindOf(before), kind = KindOf(c);
-  return (kindBefore == Kind::Box && IsLetter(kind)) || (IsLetter(kindBefore) && kind == Kind::Box);
-}
+bool OutOfPlace(char32_t before, char32_t c) { return PairOutOfPlace(KindOf(before), KindOf(c)); }
 
 void FeedCharsetRecogniser(CharsetRecogniser& r, std::string_view bytes) {
   bytes = bytes.substr(0, RecognitionBytes - r.bytesSeen);

@@ -60,6 +60,35 @@ constexpr NearCharacter NearCharacters[] = {
     // The micro sign, and the Greek letter typed for it, as Russian writes the prefix: мкм, мкл.
     {0x00B5, cp866<"мк">},
     {0x03BC, cp866<"мк">},
+    // The other Greek letters of physiology (α-ритм, β-клетки, ΔP) by their Russian names, as
+    // they are written where Greek cannot be: альфа-ритм, бета-клетки.
+    {0x03B1, cp866<"альфа">},
+    {0x03B2, cp866<"бета">},
+    {0x03B3, cp866<"гамма">},
+    {0x03B4, cp866<"дельта">},
+    {0x03B5, cp866<"эпсилон">},
+    {0x03B6, cp866<"дзета">},
+    {0x03B7, cp866<"эта">},
+    {0x03B8, cp866<"тета">},
+    {0x03B9, cp866<"йота">},
+    {0x03BA, cp866<"каппа">},
+    {0x03BB, cp866<"лямбда">},
+    {0x03BD, cp866<"ню">},
+    {0x03BE, cp866<"кси">},
+    {0x03BF, cp866<"омикрон">},
+    {0x03C0, cp866<"пи">},
+    {0x03C1, cp866<"ро">},
+    {0x03C2, cp866<"сигма">},
+    {0x03C3, cp866<"сигма">},
+    {0x03C4, cp866<"тау">},
+    {0x03C5, cp866<"ипсилон">},
+    {0x03C6, cp866<"фи">},
+    {0x03C7, cp866<"хи">},
+    {0x03C8, cp866<"пси">},
+    {0x03C9, cp866<"омега">},
+    {0x0394, cp866<"дельта">},
+    {0x03A3, cp866<"сигма">},
+    {0x03A9, cp866<"омега">},
 };
 
 const char* NearReplacement(char32_t character) {

@@ -236,17 +236,19 @@ TEST(Cp866Conversion, Utf16IsReadInUnitsOfItsByteOrder) {
 
 // The signs of a physiology text become what iconv's transliteration gives them in code page 866,
 // but where a reader of the test would read iconv's form worse: the bullet the page has instead of
-// "o", the Ukrainian і as i rather than "?", the micro sign as Russian writes it (мкм, not um), and
-// quotation marks and dashes as a typewriter had them.
+// "o", the Ukrainian і as i rather than "?", the micro sign as Russian writes it (мкм, not um), Greek
+// letters by their Russian names (бета-клетки, not ?-клетки), and quotation marks and dashes as a
+// typewriter had them.
 TEST(Cp866Conversion, SignsGetTheNearFormsOfIconvsTransliteration) {
   const struct {
     const char* character;
     const char* ours;  // nullptr: iconv's form
   } cases[] = {
-      {"±", nullptr}, {"≤", nullptr}, {"≥", nullptr}, {"×", nullptr}, {"²", nullptr}, {"³", nullptr}, {"¹", nullptr},
-      {"≠", nullptr}, {"÷", nullptr}, {"→", nullptr}, {"←", nullptr}, {"½", nullptr}, {"©", nullptr}, {"€", nullptr},
-      {"–", nullptr}, {"…", nullptr}, {"“", nullptr}, {"’", nullptr}, {"µ", "мк"},    {"μ", "мк"},    {"•", "∙"},
-      {"і", "i"},     {"І", "I"},     {"«", "\""},    {"»", "\""},    {"„", "\""},    {"—", "-"},     {"\u00A0", " "},
+      {"±", nullptr}, {"≤", nullptr}, {"≥", nullptr}, {"×", nullptr},  {"²", nullptr}, {"³", nullptr},  {"¹", nullptr},
+      {"≠", nullptr}, {"÷", nullptr}, {"→", nullptr}, {"←", nullptr},  {"½", nullptr}, {"©", nullptr},  {"€", nullptr},
+      {"–", nullptr}, {"…", nullptr}, {"“", nullptr}, {"’", nullptr},  {"µ", "мк"},    {"μ", "мк"},     {"•", "∙"},
+      {"і", "i"},     {"І", "I"},     {"«", "\""},    {"»", "\""},     {"„", "\""},    {"—", "-"},      {"\u00A0", " "},
+      {"α", "альфа"}, {"β", "бета"},  {"γ", "гамма"}, {"δ", "дельта"}, {"θ", "тета"},  {"Δ", "дельта"}, {"ω", "омега"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.character);

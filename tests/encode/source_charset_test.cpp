@@ -127,33 +127,41 @@ TEST_F(SourceCharsetTest, AFileOfTwoSetsIsNotGuessedButNamedWithTheSetToGive) {
   EXPECT_NE(named.find(". Укажите набор: testencode --from="), std::string::npos) << named;
 }
 
-TEST_F(SourceCharsetTest, SignsOfAPhysiologyTextGetTheirNearFormsEachNamedOnItsLine) {
-  directory.Write("6.txt",
-                  "$1. pH 7,4 \xC2\xB1 0,05; \xE2\x89\xA5 120\xC2\xA0\xD0\xBC\xD0\xBC:\r\n"
-                  " 1) 5 \xC2\xB5\xD0\xBC \xC3\x97 2 \xD0\xBC\xC2\xB2 \xE2\x80\xA2 \xD1\x96\r\n");
-  EXPECT_TRUE(EncodeAllTopics(output, From("utf-8")));
-  EXPECT_EQ(directory.Read("6.tst"), Negated(cp866<"$1. pH 7,4 +- 0,05; >= 120 мм:\r\n 1) 5 мкм x 2 м2 ∙ i\r\n">));
-  EXPECT_EQ(Take(output.errors),
-            "testencode: 6.txt: строка 1: ± (U+00B1) заменён на +-\n"
-            "testencode: 6.txt: строка 1: ≥ (U+2265) заменён на >=\n"
-            "testencode: 6.txt: строка 1: неразрывный пробел заменён пробелом\n"
-            "testencode: 6.txt: строка 2: µ (U+00B5) заменён на мк\n"
-            "testencode: 6.txt: строка 2: × (U+00D7) заменён на x\n"
-            "testencode: 6.txt: строка 2: ² (U+00B2) заменён на 2\n"
-            "testencode: 6.txt: строка 2: • (U+2022) заменён на ∙\n"
-            "testencode: 6.txt: строка 2: і (U+0456) заменён на i\n");
-}
-
+// Typography and the signs of a physiology text get their near forms, each named on its line with
+// the character beside its code, and the file is encoded.
 TEST_F(SourceCharsetTest, EachReplacementIsNamedWithItsLineAndTheFileIsEncoded) {
-  directory.Write("3.txt",
-                  "$1. \xC2\xAB\xD0\x94\xD0\xB0\xC2\xBB\r\n \xE2\x80\x94 \xD0\xBD\xD0\xB5\xD1\x82\xE2\x80\xA6\r\n");
-  EXPECT_TRUE(EncodeAllTopics(output, From("UTF-8")));
-  EXPECT_EQ(directory.Read("3.tst"), Negated(cp866<"$1. \"Да\"\r\n - нет...\r\n">));
-  EXPECT_EQ(Take(output.errors),
-            "testencode: 3.txt: строка 1: « (U+00AB) заменён на \"\n"
-            "testencode: 3.txt: строка 1: » (U+00BB) заменён на \"\n"
-            "testencode: 3.txt: строка 2: — (U+2014) заменён на -\n"
-            "testencode: 3.txt: строка 2: … (U+2026) заменён на ...\n");
+  const struct {
+    std::string text;  // UTF-8
+    std::string encoded;
+    std::string errors;
+  } cases[] = {
+      {"$1. \xC2\xAB\xD0\x94\xD0\xB0\xC2\xBB\r\n \xE2\x80\x94 \xD0\xBD\xD0\xB5\xD1\x82\xE2\x80\xA6\r\n",
+       cp866<"$1. \"Да\"\r\n - нет...\r\n">,
+       "testencode: 3.txt: строка 1: « (U+00AB) заменён на \"\n"
+       "testencode: 3.txt: строка 1: » (U+00BB) заменён на \"\n"
+       "testencode: 3.txt: строка 2: — (U+2014) заменён на -\n"
+       "testencode: 3.txt: строка 2: … (U+2026) заменён на ...\n"},
+      {"$1. pH 7,4 \xC2\xB1 0,05; \xE2\x89\xA5 120\xC2\xA0\xD0\xBC\xD0\xBC:\r\n"
+       " 1) 5 \xC2\xB5\xD0\xBC \xC3\x97 2 \xD0\xBC\xC2\xB2 \xE2\x80\xA2 \xD1\x96\r\n",
+       cp866<"$1. pH 7,4 +- 0,05; >= 120 мм:\r\n 1) 5 мкм x 2 м2 ∙ i\r\n">,
+       "testencode: 3.txt: строка 1: ± (U+00B1) заменён на +-\n"
+       "testencode: 3.txt: строка 1: ≥ (U+2265) заменён на >=\n"
+       "testencode: 3.txt: строка 1: неразрывный пробел заменён пробелом\n"
+       "testencode: 3.txt: строка 2: µ (U+00B5) заменён на мк\n"
+       "testencode: 3.txt: строка 2: × (U+00D7) заменён на x\n"
+       "testencode: 3.txt: строка 2: ² (U+00B2) заменён на 2\n"
+       "testencode: 3.txt: строка 2: • (U+2022) заменён на ∙\n"
+       "testencode: 3.txt: строка 2: і (U+0456) заменён на i\n"},
+      {"$1. \xCE\xB2-клетки\r\n", cp866<"$1. бета-клетки\r\n">,
+       "testencode: 3.txt: строка 1: β (U+03B2) заменён на бета\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.errors);
+    directory.Write("3.txt", c.text);
+    EXPECT_TRUE(EncodeAllTopics(output, From("utf-8")));
+    EXPECT_EQ(directory.Read("3.tst"), Negated(c.encoded));
+    EXPECT_EQ(Take(output.errors), c.errors);
+  }
 }
 
 TEST_F(SourceCharsetTest, AFileThatWouldLoseACharacterIsNotEncodedAndTheOthersAre) {

@@ -214,6 +214,17 @@ std::size_t ConvertText(Cp866Converter& c, std::string_view text, bool final, st
         continue;
       }
     }
+    // Two-byte sequences, as every Russian letter is in UTF-8, one after another.
+    if (c.from == Charset::Utf8) {
+      const std::size_t start = at;
+      while (text.size() - at >= 2) {
+        const auto lead = static_cast<unsigned char>(text[at]), next = static_cast<unsigned char>(text[at + 1]);
+        if (lead < 0xC2 || lead > 0xDF || (next & 0xC0) != 0x80) break;
+        Put(c, static_cast<char32_t>((lead & 0x1F) << 6 | (next & 0x3F)), out);
+        at += 2;
+      }
+      if (at != start) continue;
+    }
     const std::size_t taken = ConvertCharacter(c, text, at, final, out);
     if (taken == 0) break;
     at += taken;

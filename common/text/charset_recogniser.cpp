@@ -373,10 +373,6 @@ void FlushPairCounts(CharsetRecogniser& r) {
   r.bytesSinceFlush = 0;
 }
 
-std::uint32_t PairCountOf(const CharsetRecogniser& r, std::size_t pair) {
-  return r.pairCounts[pair] + (r.widePairCounts.empty() ? 0 : r.widePairCounts[pair]);
-}
-
 // The bytes of the upper half, each symbol the second of the pairs it ends.
 std::array<std::uint32_t, 128> UpperHalfCounts(const CharsetRecogniser& r) {
   std::array<std::uint32_t, 128> counts{};
@@ -419,13 +415,17 @@ std::vector<PairCount> PairsThatOccur(const CharsetRecogniser& r, const std::arr
     if (counts[symbol] != 0) present[presentCount++] = symbol;
   present[presentCount++] = AsciiSymbol;
   std::vector<PairCount> pairs;
-  for (std::size_t i = 0; i < presentCount; ++i)
+  pairs.reserve(1024);
+  const bool wide = !r.widePairCounts.empty();
+  for (std::size_t i = 0; i < presentCount; ++i) {
+    const std::size_t row = present[i] * PairSymbols;
     for (std::size_t j = 0; j < presentCount; ++j) {
-      const std::size_t pair = present[i] * PairSymbols + present[j];
-      if (pair == AsciiSymbol * PairSymbols + AsciiSymbol) continue;
-      if (const std::uint32_t count = PairCountOf(r, pair); count != 0)
+      const std::size_t pair = row + present[j];
+      if (const std::uint32_t count = r.pairCounts[pair] + (wide ? r.widePairCounts[pair] : 0);
+          count != 0 && pair != AsciiSymbol * PairSymbols + AsciiSymbol)
         pairs.push_back({static_cast<std::uint32_t>(pair), count});
     }
+  }
   return pairs;
 }
 

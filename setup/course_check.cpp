@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/files/current_folder.h"
 #include "common/files/dos_file_name.h"
 #include "common/files/input_file.h"
 #include "common/files/output_stream.h"
@@ -185,14 +186,6 @@ void Refuse(const CheckOutput& output, const std::string& what, int error) {
   WriteText(output.errors, "testsetup: " + what + ": " + Reason(error) + "\n", output.codeset);
 }
 
-// The current folder, as the report names it.
-std::string FolderName() {
-  std::error_code error;
-  const std::u8string name = std::filesystem::current_path(error).u8string();
-  if (error) return ".";
-  return Utf8ToCp866(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
-}
-
 }  // namespace
 
 int CheckCourse(const CheckOutput& output) {
@@ -229,7 +222,7 @@ int CheckCourse(const CheckOutput& output) {
   DescribePassedOver(settings, reading);
   FindSettingsProblems(problems);
 
-  std::string report = std::string(cp866<"Папка курса: ">) + FolderName() + "\n";
+  std::string report = std::string(cp866<"Папка курса: ">) + CurrentFolderName() + "\n";
   report += cp866<"Темы курса:\n">;
   report += topics.count > 0 ? topics.text : std::string(cp866<"  ни одного файла вопросов\n">);
   if (hasSettings) report += std::string(cp866<"Установки в ">) + settingsName + ":\n";

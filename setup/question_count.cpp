@@ -19,11 +19,6 @@ namespace {
 // is tested as though it began a line.
 constexpr int LineLimit = 80;
 
-// The file is read in blocks as large as a disk read likes them, each piece tested where it lies
-// in the block: the count costs about what reading the file costs. What recognition looks at is
-// read first, in one, since the file's character set must be known before the count.
-constexpr std::size_t BlockBytes = 128 * 1024;
-
 bool ToTheEnd() { return true; }
 
 // Reads up to size bytes into buffer; true when all of them came (more may follow).
@@ -80,7 +75,7 @@ std::optional<std::int16_t> CountQuestionsRead(std::FILE* stream, KeepCounting k
   TallyQuestions(tally, QuestionTextOf(text, head));
   while (more && !tally.ended) {
     if (!keepCounting()) return std::nullopt;
-    more = ReadFull(stream, buffer.get(), BlockBytes, filled);
+    more = ReadFull(stream, buffer.get(), QuestionFileBlockBytes, filled);
     TallyQuestions(tally, QuestionTextOf(text, {buffer.get(), filled}));
   }
   TallyQuestions(tally, FinishQuestionText(text));

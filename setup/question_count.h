@@ -43,6 +43,11 @@ std::string_view QuestionTextOf(QuestionText& text, std::string_view block);
 // The text that the end of the file still gives.
 std::string_view FinishQuestionText(QuestionText& text);
 
+// A question file is read in blocks as large as a disk read likes them, each piece tested where it
+// lies in the block: the count costs about what reading the file costs. What recognition looks at
+// is read first, in one, since the file's character set must be known before the count.
+inline constexpr std::size_t QuestionFileBlockBytes = 128 * 1024;
+
 // Asked between two blocks of a long count whether to go on.
 using KeepCounting = bool (*)();
 

@@ -23,8 +23,6 @@ using namespace common;
 
 namespace {
 
-constexpr std::size_t BlockBytes = 128 * 1024;
-
 // The blocks of the question file and of its twin, kept from one topic to the next, so that a
 // course of many files takes its memory once.
 std::string TextBlock, TwinBlocks;
@@ -73,8 +71,8 @@ void FillWindow(TwinWindow& window, std::uint64_t end) {
   while (WindowEnd(window) < end && !window.ended && window.error == 0) {
     const std::size_t filled = window.bytes.size();
     errno = 0;
-    if (!ReadBlock(window.stream.get(), window.bytes, BlockBytes)) window.error = errno;
-    else if (window.bytes.size() - filled < BlockBytes) window.ended = true;
+    if (!ReadBlock(window.stream.get(), window.bytes, QuestionFileBlockBytes)) window.error = errno;
+    else if (window.bytes.size() - filled < QuestionFileBlockBytes) window.ended = true;
     DecodeTwinBytes(window.bytes.data() + filled, window.bytes.size() - filled);
   }
 }
@@ -100,7 +98,7 @@ bool TwinEndsWith(TwinWindow& window, const TwinMatch& match) {
 // doing at its first letter outside ASCII, so the window stays within a few blocks; a file made
 // to keep both alive longer loses the comparison that lags.
 void ReleaseWindow(TwinWindow& window, TwinMatch& asItIs, TwinMatch& converted) {
-  constexpr std::size_t WindowLimit = 8 * BlockBytes;
+  constexpr std::size_t WindowLimit = 8 * QuestionFileBlockBytes;
   if (asItIs.equal && converted.equal && window.bytes.size() > WindowLimit)
     (asItIs.position < converted.position ? asItIs : converted).equal = false;
   std::uint64_t needed = WindowEnd(window);
@@ -165,11 +163,11 @@ int ScanQuestionFile(TopicFiles& files, std::FILE* text) {
   int error = 0;
   while (more) {
     block.clear();
-    if (!ReadBlock(text, block, BlockBytes)) {
+    if (!ReadBlock(text, block, QuestionFileBlockBytes)) {
       error = errno;
       break;
     }
-    more = block.size() == BlockBytes;
+    more = block.size() == QuestionFileBlockBytes;
     ScanBlock(scan, block);
   }
   if (error == 0) {
@@ -190,10 +188,10 @@ int CountDecodedTwin(TopicFiles& files) {
   errno = 0;
   do {
     block.clear();
-    if (!ReadBlock(twin.get(), block, BlockBytes)) return errno;
+    if (!ReadBlock(twin.get(), block, QuestionFileBlockBytes)) return errno;
     DecodeTwinBytes(block.data(), block.size());
     TallyQuestions(tally, block);
-  } while (block.size() == BlockBytes && !tally.ended);
+  } while (block.size() == QuestionFileBlockBytes && !tally.ended);
   files.count = TalliedCount(tally);
   return 0;
 }

@@ -6,7 +6,7 @@
 namespace common {
 
 // The current folder's full name in code page 866, as messages are written; a character the page
-// lacks shows as its nearest one or is left out. Empty when the system cannot tell it.
+// lacks shows as its nearest one or is left out. "." when the system cannot tell it.
 std::string CurrentFolderName();
 
 }  // namespace common

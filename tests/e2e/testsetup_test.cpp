@@ -284,8 +284,6 @@ TEST(GlyphFallback, ACharacterTheTerminalCannotShowInOneColumnIsAQuestionMarkAnd
   EXPECT_TRUE(LeftCleanly(run));
 }
 
-// Every signal whose default action ends a program, sent while a dialog is open: the program
-// ends by it (a shell says 128 + the signal) with the terminal given back, its modes as before.
 // A question file that would take a quarter of an hour to count: Esc typed meanwhile ends the
 // count, and the range dialog is there without a count, its field taking keys.
 TEST(TestsetupRangeDialog, EscEndsTheCountOfAHugeFile) {
@@ -312,6 +310,8 @@ TEST(TestsetupRangeDialog, EscEndsTheCountOfAHugeFile) {
   EXPECT_TRUE(LeftCleanly(run));
 }
 
+// Every signal whose default action ends a program, sent while a dialog is open: the program
+// ends by it (a shell says 128 + the signal) with the terminal given back, its modes as before.
 TEST(TestsetupEndedBySignal, WithADialogOpenTheTerminalIsGivenBack) {
   for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM,
                            SIGPROF, SIGSYS, SIGTRAP, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {

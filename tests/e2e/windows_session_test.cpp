@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <iterator>
 #include <string>
 
 #include "tests/support/launched_program.h"
@@ -16,10 +14,6 @@
 using namespace test_support;
 
 namespace {
-
-std::ptrdiff_t FilesIn(const ScratchDirectory& directory) {
-  return std::distance(std::filesystem::directory_iterator(directory.Path()), {});
-}
 
 // Windows ends a program on Ctrl+C with 0xC000013A, of which a Unix parent sees the low byte.
 TEST(WindowsSessionUnderWine, CtrlCDuringAReplacementLeavesNoTemporaryFile) {
@@ -34,11 +28,11 @@ TEST(WindowsSessionUnderWine, CtrlCDuringAReplacementLeavesNoTemporaryFile) {
       << error;
   const auto deadline = Clock::now() + std::chrono::seconds(60);
   ASSERT_TRUE(run.AwaitText("READY", 0, LaunchedProgram::Source::Output, deadline)) << run.Output();
-  EXPECT_EQ(FilesIn(directory), 1) << "no temporary file while replacing";
+  EXPECT_EQ(directory.Names().size(), 1u) << "no temporary file while replacing";
   ASSERT_TRUE(run.SendInput("\x03", deadline));
   ASSERT_TRUE(run.AwaitExitOrKill(deadline));
   EXPECT_TRUE(run.Status().exited && run.Status().code == (0xC000013A & 0xFF)) << Describe(run.Status());
-  EXPECT_EQ(FilesIn(directory), 0);
+  EXPECT_EQ(directory.Names().size(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "tests/support/program_state.h"
 #include "tests/support/screen_reader.h"
+#include "tests/support/scripted_keys.h"
 #include "textui/console/headless_device.h"
 #include "textui/console/input_queue.h"
 
@@ -240,13 +241,6 @@ TEST_F(ConsoleTest, APollingLoopThatChangesTheScreenKeepsPolling) {
     TextMemory[0] = static_cast<std::uint8_t>('0' + poll);  // a clock drawn straight into text memory
     EXPECT_EQ(KeyWaiting(), 0) << "poll " << poll;
   }
-}
-
-constexpr MouseEvent ClickAt(int column, int row) {
-  return {MouseAction::LeftPress, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
-}
-constexpr MouseEvent WheelDownAt(int column, int row) {
-  return {MouseAction::WheelDown, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
 }
 
 TEST_F(ConsoleTest, KeysAndMouseEventsComeInTheOrderTheyCameAndKeyReadsLetMouseEventsBy) {

@@ -16,7 +16,7 @@ using namespace common;
 // Some files the system calls regular have reads that wait for ever (the kernel's message log
 // in /proc). The descriptor stays non-blocking, so that such a read fails at once, and the
 // failure is told as what it is.
-TEST(InputFile, AReadThatWouldWaitFailsAtOnceAndIsToldSo) {
+TEST(InputFile, OpensNonBlockingAndTellsEagainAsAReadThatWouldWait) {
   test_support::ScratchDirectory scratch;
   const std::string path = scratch.Path() + "/1.txt";
   std::ofstream(path, std::ios::binary) << "$question";

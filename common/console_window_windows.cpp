@@ -36,6 +36,11 @@ bool IsKeyToAPerson(WORD key) {
 
 }  // namespace
 
+bool ConsoleOfThisProgramAlone() {
+  DWORD processes[2];
+  return ::GetConsoleProcessList(processes, static_cast<DWORD>(std::size(processes))) == 1;
+}
+
 // The console's only process, with standard input and output on it, in a window. A shell or a
 // batch file shares the console; a redirection is no window.
 bool InAWindowOfItsOwn() {
@@ -43,8 +48,7 @@ bool InAWindowOfItsOwn() {
   if (!::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) ||
       !::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode))
     return false;
-  DWORD processes[2];
-  return ::GetConsoleProcessList(processes, static_cast<DWORD>(std::size(processes))) == 1 && ConsoleHasWindow();
+  return ConsoleOfThisProgramAlone() && ConsoleHasWindow();
 }
 
 void HoldOwnWindowOpen() {

@@ -97,11 +97,9 @@ const char* NearReplacement(char32_t character) {
   return nullptr;
 }
 
-int Cp866Byte(char32_t character) {
-  // Russian letters, by far the most of a question file, without a search of the page.
-  if (character >= 0x0410 && character <= 0x043F) return static_cast<int>(character - 0x0410 + 0x80);
-  if (character >= 0x0440 && character <= 0x044F) return static_cast<int>(character - 0x0440 + 0xE0);
-  return Cp866FromUnicode(character);
+// А to п stand at 0x80 to 0xAF of the page, р to я at 0xE0 to 0xEF.
+unsigned char Cp866RussianLetter(char32_t letter) {
+  return static_cast<unsigned char>(letter <= 0x043F ? letter - 0x0410 + 0x80 : letter - 0x0440 + 0xE0);
 }
 
 void Note(Cp866Converter& c, const ConversionNote& note) {
@@ -120,11 +118,11 @@ void Put(Cp866Converter& c, char32_t character, std::string& out) {
     // The byte-order mark says how the file is written and is no part of its text.
   } else if (character >= 0x0410 && character <= 0x044F) {
     // Russian letters, by far the most of a question file, before the search of the near ones.
-    out += static_cast<char>(static_cast<unsigned char>(Cp866Byte(character)));
+    out += static_cast<char>(Cp866RussianLetter(character));
   } else if (const char* near = NearReplacement(character)) {
     out += near;
     Note(c, {ConversionNote::Kind::Replaced, c.line, character, near});
-  } else if (const int byte = Cp866Byte(character); byte >= 0) {
+  } else if (const int byte = Cp866FromUnicode(character); byte >= 0) {
     out += static_cast<char>(static_cast<unsigned char>(byte));
   } else {
     Note(c, {ConversionNote::Kind::Missing, c.line, character});

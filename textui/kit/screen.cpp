@@ -213,12 +213,13 @@ std::optional<StatusKey> StatusKeyAt(std::int16_t x, std::int16_t y) {
   const std::uint8_t* row = CellAddress(1, StatusRow);
   for (const StatusKey& key : statusKeys) {
     const int length = static_cast<int>(std::strlen(key.hint));
-    for (int left = 1; left + length - 1 <= ScreenColumns; ++left) {
+    // Only where the hint would cover the cell clicked.
+    for (int left = std::max(1, x - length + 1); left <= x && left + length - 1 <= ScreenColumns; ++left) {
       bool shown = true;
       for (int i = 0; i < length && shown; ++i)
         shown = row[(left - 1 + i) * 2] == static_cast<std::uint8_t>(key.hint[i]) &&
                 row[(left - 1 + i) * 2 + 1] == StatusAttribute;
-      if (shown && x >= left && x < left + length) return key;
+      if (shown) return key;
     }
   }
   return std::nullopt;

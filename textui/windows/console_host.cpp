@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <iterator>
-
 #include "common/console_window.h"
 #include "textui/windows/wine_terminal_screen.h"
 
@@ -13,18 +11,13 @@ using namespace common;
 
 namespace {
 
-// With another program on the console (cmd under wine), what the console paints at the give-back
-// is that program's text, which it knows; and the switch's cells, left in the user's buffer,
-// would reach the terminal again with that program's next paint of the line.
-bool ConsoleOfThisProgramAlone() {
-  DWORD processes[2];
-  return ::GetConsoleProcessList(processes, static_cast<DWORD>(std::size(processes))) == 1;
-}
-
 void Nothing(void*) {}
 
 }  // namespace
 
+// With another program on the console (cmd under wine), what the console paints at the give-back
+// is that program's text, which it knows; and the switch's cells, left in the user's buffer,
+// would reach the terminal again with that program's next paint of the line.
 ConsoleHost ChooseConsoleHost() {
   if (UnderWine() && ConsoleOfThisProgramAlone() && !ConsoleHasWindow())
     return {EnterTerminalAlternateScreen, RestoreUserScreenCells, LeaveTerminalAlternateScreen};

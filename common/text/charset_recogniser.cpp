@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -128,47 +129,62 @@ bool PairOutOfPlace(Kind before, Kind c) {
   return (before == Kind::Box && IsLetter(c)) || (IsLetter(before) && c == Kind::Box);
 }
 
-// The character of a pair symbol in a set; ASCII as a space.
-char32_t SymbolCharacter(Charset set, std::size_t symbol) {
-  return symbol == AsciiSymbol ? U' ' : SingleByteCharacter(set, static_cast<unsigned char>(symbol + 0x80));
+// A character's traits in five bits, for the table of pair weights.
+constexpr std::size_t TraitCodes = 32;
+
+unsigned TraitCode(const Traits& traits) {
+  return static_cast<unsigned>(traits.kind) | (traits.vowel ? 8u : 0u) | (traits.sign ? 16u : 0u);
 }
 
-struct SetTables {
-  std::array<char32_t, PairSymbols> characters;
-  std::array<signed char, 128> weights, runWeights, loneWeights;
-  std::array<signed char, PairSymbols * PairSymbols> pairWeights;
-  std::array<bool, 128> outOfPlace, letters;
-  std::array<bool, PairSymbols * PairSymbols> pairsOutOfPlace;
+struct PairTraitsWeight {
+  signed char weight = 0;
+  bool outOfPlace = false;
 };
 
-using Tables = std::array<SetTables, SetCount>;
+struct SetTables {
+  std::array<char32_t, 128> characters;
+  std::array<signed char, 128> weights, runWeights, loneWeights;
+  std::array<bool, 128> outOfPlace, letters, boxes;
+  std::array<unsigned char, PairRows> traitCodes;  // the row of ASCII: a space
+};
 
+struct Tables {
+  std::array<SetTables, SetCount> sets;
+  // What a pair weighs by the traits of its two characters, before and after. Where both are one
+  // box-drawing character, which in a single-byte set is one byte, the line counts besides.
+  std::array<PairTraitsWeight, TraitCodes * TraitCodes> pairs;
+};
+
+// Made at every start of the programs: each character's traits are found once, and pairs are
+// weighed by traits, of which there are far fewer than pairs of bytes.
 const Tables& WeightTables() {
   static const Tables tables = [] {
     Tables all{};
     for (std::size_t set = 0; set < SetCount; ++set) {
-      SetTables& t = all[set];
-      for (std::size_t symbol = 0; symbol < PairSymbols; ++symbol)
-        t.characters[symbol] = SymbolCharacter(SingleByteSets[set], symbol);
+      SetTables& t = all.sets[set];
       for (std::size_t byte = 0; byte < 128; ++byte) {
-        const char32_t c = t.characters[byte];
+        const char32_t c = SingleByteCharacter(SingleByteSets[set], static_cast<unsigned char>(byte + 0x80));
+        const Traits traits = TraitsOf(c);
+        t.characters[byte] = c;
         t.weights[byte] = static_cast<signed char>(RussianTextWeight(c));
         t.runWeights[byte] = static_cast<signed char>(RussianRunWeight(c));
         t.loneWeights[byte] = static_cast<signed char>(RussianLoneWeight(c));
         t.outOfPlace[byte] = OutOfPlace(c);
-        t.letters[byte] = IsLetter(KindOf(c));
+        t.letters[byte] = IsLetter(traits.kind);
+        t.boxes[byte] = traits.kind == Kind::Box;
+        t.traitCodes[byte] = static_cast<unsigned char>(TraitCode(traits));
       }
-      // Each character's traits found once: the table is made at every start of the programs.
-      std::array<Traits, PairSymbols> traits;
-      for (std::size_t symbol = 0; symbol < PairSymbols; ++symbol) traits[symbol] = TraitsOf(t.characters[symbol]);
-      for (std::size_t before = 0; before < PairSymbols; ++before)
-        for (std::size_t symbol = 0; symbol < PairSymbols; ++symbol) {
-          const std::size_t pair = before * PairSymbols + symbol;
-          t.pairWeights[pair] = static_cast<signed char>(PairWeight(traits[before], traits[symbol],
-                                                                    t.characters[before] == t.characters[symbol]));
-          t.pairsOutOfPlace[pair] = PairOutOfPlace(traits[before].kind, traits[symbol].kind);
-        }
+      t.traitCodes[AsciiRow] = static_cast<unsigned char>(TraitCode(TraitsOf(U' ')));
     }
+    for (unsigned before = 0; before < TraitCodes; ++before)
+      for (unsigned after = 0; after < TraitCodes; ++after) {
+        const auto traits = [](unsigned code) {
+          return Traits{static_cast<Kind>(code & 7), (code & 8) != 0, (code & 16) != 0};
+        };
+        const Traits b = traits(before), a = traits(after);
+        all.pairs[before * TraitCodes + after] = {static_cast<signed char>(PairWeight(b, a, false)),
+                                                  PairOutOfPlace(b.kind, a.kind)};
+      }
     return all;
   }();
   return tables;
@@ -304,34 +320,54 @@ void CountUtf16Marks(CharsetRecogniser& r, const unsigned char* bytes, std::size
   }
 }
 
-// The pair symbol of each byte value.
-constexpr std::array<unsigned char, 256> Symbols = [] {
-  std::array<unsigned char, 256> symbols{};
-  for (std::size_t byte = 0; byte < 256; ++byte)
-    symbols[byte] = static_cast<unsigned char>(byte < 0x80 ? AsciiSymbol : byte - 0x80);
-  return symbols;
-}();
-
-// Counts the pairs of bytes, no more than the cells of 16 bits can take before the next flush.
-// A lookup in place of a condition on the byte, which in Russian text changes between letters
-// and ASCII at every word; eight ASCII bytes after ASCII, which count nothing, at once.
+// Counts the pairs that end in a byte of the upper half, no more than the cells of 16 bits can
+// take before the next flush. Sixteen bytes a step, and a step of ASCII alone at once: every byte
+// of the step is counted, each ASCII byte in a spare cell of its place, as a condition on the byte
+// would be wrong at nearly every word of Russian text.
 void CountPairs(CharsetRecogniser& r, const unsigned char* bytes, std::size_t size) {
-  std::uint32_t row = r.lastSymbol * PairSymbols;
   std::uint16_t* const pairs = r.pairCounts.data();
+  std::uint32_t row = r.lastRow;
   const auto count = [&](unsigned char byte) {
-    const std::uint32_t symbol = Symbols[byte];
-    ++pairs[row + symbol];
-    row = symbol * PairSymbols;
+    if (byte < 0x80) {
+      row = AsciiRow;
+      return;
+    }
+    ++pairs[row * PairColumns + byte - 0x80];
+    row = byte - 0x80u;
   };
-  std::size_t i = 0;
-  for (; size - i >= 8; i += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, bytes + i, 8);
-    if ((eight & 0x8080808080808080u) == 0 && row == AsciiSymbol * PairSymbols) continue;
-    for (std::size_t k = 0; k < 8; ++k) count(bytes[i + k]);
+  if (size == 0) return;
+  count(bytes[0]);
+  std::size_t i = 1;
+#if defined(__SSE2__)
+  // Each pair as one 16-bit lane, the byte before in the high half: its row and column are
+  // the low seven bits of each, the row of ASCII where the byte before is, and the spare cell
+  // of the lane where the byte is.
+  const __m128i columns = _mm_set1_epi16(0x007F), rows = _mm_set1_epi16(0x3F80),
+                asciiRow = _mm_set1_epi16(static_cast<short>(AsciiRow * PairColumns));
+  const __m128i spareLow = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(PairCells)),
+                                         _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m128i spareHigh = _mm_add_epi16(spareLow, _mm_set1_epi16(8));
+  const auto cells = [&](__m128i lanes, __m128i spare) {
+    const __m128i upperBefore = _mm_srai_epi16(lanes, 15), upper = _mm_srai_epi16(_mm_slli_epi16(lanes, 8), 15);
+    const __m128i pair =
+        _mm_or_si128(_mm_and_si128(lanes, columns),
+                     _mm_or_si128(_mm_and_si128(upperBefore, _mm_and_si128(_mm_srli_epi16(lanes, 1), rows)),
+                                  _mm_andnot_si128(upperBefore, asciiRow)));
+    return _mm_or_si128(_mm_and_si128(upper, pair), _mm_andnot_si128(upper, spare));
+  };
+  for (; size - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    if (_mm_movemask_epi8(v) == 0) continue;
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
+    alignas(16) std::uint16_t at[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), cells(_mm_unpacklo_epi8(v, before), spareLow));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at + 8), cells(_mm_unpackhi_epi8(v, before), spareHigh));
+    for (const std::uint16_t cell : at) ++pairs[cell];
   }
+  row = bytes[i - 1] < 0x80 ? AsciiRow : bytes[i - 1] - 0x80u;
+#endif
   for (; i < size; ++i) count(bytes[i]);
-  r.lastSymbol = row / PairSymbols;
+  r.lastRow = row;
 }
 
 // A byte of the upper half equal to the two before it ends a run; an ASCII byte after a byte of
@@ -367,21 +403,25 @@ void CountRunsAndLones(CharsetRecogniser& r, const unsigned char* bytes, std::si
 }
 
 void FlushPairCounts(CharsetRecogniser& r) {
-  if (r.widePairCounts.empty()) r.widePairCounts.assign(PairSymbols * PairSymbols, 0);
-  for (std::size_t pair = 0; pair < PairSymbols * PairSymbols; ++pair) r.widePairCounts[pair] += r.pairCounts[pair];
+  if (r.widePairCounts.empty()) r.widePairCounts.assign(PairCells, 0);
+  for (std::size_t pair = 0; pair < PairCells; ++pair) r.widePairCounts[pair] += r.pairCounts[pair];
   r.pairCounts.fill(0);
   r.bytesSinceFlush = 0;
 }
 
-// The bytes of the upper half, each symbol the second of the pairs it ends.
+// The bytes of the upper half, each the second of the pairs it ends. The table of pairs has
+// counted no more than PairFlushBytes bytes, so that its columns add up in 16 bits.
 std::array<std::uint32_t, 128> UpperHalfCounts(const CharsetRecogniser& r) {
+  std::array<std::uint16_t, PairColumns> columns{};
+  for (std::size_t row = 0; row < PairRows; ++row)
+    for (std::size_t column = 0; column < PairColumns; ++column)
+      columns[column] = static_cast<std::uint16_t>(columns[column] + r.pairCounts[row * PairColumns + column]);
   std::array<std::uint32_t, 128> counts{};
-  for (std::size_t before = 0; before < PairSymbols; ++before)
-    for (std::size_t symbol = 0; symbol < 128; ++symbol) counts[symbol] += r.pairCounts[before * PairSymbols + symbol];
+  for (std::size_t column = 0; column < PairColumns; ++column) counts[column] = columns[column];
   if (!r.widePairCounts.empty())
-    for (std::size_t before = 0; before < PairSymbols; ++before)
-      for (std::size_t symbol = 0; symbol < 128; ++symbol)
-        counts[symbol] += r.widePairCounts[before * PairSymbols + symbol];
+    for (std::size_t row = 0; row < PairRows; ++row)
+      for (std::size_t column = 0; column < PairColumns; ++column)
+        counts[column] += r.widePairCounts[row * PairColumns + column];
   return counts;
 }
 
@@ -403,34 +443,45 @@ struct Reading {
 };
 
 struct PairCount {
-  std::uint32_t pair, count;
+  std::uint32_t pair, count;  // pair: the row times PairColumns, and the column
 };
 
-// The pairs that occur, found once for all the sets among the symbols that occur at all: a
-// question file has some seventy of them, and far fewer pairs than their square.
-std::vector<PairCount> PairsThatOccur(const CharsetRecogniser& r, const std::array<std::uint32_t, 128>& counts) {
-  std::size_t present[PairSymbols];
+struct PairsThatOccur {
+  std::unique_ptr<PairCount[]> pairs;
+  std::size_t count = 0;
+};
+
+// The pairs that occur, found once for all the sets among the bytes that occur at all: a
+// question file has some seventy of them, and far fewer pairs than their square. Gathered without
+// a condition on each count, which would be wrong about every third time, into room left
+// uncleared.
+PairsThatOccur FindPairsThatOccur(const CharsetRecogniser& r, const std::array<std::uint32_t, 128>& counts) {
+  unsigned char present[PairRows];
   std::size_t presentCount = 0;
-  for (std::size_t symbol = 0; symbol < 128; ++symbol)
-    if (counts[symbol] != 0) present[presentCount++] = symbol;
-  present[presentCount++] = AsciiSymbol;
-  std::vector<PairCount> pairs;
-  pairs.reserve(1024);
+  for (std::size_t column = 0; column < PairColumns; ++column)
+    if (counts[column] != 0) present[presentCount++] = static_cast<unsigned char>(column);
+  present[presentCount] = AsciiRow;
+  PairsThatOccur found{std::unique_ptr<PairCount[]>(new PairCount[(presentCount + 1) * presentCount + 1])};
   const bool wide = !r.widePairCounts.empty();
-  for (std::size_t i = 0; i < presentCount; ++i) {
-    const std::size_t row = present[i] * PairSymbols;
+  for (std::size_t i = 0; i <= presentCount; ++i) {
+    const std::size_t row = present[i] * PairColumns;
     for (std::size_t j = 0; j < presentCount; ++j) {
       const std::size_t pair = row + present[j];
-      if (const std::uint32_t count = r.pairCounts[pair] + (wide ? r.widePairCounts[pair] : 0);
-          count != 0 && pair != AsciiSymbol * PairSymbols + AsciiSymbol)
-        pairs.push_back({static_cast<std::uint32_t>(pair), count});
+      const std::uint32_t count = r.pairCounts[pair] + (wide ? r.widePairCounts[pair] : 0);
+      found.pairs[found.count] = {static_cast<std::uint32_t>(pair), count};
+      found.count += count != 0;
     }
   }
-  return pairs;
+  return found;
 }
 
-Reading Read(const CharsetRecogniser& r, const SetTables& t, const std::array<std::uint32_t, 128>& counts,
-             const std::vector<PairCount>& pairs) {
+std::uint32_t PairCountOf(const CharsetRecogniser& r, std::size_t row, std::size_t column) {
+  const std::size_t pair = row * PairColumns + column;
+  return r.pairCounts[pair] + (r.widePairCounts.empty() ? 0 : r.widePairCounts[pair]);
+}
+
+Reading Read(const CharsetRecogniser& r, const Tables& tables, const SetTables& t,
+             const std::array<std::uint32_t, 128>& counts, const PairsThatOccur& occurring) {
   Reading reading;
   for (std::size_t byte = 0; byte < 128; ++byte) {
     if (counts[byte] == 0) continue;
@@ -438,10 +489,14 @@ Reading Read(const CharsetRecogniser& r, const SetTables& t, const std::array<st
                      std::int64_t{r.events[128 + byte]} * t.loneWeights[byte];
     if (t.letters[byte]) reading.letters += counts[byte];
     if (t.outOfPlace[byte]) reading.outOfPlace += counts[byte];
+    if (t.boxes[byte]) reading.score += std::int64_t{PairCountOf(r, byte, byte)} * BoxLineWeight;
   }
-  for (const PairCount& pair : pairs) {
-    reading.score += std::int64_t{pair.count} * t.pairWeights[pair.pair];
-    if (t.pairsOutOfPlace[pair.pair]) reading.outOfPlace += pair.count;
+  for (std::size_t i = 0; i < occurring.count; ++i) {
+    const PairCount& pair = occurring.pairs[i];
+    const PairTraitsWeight& weight =
+        tables.pairs[t.traitCodes[pair.pair / PairColumns] * TraitCodes + t.traitCodes[pair.pair % PairColumns]];
+    reading.score += std::int64_t{pair.count} * weight.weight;
+    reading.outOfPlace += weight.outOfPlace ? pair.count : 0;
   }
   return reading;
 }
@@ -545,9 +600,9 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   const Tables& tables = WeightTables();
   Reading readings[SetCount];
   std::size_t best = 0;
-  const std::vector<PairCount> pairs = PairsThatOccur(r, counts);
+  const PairsThatOccur pairs = FindPairsThatOccur(r, counts);
   for (std::size_t set = 0; set < SetCount; ++set) {
-    readings[set] = Read(r, tables[set], counts, pairs);
+    readings[set] = Read(r, tables, tables.sets[set], counts, pairs);
     if (readings[set].score > readings[best].score) best = set;
   }
   const Reading& reading = readings[best];
@@ -560,7 +615,7 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   // of the best, and two points short on every three bytes it reads differently.
   for (std::size_t set = 0; set < SetCount && certain; ++set)
     if (const std::int64_t margin = reading.score - readings[set].score,
-        different = DifferentlyRead(tables[set], tables[best], counts);
+        different = DifferentlyRead(tables.sets[set], tables.sets[best], counts);
         set != best && different != 0 && (margin < MinimumMargin || margin * 3 < different * 2))
       certain = false;
   return {SingleByteSets[best], certain};

@@ -25,9 +25,15 @@ namespace common {
 // has long shown its set by then.
 inline constexpr std::size_t RecognitionBytes = 1024 * 1024;
 
-// In the table of pairs, each byte of the upper half stands for itself and all ASCII for one.
-inline constexpr std::size_t PairSymbols = 129;
-inline constexpr std::size_t AsciiSymbol = 128;
+// In the table of pairs, a row for each byte of the upper half and one for all ASCII, and a
+// column for each byte of the upper half: a pair that ends in ASCII weighs nothing in any set.
+inline constexpr std::size_t PairRows = 129;
+inline constexpr std::size_t AsciiRow = 128;
+inline constexpr std::size_t PairColumns = 128;
+inline constexpr std::size_t PairCells = PairRows * PairColumns;
+// Cells past the table that take the ASCII bytes of a step of sixteen, one each, so that
+// counting needs no condition on the byte.
+inline constexpr std::size_t SpareCells = 16;
 
 // Cells of the table of pairs count in 16 bits for this many bytes, then go into the wide table.
 inline constexpr std::size_t PairFlushBytes = 65535;
@@ -41,13 +47,12 @@ struct CharsetRecogniser {
   // At even and at odd places of the file, for UTF-16: zero bytes, bytes 0x04 (the high byte of
   // Cyrillic) and bytes 0x20 to 0x25 (that of punctuation, signs and box drawing).
   std::array<std::uint32_t, 2> zeros{}, fours{}, signs{};
-  // Neighbouring bytes as symbols, counted since the last flush into widePairCounts, which is
-  // made at the first (a question file rarely needs it). The pair of two ASCII symbols is
-  // counted too, but stands for nothing.
-  std::array<std::uint16_t, PairSymbols * PairSymbols> pairCounts{};
+  // Neighbouring bytes, counted since the last flush into widePairCounts, which is made at the
+  // first (a question file rarely needs it).
+  std::array<std::uint16_t, PairCells + SpareCells> pairCounts{};
   std::vector<std::uint32_t> widePairCounts;
   std::size_t bytesSinceFlush = 0;
-  std::uint32_t lastSymbol = AsciiSymbol;
+  std::uint32_t lastRow = AsciiRow;
   // Bytes of the upper half equal to the two before them, and (from 128 on) bytes of the upper
   // half alone between two ASCII bytes.
   std::array<std::uint32_t, 256> events{};

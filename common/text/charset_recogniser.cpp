@@ -230,9 +230,9 @@ std::size_t BytesAfter(const CharsetRecogniser& r, std::size_t position) {
   return end > position + 1 ? end - position - 1 : 0;
 }
 
-void FollowUtf8(CharsetRecogniser& r, std::string_view text) {
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
+// Follows UTF-8 over the bytes from the feed's place start on, given up at a stray after which
+// UTF-8 cannot win.
+void FollowUtf8Exactly(CharsetRecogniser& r, const unsigned char* bytes, std::size_t size, std::size_t start) {
   std::size_t i = 0;
   while (i < size) {
     if (r.utf8Needed == 0) {
@@ -257,11 +257,106 @@ void FollowUtf8(CharsetRecogniser& r, std::string_view text) {
     }
     const std::uint32_t strays = r.utf8Strays;
     TakeUtf8Byte(r, bytes[i]);
-    if (r.utf8Strays != strays && !Utf8CanWin(r, BytesAfter(r, r.bytesSeen + i))) {
+    if (r.utf8Strays != strays && !Utf8CanWin(r, BytesAfter(r, r.bytesSeen + start + i))) {
       r.utf8Possible = false;
       return;
     }
     ++i;
+  }
+}
+
+// What bytes of a feed tell of UTF-8 whatever came before them: the strays they make at least (a
+// continuation byte after ASCII, a byte no sequence has, ASCII after a lead byte) and the
+// sequences they can begin (their lead bytes).
+struct Utf8Bounds {
+  std::uint32_t strays = 0, leads = 0;
+};
+
+Utf8Bounds& operator-=(Utf8Bounds& a, const Utf8Bounds& b) {
+  a.strays -= b.strays;
+  a.leads -= b.leads;
+  return a;
+}
+
+bool IsLead(unsigned byte) { return byte - 0xC2u <= 0xF4u - 0xC2u; }
+
+// Over bytes[from, to) of a feed; a byte's pattern with the one before it counts from the second
+// byte of the feed on.
+Utf8Bounds BoundsOfUtf8(const unsigned char* bytes, std::size_t from, std::size_t to) {
+  Utf8Bounds bounds;
+  const auto look = [&](std::size_t i) {
+    const unsigned byte = bytes[i];
+    const bool none = byte - 0xC0u <= 1 || byte >= 0xF5;
+    const bool afterAscii = i > 0 && bytes[i - 1]<0x80, afterLead = i> 0 && IsLead(bytes[i - 1]);
+    bounds.strays += none || (byte - 0x80u <= 0x3Fu && afterAscii) || (byte < 0x80 && afterLead);
+    bounds.leads += IsLead(byte);
+  };
+  std::size_t i = from;
+  for (; i < to && i < 1; ++i) look(i);
+#if defined(__SSE2__)
+  // Sixteen bytes a step, each lane counting up to 255 steps before they are summed. Bytes as
+  // signed: ASCII from 0 up, continuation bytes below -64.
+  const __m128i zero = _mm_setzero_si128(), minusOne = _mm_set1_epi8(-1), continuation = _mm_set1_epi8(-64),
+                firstLead = _mm_set1_epi8(static_cast<char>(0xC2)), leadSpan = _mm_set1_epi8(0xF4 - 0xC2);
+  const auto leads = [&](__m128i v) {
+    const __m128i fromFirst = _mm_sub_epi8(v, firstLead);
+    return _mm_cmpeq_epi8(_mm_min_epu8(fromFirst, leadSpan), fromFirst);
+  };
+  while (to - i >= 16) {
+    __m128i strayCounts = zero, leadCounts = zero;
+    for (int step = 0; step < 255 && to - i >= 16; ++step, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
+      const __m128i ascii = _mm_cmpgt_epi8(v, minusOne), continuing = _mm_cmplt_epi8(v, continuation), lead = leads(v);
+      const __m128i strange = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(ascii, continuing), lead), minusOne);
+      const __m128i stray = _mm_or_si128(strange,
+                                         _mm_or_si128(_mm_andnot_si128(_mm_cmplt_epi8(before, zero), continuing),
+                                                      _mm_and_si128(ascii, leads(before))));
+      strayCounts = _mm_sub_epi8(strayCounts, stray);
+      leadCounts = _mm_sub_epi8(leadCounts, lead);
+    }
+    const auto sum = [&](__m128i counts) {
+      const __m128i total = _mm_sad_epu8(counts, zero);
+      return static_cast<std::uint32_t>(_mm_cvtsi128_si32(total) + _mm_extract_epi16(total, 4));
+    };
+    bounds.strays += sum(strayCounts);
+    bounds.leads += sum(leadCounts);
+  }
+#endif
+  for (; i < to; ++i) look(i);
+  return bounds;
+}
+
+// UTF-8 followed piece by piece, and given up before a piece where even the strays the rest of
+// the feed makes at least, with every sequence its lead bytes and the bytes after it can begin,
+// would not let UTF-8 win: the bytes of a single-byte set need not be followed one by one so far.
+void FollowUtf8(CharsetRecogniser& r, std::string_view text) {
+  constexpr std::size_t Piece = 1024, Glance = 4096;
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  const std::size_t afterFeed = size == 0 ? 0 : BytesAfter(r, r.bytesSeen + size - 1);
+  // Whether UTF-8 loses, with bounds of the feed's bytes from a place to end, and the bytes past
+  // end taken at best, every two of them a sequence.
+  const auto loses = [&](const Utf8Bounds& bounds, std::size_t end) {
+    const std::uint64_t bestSequences = std::uint64_t{r.utf8Sequences} + 1 + bounds.leads +
+                                        (size - end + afterFeed) / 2;
+    return (std::uint64_t{r.utf8Strays} + bounds.strays) * 20 >= bestSequences;
+  };
+  // A glance first: a file in a single-byte set shows it within a few KiB.
+  const std::size_t glance = std::min(size, Glance);
+  if (loses(BoundsOfUtf8(bytes, 0, glance), glance)) {
+    r.utf8Possible = false;
+    return;
+  }
+  Utf8Bounds rest = BoundsOfUtf8(bytes, 0, size);
+  for (std::size_t at = 0; at < size && r.utf8Possible; at += Piece) {
+    if (loses(rest, size)) {
+      r.utf8Possible = false;
+      return;
+    }
+    const std::size_t piece = std::min(Piece, size - at);
+    FollowUtf8Exactly(r, bytes + at, piece, at);
+    rest -= BoundsOfUtf8(bytes, at, at + piece);
   }
 }
 
@@ -338,7 +433,7 @@ void CountPairs(CharsetRecogniser& r, const unsigned char* bytes, std::size_t si
   if (size == 0) return;
   count(bytes[0]);
   std::size_t i = 1;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
   // Each pair as one 16-bit lane, the byte before in the high half: its row and column are
   // the low seven bits of each, the row of ASCII where the byte before is, and the spare cell
   // of the lane where the byte is.
@@ -355,14 +450,24 @@ void CountPairs(CharsetRecogniser& r, const unsigned char* bytes, std::size_t si
                                   _mm_andnot_si128(upperBefore, asciiRow)));
     return _mm_or_si128(_mm_and_si128(upper, pair), _mm_andnot_si128(upper, spare));
   };
+  // Out through general registers, four cells at a time: read back from memory, lanes stored
+  // as a whole would wait on the store.
+  const auto countFour = [&](std::uint64_t four) {
+    ++pairs[four & 0xFFFF];
+    ++pairs[(four >> 16) & 0xFFFF];
+    ++pairs[(four >> 32) & 0xFFFF];
+    ++pairs[four >> 48];
+  };
+  const auto countEight = [&](__m128i eight) {
+    countFour(static_cast<std::uint64_t>(_mm_cvtsi128_si64(eight)));
+    countFour(static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(eight, eight))));
+  };
   for (; size - i >= 16; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
     if (_mm_movemask_epi8(v) == 0) continue;
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
-    alignas(16) std::uint16_t at[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), cells(_mm_unpacklo_epi8(v, before), spareLow));
-    _mm_store_si128(reinterpret_cast<__m128i*>(at + 8), cells(_mm_unpackhi_epi8(v, before), spareHigh));
-    for (const std::uint16_t cell : at) ++pairs[cell];
+    countEight(cells(_mm_unpacklo_epi8(v, before), spareLow));
+    countEight(cells(_mm_unpackhi_epi8(v, before), spareHigh));
   }
   row = bytes[i - 1] < 0x80 ? AsciiRow : bytes[i - 1] - 0x80u;
 #endif

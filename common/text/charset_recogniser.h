@@ -40,8 +40,8 @@ inline constexpr std::size_t PairFlushBytes = 65535;
 
 struct CharsetRecogniser {
   // The bytes the file holds, where the caller knows it: UTF-8 is then given up as soon as the
-  // bytes still to come could not make it win. A file that turns out longer than said is judged
-  // as if UTF-8 had lost at that point.
+  // bytes still to come could not make it win; in a file that turns out longer than said, it may
+  // have been given up too soon.
   std::size_t bytesExpected = RecognitionBytes;
   std::size_t bytesSeen = 0;
   // At even and at odd places of the file, for UTF-16: zero bytes, bytes 0x04 (the high byte of

@@ -415,48 +415,49 @@ void CountUtf16Marks(CharsetRecogniser& r, const unsigned char* bytes, std::size
   }
 }
 
-// Counts the pairs that end in a byte of the upper half, no more than the cells of 16 bits can
-// take before the next flush. Sixteen bytes a step, and a step of ASCII alone at once: every byte
-// of the step is counted, each ASCII byte in a spare cell of its place, as a condition on the byte
-// would be wrong at nearly every word of Russian text.
-void CountPairs(CharsetRecogniser& r, const unsigned char* bytes, std::size_t size) {
-  std::uint16_t* const pairs = r.pairCounts.data();
-  std::uint32_t row = r.lastRow;
-  const auto count = [&](unsigned char byte) {
-    if (byte < 0x80) {
-      row = AsciiRow;
-      return;
-    }
-    ++pairs[row * PairColumns + byte - 0x80];
-    row = byte - 0x80u;
+// The cell of a byte, given the two before it (-1 before the file): its pair with the byte
+// before, or its run; for ASCII, the lone byte before it, or a spare cell.
+std::size_t CellOf(int byte, int previous, int before, std::size_t spare) {
+  if (byte >= 0x80) {
+    const std::size_t column = static_cast<std::size_t>(byte) - 0x80;
+    if (byte == previous && byte == before) return RunRow * PairColumns + column;
+    return (previous >= 0x80 ? static_cast<std::size_t>(previous) - 0x80 : AsciiRow) * PairColumns + column;
+  }
+  if (previous >= 0x80 && before < 0x80) return LoneRow * PairColumns + static_cast<std::size_t>(previous) - 0x80;
+  return spare;
+}
+
+// Counts every byte in its cell, no more than the cells of 16 bits can take before the next
+// flush. Sixteen bytes a step, and a step of ASCII after ASCII at once: every byte of the step is
+// counted, as a condition on the byte would be wrong at nearly every word of Russian text.
+void CountCells(CharsetRecogniser& r, const unsigned char* bytes, std::size_t size) {
+  std::uint16_t* const cells = r.pairCounts.data();
+  const auto at = [&](std::size_t i, std::size_t back) -> int {
+    return i >= back ? bytes[i - back] : r.lastBytes[back - i - 1];
   };
-  if (size == 0) return;
-  count(bytes[0]);
-  std::size_t i = 1;
+  const auto count = [&](std::size_t i) { ++cells[CellOf(bytes[i], at(i, 1), at(i, 2), PairCells)]; };
+  std::size_t i = 0;
+  for (; i < size && i < 2; ++i) count(i);
 #if defined(__SSE2__) && defined(__x86_64__)
-  // Each pair as one 16-bit lane, the byte before in the high half: its row and column are
-  // the low seven bits of each, the row of ASCII where the byte before is, and the spare cell
-  // of the lane where the byte is.
-  const __m128i columns = _mm_set1_epi16(0x007F), rows = _mm_set1_epi16(0x3F80),
-                asciiRow = _mm_set1_epi16(static_cast<short>(AsciiRow * PairColumns));
-  const __m128i spareLow = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(PairCells)),
-                                         _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-  const __m128i spareHigh = _mm_add_epi16(spareLow, _mm_set1_epi16(8));
-  const auto cells = [&](__m128i lanes, __m128i spare) {
-    const __m128i upperBefore = _mm_srai_epi16(lanes, 15), upper = _mm_srai_epi16(_mm_slli_epi16(lanes, 8), 15);
-    const __m128i pair =
-        _mm_or_si128(_mm_and_si128(lanes, columns),
-                     _mm_or_si128(_mm_and_si128(upperBefore, _mm_and_si128(_mm_srli_epi16(lanes, 1), rows)),
-                                  _mm_andnot_si128(upperBefore, asciiRow)));
-    return _mm_or_si128(_mm_and_si128(upper, pair), _mm_andnot_si128(upper, spare));
+  static_assert(RunRow > AsciiRow && LoneRow + 1 == PairCells / PairColumns, "the rows as the steps find them");
+  // The row and the column of each byte's cell found for sixteen at once, then joined into
+  // 16-bit cells: the high byte the row's upper bits, the low byte the column and the row's
+  // lowest bit.
+  const __m128i zero = _mm_setzero_si128(), sign = _mm_set1_epi8(static_cast<char>(0x80)), low = _mm_set1_epi8(0x7F),
+                asciiRow = _mm_set1_epi8(static_cast<char>(AsciiRow)),
+                runRow = _mm_set1_epi8(static_cast<char>(RunRow)),
+                spareRow = _mm_set1_epi8(static_cast<char>(PairCells / PairColumns)),
+                places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const auto select = [](__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
   };
   // Out through general registers, four cells at a time: read back from memory, lanes stored
   // as a whole would wait on the store.
   const auto countFour = [&](std::uint64_t four) {
-    ++pairs[four & 0xFFFF];
-    ++pairs[(four >> 16) & 0xFFFF];
-    ++pairs[(four >> 32) & 0xFFFF];
-    ++pairs[four >> 48];
+    ++cells[four & 0xFFFF];
+    ++cells[(four >> 16) & 0xFFFF];
+    ++cells[(four >> 32) & 0xFFFF];
+    ++cells[four >> 48];
   };
   const auto countEight = [&](__m128i eight) {
     countFour(static_cast<std::uint64_t>(_mm_cvtsi128_si64(eight)));
@@ -464,45 +465,26 @@ void CountPairs(CharsetRecogniser& r, const unsigned char* bytes, std::size_t si
   };
   for (; size - i >= 16; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    if (_mm_movemask_epi8(v) == 0) continue;
-    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
-    countEight(cells(_mm_unpacklo_epi8(v, before), spareLow));
-    countEight(cells(_mm_unpackhi_epi8(v, before), spareHigh));
-  }
-  row = bytes[i - 1] < 0x80 ? AsciiRow : bytes[i - 1] - 0x80u;
-#endif
-  for (; i < size; ++i) count(bytes[i]);
-  r.lastRow = row;
-}
-
-// A byte of the upper half equal to the two before it ends a run; an ASCII byte after a byte of
-// the upper half after ASCII ends a lone byte. Both are rare: sixteen places are looked at a step.
-void CountRunsAndLones(CharsetRecogniser& r, const unsigned char* bytes, std::size_t size) {
-  const auto at = [&](std::size_t i, std::size_t back) -> int {
-    return i >= back ? bytes[i - back] : r.lastBytes[back - i - 1];
-  };
-  const auto look = [&](std::size_t i) {
-    const int byte = bytes[i], previous = at(i, 1), before = at(i, 2);
-    if (byte >= 0x80 && byte == previous && byte == before) ++r.events[byte - 0x80];
-    if (byte < 0x80 && previous >= 0x80 && before < 0x80) ++r.events[128 + previous - 0x80];
-  };
-  std::size_t i = 0;
-  for (; i < size && i < 2; ++i) look(i);
-#if defined(__SSE2__)
-  for (; size - i >= 16; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
     const __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
+    if (_mm_movemask_epi8(_mm_or_si128(v, previous)) == 0) continue;
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 2));
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-    const unsigned runs = high & static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, previous),
-                                                                                       _mm_cmpeq_epi8(v, before))));
-    const unsigned lones = ~high & static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(before, previous))) &
-                           0xFFFF;
-    for (unsigned places = runs | lones; places != 0; places &= places - 1)
-      look(i + static_cast<std::size_t>(std::countr_zero(places)));
+    const __m128i upper = _mm_cmplt_epi8(v, zero);
+    const __m128i runs = _mm_and_si128(upper, _mm_and_si128(_mm_cmpeq_epi8(v, previous), _mm_cmpeq_epi8(v, before)));
+    const __m128i lones = _mm_andnot_si128(_mm_or_si128(upper, _mm_cmplt_epi8(before, zero)),
+                                           _mm_cmplt_epi8(previous, zero));
+    // Rows: the byte before's low bits, or that of ASCII, which all ASCII reaches flipped;
+    // that of runs above both; for ASCII, that of lone bytes just below the spare row.
+    const __m128i pairRow = _mm_min_epu8(_mm_xor_si128(previous, sign), asciiRow);
+    const __m128i row = select(upper, _mm_max_epu8(pairRow, _mm_and_si128(runs, runRow)),
+                               _mm_add_epi8(spareRow, lones));
+    const __m128i column = select(upper, _mm_and_si128(v, low), select(lones, _mm_and_si128(previous, low), places));
+    const __m128i lowBytes = _mm_or_si128(column, _mm_and_si128(_mm_slli_epi16(row, 7), sign));
+    const __m128i highBytes = _mm_and_si128(_mm_srli_epi16(row, 1), low);
+    countEight(_mm_unpacklo_epi8(lowBytes, highBytes));
+    countEight(_mm_unpackhi_epi8(lowBytes, highBytes));
   }
 #endif
-  for (; i < size; ++i) look(i);
+  for (; i < size; ++i) count(i);
   if (size >= 1) r.lastBytes[1] = size >= 2 ? bytes[size - 2] : r.lastBytes[0];
   if (size >= 1) r.lastBytes[0] = bytes[size - 1];
 }
@@ -514,17 +496,26 @@ void FlushPairCounts(CharsetRecogniser& r) {
   r.bytesSinceFlush = 0;
 }
 
-// The bytes of the upper half, each the second of the pairs it ends. The table of pairs has
-// counted no more than PairFlushBytes bytes, so that its columns add up in 16 bits.
+std::uint32_t CellCount(const CharsetRecogniser& r, std::size_t cell) {
+  return r.pairCounts[cell] + (r.widePairCounts.empty() ? 0 : r.widePairCounts[cell]);
+}
+
+// The pairs of two bytes of the upper half, the third of a run among them, or of ASCII and one.
+std::uint32_t PairCountOf(const CharsetRecogniser& r, std::size_t row, std::size_t column) {
+  return CellCount(r, row * PairColumns + column) + (row == column ? CellCount(r, RunRow * PairColumns + column) : 0);
+}
+
+// The bytes of the upper half: the rows up to that of runs. The table has counted no more than
+// PairFlushBytes bytes, so that its columns add up in 16 bits.
 std::array<std::uint32_t, 128> UpperHalfCounts(const CharsetRecogniser& r) {
   std::array<std::uint16_t, PairColumns> columns{};
-  for (std::size_t row = 0; row < PairRows; ++row)
+  for (std::size_t row = 0; row <= RunRow; ++row)
     for (std::size_t column = 0; column < PairColumns; ++column)
       columns[column] = static_cast<std::uint16_t>(columns[column] + r.pairCounts[row * PairColumns + column]);
   std::array<std::uint32_t, 128> counts{};
   for (std::size_t column = 0; column < PairColumns; ++column) counts[column] = columns[column];
   if (!r.widePairCounts.empty())
-    for (std::size_t row = 0; row < PairRows; ++row)
+    for (std::size_t row = 0; row <= RunRow; ++row)
       for (std::size_t column = 0; column < PairColumns; ++column)
         counts[column] += r.widePairCounts[row * PairColumns + column];
   return counts;
@@ -567,22 +558,14 @@ PairsThatOccur FindPairsThatOccur(const CharsetRecogniser& r, const std::array<s
     if (counts[column] != 0) present[presentCount++] = static_cast<unsigned char>(column);
   present[presentCount] = AsciiRow;
   PairsThatOccur found{std::unique_ptr<PairCount[]>(new PairCount[(presentCount + 1) * presentCount + 1])};
-  const bool wide = !r.widePairCounts.empty();
   for (std::size_t i = 0; i <= presentCount; ++i) {
-    const std::size_t row = present[i] * PairColumns;
     for (std::size_t j = 0; j < presentCount; ++j) {
-      const std::size_t pair = row + present[j];
-      const std::uint32_t count = r.pairCounts[pair] + (wide ? r.widePairCounts[pair] : 0);
-      found.pairs[found.count] = {static_cast<std::uint32_t>(pair), count};
+      const std::uint32_t count = PairCountOf(r, present[i], present[j]);
+      found.pairs[found.count] = {static_cast<std::uint32_t>(present[i] * PairColumns + present[j]), count};
       found.count += count != 0;
     }
   }
   return found;
-}
-
-std::uint32_t PairCountOf(const CharsetRecogniser& r, std::size_t row, std::size_t column) {
-  const std::size_t pair = row * PairColumns + column;
-  return r.pairCounts[pair] + (r.widePairCounts.empty() ? 0 : r.widePairCounts[pair]);
 }
 
 Reading Read(const CharsetRecogniser& r, const Tables& tables, const SetTables& t,
@@ -590,8 +573,9 @@ Reading Read(const CharsetRecogniser& r, const Tables& tables, const SetTables& 
   Reading reading;
   for (std::size_t byte = 0; byte < 128; ++byte) {
     if (counts[byte] == 0) continue;
-    reading.score += std::int64_t{counts[byte]} * t.weights[byte] + std::int64_t{r.events[byte]} * t.runWeights[byte] +
-                     std::int64_t{r.events[128 + byte]} * t.loneWeights[byte];
+    reading.score += std::int64_t{counts[byte]} * t.weights[byte] +
+                     std::int64_t{CellCount(r, RunRow * PairColumns + byte)} * t.runWeights[byte] +
+                     std::int64_t{CellCount(r, LoneRow * PairColumns + byte)} * t.loneWeights[byte];
     if (t.letters[byte]) reading.letters += counts[byte];
     if (t.outOfPlace[byte]) reading.outOfPlace += counts[byte];
     if (t.boxes[byte]) reading.score += std::int64_t{PairCountOf(r, byte, byte)} * BoxLineWeight;
@@ -677,10 +661,9 @@ void FeedCharsetRecogniser(CharsetRecogniser& r, std::string_view bytes) {
     r.first[r.bytesSeen + i] = static_cast<unsigned char>(bytes[i]);
   const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
   CountUtf16Marks(r, data, bytes.size(), r.bytesSeen & 1);
-  CountRunsAndLones(r, data, bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t piece = std::min(bytes.size() - at, PairFlushBytes - r.bytesSinceFlush);
-    CountPairs(r, data + at, piece);
+    CountCells(r, data + at, piece);
     at += piece;
     r.bytesSinceFlush += piece;
     if (r.bytesSinceFlush == PairFlushBytes) FlushPairCounts(r);

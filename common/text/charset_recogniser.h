@@ -25,14 +25,20 @@ namespace common {
 // has long shown its set by then.
 inline constexpr std::size_t RecognitionBytes = 1024 * 1024;
 
-// In the table of pairs, a row for each byte of the upper half and one for all ASCII, and a
-// column for each byte of the upper half: a pair that ends in ASCII weighs nothing in any set.
-inline constexpr std::size_t PairRows = 129;
+// Every byte read is counted in one cell of a table, by the byte before it and itself: a byte of
+// the upper half in the column of its low seven bits, in the row of the byte before (a row for
+// each byte of the upper half and one for all ASCII), or in the row of runs where it is the third
+// of one byte in a row; an ASCII byte after a byte of the upper half alone between ASCII, in the
+// row of lone bytes and the column of that byte; any other ASCII byte in a spare cell, as a pair
+// that ends in ASCII weighs nothing in any set.
 inline constexpr std::size_t AsciiRow = 128;
+inline constexpr std::size_t RunRow = 129;
+inline constexpr std::size_t LoneRow = 130;
+inline constexpr std::size_t PairRows = 131;
 inline constexpr std::size_t PairColumns = 128;
 inline constexpr std::size_t PairCells = PairRows * PairColumns;
-// Cells past the table that take the ASCII bytes of a step of sixteen, one each, so that
-// counting needs no condition on the byte.
+// Cells past the table for the ASCII bytes of a step of sixteen, one each, so that counting needs
+// no condition on the byte.
 inline constexpr std::size_t SpareCells = 16;
 
 // Cells of the table of pairs count in 16 bits for this many bytes, then go into the wide table.
@@ -47,15 +53,11 @@ struct CharsetRecogniser {
   // At even and at odd places of the file, for UTF-16: zero bytes, bytes 0x04 (the high byte of
   // Cyrillic) and bytes 0x20 to 0x25 (that of punctuation, signs and box drawing).
   std::array<std::uint32_t, 2> zeros{}, fours{}, signs{};
-  // Neighbouring bytes, counted since the last flush into widePairCounts, which is made at the
-  // first (a question file rarely needs it).
+  // The cells, counted since the last flush into widePairCounts, which is made at the first (a
+  // question file rarely needs it).
   std::array<std::uint16_t, PairCells + SpareCells> pairCounts{};
   std::vector<std::uint32_t> widePairCounts;
   std::size_t bytesSinceFlush = 0;
-  std::uint32_t lastRow = AsciiRow;
-  // Bytes of the upper half equal to the two before them, and (from 128 on) bytes of the upper
-  // half alone between two ASCII bytes.
-  std::array<std::uint32_t, 256> events{};
   int lastBytes[2] = {-1, -1};         // the last byte and the one before it
   unsigned char first[3] = {0, 0, 0};  // the first bytes, for the byte-order mark
   // UTF-8: whether it can still win; the continuation bytes the sequence being read still needs,

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/files/current_folder.h"
@@ -41,23 +42,24 @@ struct Run {
   std::vector<IdentifiedFile> taken;
 };
 
-// Writes N.tst whole through write, which gets its stream, or not at all.
+// Writes N.tst whole through write, which gets the replacement to write to, or not at all.
 template <typename Write>
 bool ReplaceEncodedFile(Run& run, const char* inputName, const char* outputName, Write&& write) {
   const EncoderOutput& output = run.output;
-  if (const IdentifiedFile* taken = FindFileAt(run.taken, outputName)) {
-    Report(output, outputName, std::string(cp866<"не записан: это тот же файл, что и ">) + taken->name);
-    return false;
-  }
-  FileReplacement replacement;
+  const IdentifiedFile* taken = nullptr;
+  ReplacementOptions options;
   // Not flushed on its own: the run flushes the filesystem once, at its end.
-  if (!BeginFileReplacement(replacement, outputName, Durability::Flushed)) {
-    ReportFailure(output, outputName, WriteFailure, errno);
+  options.durability = Durability::Flushed;
+  options.blockWrites = true;
+  options.keep = [&](const FileIdentity& identity) { return (taken = FindFile(run.taken, identity)) != nullptr; };
+  FileReplacement replacement;
+  if (!BeginFileReplacement(replacement, outputName, options)) {
+    if (taken != nullptr)
+      Report(output, outputName, std::string(cp866<"не записан: это тот же файл, что и ">) + taken->name);
+    else ReportFailure(output, outputName, WriteFailure, errno);
     return false;
   }
-  // Every write is of a whole buffer already, which a stream buffer would only copy once more.
-  std::setvbuf(replacement.stream, nullptr, _IONBF, 0);
-  const EncodeOutcome outcome = write(replacement.stream);
+  const EncodeOutcome outcome = write(replacement);
   const int error = errno;
   if (outcome != EncodeOutcome::Complete) {
     AbandonFileReplacement(replacement);
@@ -70,8 +72,7 @@ bool ReplaceEncodedFile(Run& run, const char* inputName, const char* outputName,
     return false;
   }
   // A later twin that leads here would overwrite this one.
-  run.taken.push_back({{}, outputName});
-  if (!IdentifyFile(outputName, run.taken.back().identity)) run.taken.pop_back();
+  run.taken.push_back({replacement.identity, outputName});
   return true;
 }
 
@@ -85,13 +86,14 @@ std::string TellTheSet(Charset likeliest) {
 }
 
 // The bytes as they are; a file that looks like another set is encoded all the same, and said.
-bool EncodeTopicAsItIs(Run& run, std::FILE* input, const char* inputName, const char* outputName) {
+bool EncodeTopicAsItIs(Run& run, InputFile& input, const char* inputName, const char* outputName) {
   const EncoderOutput& output = run.output;
   ShowFileName(output, inputName);
   CharsetRecogniser recogniser;
-  recogniser.bytesExpected = InputFileSize(input);
-  if (!ReplaceEncodedFile(run, inputName, outputName,
-                          [&](std::FILE* stream) { return EncodeFile(stream, input, run.buffer, &recogniser); }))
+  recogniser.bytesExpected = input.size;
+  if (!ReplaceEncodedFile(run, inputName, outputName, [&](FileReplacement& replacement) {
+        return EncodeFile(replacement, input, run.buffer, &recogniser);
+      }))
     return false;
   // A file taken for code page 866, if not surely (bytes of no text), is what it is said to be.
   const CharsetRecognition recognition = RecognisedCharset(recogniser);
@@ -155,7 +157,7 @@ void ReportNotes(const EncoderOutput& output, const char* inputName, const Cp866
 
 // The file converted to code page 866 first, buffer by buffer, so that a file of any size takes no
 // more memory than a small one; one that would lose a character is not encoded.
-bool EncodeTopicConverted(Run& run, const SourceCharset& source, std::FILE* input, const char* inputName,
+bool EncodeTopicConverted(Run& run, const SourceCharset& source, InputFile& input, const char* inputName,
                           const char* outputName) {
   const EncoderOutput& output = run.output;
   Cp866Converter converter;
@@ -163,7 +165,7 @@ bool EncodeTopicConverted(Run& run, const SourceCharset& source, std::FILE* inpu
   converter.notesKept = NotesShown;
   if (source.recognise) {
     CharsetRecogniser recogniser;
-    recogniser.bytesExpected = InputFileSize(input);
+    recogniser.bytesExpected = input.size;
     if (!RecogniseInput(input, run.buffer, recogniser)) {
       ShowFileName(output, inputName);
       ReportFailure(output, inputName, ReadFailure, errno);
@@ -185,8 +187,8 @@ bool EncodeTopicConverted(Run& run, const SourceCharset& source, std::FILE* inpu
   } else {
     ShowConvertedFileName(output, inputName, (std::string(cp866<"из ">) + CharsetName(converter.from)).c_str());
   }
-  const bool encoded = ReplaceEncodedFile(run, inputName, outputName, [&](std::FILE* stream) {
-    const EncodeOutcome outcome = EncodeConvertedFile(stream, input, run.buffer, converter);
+  const bool encoded = ReplaceEncodedFile(run, inputName, outputName, [&](FileReplacement& replacement) {
+    const EncodeOutcome outcome = EncodeConvertedFile(replacement, input, run.buffer, converter);
     if (outcome == EncodeOutcome::Complete || outcome == EncodeOutcome::Lossy)
       ReportNotes(output, inputName, converter);
     return outcome;
@@ -231,20 +233,25 @@ bool ParseSourceCharset(std::string_view name, SourceCharset& source) {
 
 bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
   ShowBanner(output);
-  std::vector<std::string> inputNames;
   // A file from a DOS disk may be named 1.TXT; its encoded twin is then 1.TST.
+  std::vector<std::string> inputNames;
+  std::vector<IdentifiedFile> readFiles;
+  const auto find = [&](const std::string& wanted) {
+    IdentifiedFile found;
+    if (FindIdentifiedDosFile(wanted, found)) readFiles.push_back(found);
+    return found.name;
+  };
   for (int topic = 0; topic < TopicCount; ++topic)
-    inputNames.push_back(FindDosFileName(std::string(TopicCatalogue.stems[topic]) + ".txt"));
-  std::vector<std::string> readNames = inputNames;
-  readNames.push_back(FindDosFileName("test.ini"));
-  Run run{output, MakeCopyBuffer(CopyBufferBytes), IdentifyFiles(readNames)};
+    inputNames.push_back(find(std::string(TopicCatalogue.stems[topic]) + ".txt"));
+  find("test.ini");
+  Run run{output, MakeCopyBuffer(CopyBufferBytes), std::move(readFiles)};
   bool allEncoded = true;
   bool anyQuestionFile = false;
   bool anyWritten = false;
   for (const std::string& inputName : inputNames) {
     const std::string outputName = EncodedTwinName(inputName);
-    std::FILE* input = OpenInputFile(inputName.c_str());
-    if (input == nullptr) {
+    InputFile input;
+    if (!OpenInputFile(inputName.c_str(), input)) {
       // A topic without a question file is no failure; one whose file is there but closed to
       // this program is.
       if (errno == ENOENT) continue;
@@ -254,14 +261,12 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
       continue;
     }
     anyQuestionFile = true;
-    // The copy reads whole buffers, which go straight from the system into the copy buffer.
-    std::setvbuf(input, nullptr, _IONBF, 0);
     const bool encoded = source.convert
                              ? EncodeTopicConverted(run, source, input, inputName.c_str(), outputName.c_str())
                              : EncodeTopicAsItIs(run, input, inputName.c_str(), outputName.c_str());
     allEncoded = encoded && allEncoded;
     anyWritten = encoded || anyWritten;
-    std::fclose(input);
+    CloseInputFile(input);
   }
   ClearProgressLine(output);
   if (!anyQuestionFile) {

@@ -3,10 +3,10 @@
 // bytes encoded there in place and written whole, with nothing in between.
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
-#include <string>
 
+#include "common/files/file_replacement.h"
+#include "common/files/input_file.h"
 #include "common/text/charset_conversion.h"
 #include "common/text/charset_recogniser.h"
 
@@ -28,19 +28,19 @@ struct CopyBuffer {
 
 CopyBuffer MakeCopyBuffer(std::size_t size);
 
-// Copies the rest of input to output encoded, and shows the recogniser, where there is one, every
-// byte read. Closes nothing.
-EncodeOutcome EncodeFile(std::FILE* output, std::FILE* input, const CopyBuffer& buffer,
+// Copies the rest of input to output, a replacement begun for block writes, encoded, and shows the
+// recogniser, where there is one, every byte read. Closes nothing.
+EncodeOutcome EncodeFile(common::FileReplacement& output, common::InputFile& input, const CopyBuffer& buffer,
                          common::CharsetRecogniser* recogniser = nullptr);
 
 // Copies the rest of input to output converted by converter to code page 866, then encoded: the
 // converted text of each buffer read goes through one string, which grows no larger than a
 // buffer's text. Lossy when the converter ends incomplete; its notes tell where.
-EncodeOutcome EncodeConvertedFile(std::FILE* output, std::FILE* input, const CopyBuffer& buffer,
+EncodeOutcome EncodeConvertedFile(common::FileReplacement& output, common::InputFile& input, const CopyBuffer& buffer,
                                   common::Cp866Converter& converter);
 
 // Shows the recogniser the first bytes of input, as many as it looks at, and goes back to the
 // start of input. False, with errno set, when a read or the return fails.
-bool RecogniseInput(std::FILE* input, const CopyBuffer& buffer, common::CharsetRecogniser& recogniser);
+bool RecogniseInput(common::InputFile& input, const CopyBuffer& buffer, common::CharsetRecogniser& recogniser);
 
 }  // namespace encode

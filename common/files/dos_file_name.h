@@ -5,12 +5,18 @@
 
 #include <string>
 
+#include "common/files/file_identity.h"
+
 namespace common {
 
 // The name to open for wanted, a plain name in the current directory: wanted itself whenever the
 // directory has an entry of that name; else the regular file (or link to one) whose name equals
 // wanted but for ASCII case, the first in byte order when there are several; else wanted.
 std::string FindDosFileName(const std::string& wanted);
+
+// FindDosFileName(wanted) in found.name, and true with found.identity when that name leads to a
+// file: for a file found under its own name, the one look at it tells both.
+bool FindIdentifiedDosFile(const std::string& wanted, IdentifiedFile& found);
 
 // wanted with each ASCII letter in the case of the letter at the same place of model, where model
 // has a letter there: beside 1.TXT the encoded twin is 1.TST, beside 1.Txt it is 1.Tst.

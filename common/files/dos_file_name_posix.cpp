@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/files/dos_file_name.h"
+#include "common/files/file_status_posix.h"
 #include "common/text/ascii_case.h"
 
 namespace common {
@@ -31,6 +32,17 @@ std::string FindDosFileName(const std::string& wanted) {
   }
   ::closedir(directory);
   return found.empty() ? wanted : found;
+}
+
+bool FindIdentifiedDosFile(const std::string& wanted, IdentifiedFile& found) {
+  struct stat status {};
+  if (::stat(wanted.c_str(), &status) == 0) {
+    found = {IdentityOf(status), wanted};
+    return true;
+  }
+  // Nothing under its own name but perhaps a link that leads nowhere, which stands all the same.
+  found = {{}, FindDosFileName(wanted)};
+  return found.name != wanted && IdentifyFile(found.name, found.identity);
 }
 
 }  // namespace common

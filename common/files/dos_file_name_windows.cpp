@@ -16,4 +16,9 @@ std::string FindDosFileName(const std::string& wanted) {
   return Utf8FromWide(entry.cFileName);
 }
 
+bool FindIdentifiedDosFile(const std::string& wanted, IdentifiedFile& found) {
+  found = {{}, FindDosFileName(wanted)};
+  return IdentifyFile(found.name, found.identity);
+}
+
 }  // namespace common

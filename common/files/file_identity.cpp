@@ -11,12 +11,15 @@ std::vector<IdentifiedFile> IdentifyFiles(const std::vector<std::string>& names)
   return files;
 }
 
-const IdentifiedFile* FindFileAt(const std::vector<IdentifiedFile>& files, const std::string& path) {
-  FileIdentity identity;
-  if (!IdentifyFile(path, identity)) return nullptr;
+const IdentifiedFile* FindFile(const std::vector<IdentifiedFile>& files, const FileIdentity& identity) {
   for (const IdentifiedFile& file : files)
     if (file.identity == identity) return &file;
   return nullptr;
+}
+
+const IdentifiedFile* FindFileAt(const std::vector<IdentifiedFile>& files, const std::string& path) {
+  FileIdentity identity;
+  return IdentifyFile(path, identity) ? FindFile(files, identity) : nullptr;
 }
 
 }  // namespace common

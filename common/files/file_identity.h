@@ -25,6 +25,9 @@ struct IdentifiedFile {
 // Those of names that lead to a file, each with its identity.
 std::vector<IdentifiedFile> IdentifyFiles(const std::vector<std::string>& names);
 
+// The one of files that is identity, or nullptr when it is none of them.
+const IdentifiedFile* FindFile(const std::vector<IdentifiedFile>& files, const FileIdentity& identity);
+
 // The one of files that path leads to, or nullptr when it is none of them (or leads nowhere).
 const IdentifiedFile* FindFileAt(const std::vector<IdentifiedFile>& files, const std::string& path);
 

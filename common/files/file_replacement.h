@@ -2,9 +2,12 @@
 // A file replaced whole or not at all: the new content goes to a temporary file beside the old
 // one, which is flushed to disk and renamed over it only when everything was written.
 
+#include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
+#include "common/files/file_identity.h"
 #include "common/files/regular_file.h"
 
 namespace common {
@@ -20,7 +23,19 @@ struct FileReplacement {
   Durability durability = Durability::SyncedToDisk;
   std::string temporary;
   std::FILE* stream = nullptr;  // open for writing raw bytes while the replacement is under way
+  int descriptor = -1;          // instead of the stream, for WriteReplacement; on Windows the C library's
   bool inPlace = false;         // the target itself is written: there is no temporary file
+  FileIdentity identity;        // of the file written, which the target is once the replacement finishes
+};
+
+struct ReplacementOptions {
+  Durability durability = Durability::SyncedToDisk;
+  // Written by WriteReplacement in whole blocks, which a stream's buffer would only copy once more:
+  // there is no stream.
+  bool blockWrites = false;
+  // Asked of the file target leads to, where there is a regular file, before anything is made:
+  // true keeps that file as it is (one the program reads), and the replacement does not begin.
+  std::function<bool(const FileIdentity&)> keep;
 };
 
 // Creates the temporary file beside target, or beside the file target names when it is a symbolic
@@ -28,9 +43,19 @@ struct FileReplacement {
 // mode as far as the system permits. False, with nothing created and
 // errno set, when that fails, when the name is taken by anything but a regular file (errno
 // NotRegularFile), or when the file may not be written: a file with no write bit for anyone is
-// never replaced, whoever runs the program.
-bool BeginFileReplacement(FileReplacement& replacement, const std::string& target,
-                          Durability durability = Durability::SyncedToDisk);
+// never replaced, whoever runs the program. False with errno 0 when options.keep kept the file.
+bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, const ReplacementOptions& options);
+
+inline bool BeginFileReplacement(FileReplacement& replacement, const std::string& target,
+                                 Durability durability = Durability::SyncedToDisk) {
+  ReplacementOptions options;
+  options.durability = durability;
+  return BeginFileReplacement(replacement, target, options);
+}
+
+// Writes count bytes to a replacement begun for block writes. False, with errno set, when not all
+// of them were written.
+bool WriteReplacement(FileReplacement& replacement, const char* bytes, std::size_t count);
 
 // Where the folder takes no temporary file but the file itself may be written (a file shared into
 // a locked folder, a file mounted on its own), the file can only be written in place, and is then

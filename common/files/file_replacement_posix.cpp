@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "common/files/file_status_posix.h"
 
 namespace common {
 
@@ -33,21 +37,18 @@ std::string DirectoryOf(const std::string& path) {
 // The temporary file takes the old file's owner, group and mode, as an editor's save keeps them, so
 // that a save by root or by another member of a shared folder's group leaves the file to its
 // owner. Where the system permits neither owner nor group (only the group when the user belongs
-// to it), the file is the user's as a new one would be, and the mode is kept all the same. A new
-// file gets the mode a file created by the program would.
-void TakeOverAttributes(int descriptor, const std::string& target) {
-  struct stat status {};
-  if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(descriptor, 0666 & ~mask);
-    return;
-  }
-  if (::fchown(descriptor, status.st_uid, status.st_gid) != 0 &&
-      ::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid) != 0)
+// to it), the file is the user's as a new one would be, and the mode is kept all the same. The
+// file was made with the old mode, which the umask or the folder's default may have narrowed:
+// created tells what it has.
+void TakeOverAttributes(int descriptor, const struct stat& old, const struct stat& created) {
+  const bool ownerChanged = created.st_uid != old.st_uid || created.st_gid != old.st_gid;
+  if (ownerChanged && ::fchown(descriptor, old.st_uid, old.st_gid) != 0 &&
+      ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) != 0)
     errno = 0;
   // After the change of owner, which clears the set-user and set-group bits.
-  ::fchmod(descriptor, status.st_mode & 07777);
+  const mode_t mode = old.st_mode & 07777;
+  if ((created.st_mode & 07777) != mode || (ownerChanged && (mode & (S_ISUID | S_ISGID)) != 0))
+    ::fchmod(descriptor, mode);
 }
 
 // Runs flush (fsync, syncfs) on the folder directory. False, with errno set, when the folder
@@ -69,22 +70,35 @@ bool FlushDirectoryOf(const std::string& path) {
   return FlushDirectory(directory.empty() ? "." : directory, ::fsync);
 }
 
-std::string TemporaryPattern(const std::string& target) {
+// A name beside target that no file is likely to have, as mkstemp makes them, from a sequence the
+// system's randomness begins once a run.
+std::string TemporaryName(const std::string& target) {
+  static std::uint64_t sequence = 0;
+  if (sequence == 0 && ::getrandom(&sequence, sizeof sequence, GRND_NONBLOCK) != sizeof sequence) sequence = ::getpid();
+  sequence = sequence * 6364136223846793005u + 1442695040888963407u;
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   const std::string directory = DirectoryOf(target);
-  return directory + "." + target.substr(directory.size()) + ".XXXXXX";
+  std::string name = directory + "." + target.substr(directory.size()) + ".";
+  for (int letter = 0; letter < 6; ++letter) name += letters[(sequence >> (58 - 6 * letter)) % 62];
+  return name;
 }
 
 // Writing a name that is a symbolic link writes the file it names, and so does its replacement:
 // the link stays and the settings reach the file behind it. A link that names no file yet gets
-// that file, as an editor writing through the link would make it. False, with errno set, when a
-// link cannot be read or the links go round.
-bool FollowLinks(const std::string& target, std::string& followed) {
+// that file, as an editor writing through the link would make it. The status is the file's, and
+// there tells whether one is there. False, with errno set, when a link cannot be read, the links
+// go round, or the name cannot be looked at.
+bool FollowLinks(const std::string& target, std::string& followed, struct stat& status, bool& there) {
   constexpr int MostLinks = 40;  // as many as the system itself follows in one name
   std::string path = target;
   for (int link = 0; link < MostLinks; ++link) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-      followed = path;
+    followed = path;
+    if (::lstat(path.c_str(), &status) != 0) {
+      there = false;
+      return errno == ENOENT;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      there = true;
       return true;
     }
     std::vector<char> named(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
@@ -104,9 +118,8 @@ bool FollowLinks(const std::string& target, std::string& followed) {
 // Only a regular file is replaced, and only one that may be written: a file that no one may
 // write was made read-only on purpose, and stays so even for root, who passes every other check.
 // A name that is free may be taken. False, with errno set, otherwise.
-bool MayReplace(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT;
+bool MayReplace(const std::string& path, const struct stat& status, bool there) {
+  if (!there) return true;
   if (!S_ISREG(status.st_mode)) {
     errno = NotRegularFile;
     return false;
@@ -118,32 +131,75 @@ bool MayReplace(const std::string& path) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// Makes the temporary file under a new name, with the old file's mode or a new file's, and
+// remembers it. The file and its name come to be in one call, whose end a signal handler cannot
+// see: no signal may end the program between the file's creation and its being remembered, or
+// the temporary file would stay behind; and remembered before the call, a name another program's
+// file already has would be that file's end. The descriptor, or -1 with errno set.
+int CreateTemporaryFile(FileReplacement& replacement, mode_t mode) {
+  constexpr int Attempts = 100;
+  int descriptor = -1;
+  for (int attempt = 0; attempt < Attempts && descriptor < 0; ++attempt) {
+    replacement.temporary = TemporaryName(replacement.target);
+    sigset_t everySignal, previousMask;
+    ::sigfillset(&everySignal);
+    ::sigprocmask(SIG_BLOCK, &everySignal, &previousMask);
+    descriptor = ::open(replacement.temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+    if (descriptor >= 0) RememberPending(replacement.temporary);
+    const int failure = errno;
+    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    errno = failure;
+    if (descriptor < 0 && errno != EEXIST) break;
+  }
+  if (descriptor < 0) replacement.temporary.clear();
+  return descriptor;
+}
+
 }  // namespace
 
-bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, Durability durability) {
+bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, const ReplacementOptions& options) {
   replacement = FileReplacement{};
-  replacement.durability = durability;
-  if (!FollowLinks(target, replacement.target) || !MayReplace(replacement.target)) return false;
-  std::string pattern = TemporaryPattern(replacement.target);
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  // No signal may end the program between the file's creation and its being remembered, or the
-  // temporary file would stay behind.
-  sigset_t everySignal, previousMask;
-  ::sigfillset(&everySignal);
-  ::sigprocmask(SIG_BLOCK, &everySignal, &previousMask);
-  const int descriptor = ::mkstemp(name.data());
-  if (descriptor >= 0) RememberPending(name.data());
-  ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
-  if (descriptor < 0) return false;
-  replacement.temporary = name.data();
-  TakeOverAttributes(descriptor, replacement.target);
-  replacement.stream = ::fdopen(descriptor, "wb");
-  if (replacement.stream == nullptr) {
-    ::close(descriptor);
-    ::unlink(replacement.temporary.c_str());
-    pendingKnown = 0;
+  replacement.durability = options.durability;
+  struct stat old {};
+  bool there = false;
+  if (!FollowLinks(target, replacement.target, old, there)) return false;
+  if (there && S_ISREG(old.st_mode) && options.keep && options.keep(IdentityOf(old))) {
+    errno = 0;
     return false;
+  }
+  if (!MayReplace(replacement.target, old, there)) return false;
+  // A new file gets the mode a file created by the program would.
+  replacement.descriptor = CreateTemporaryFile(replacement, there ? old.st_mode & 0777 : 0666);
+  if (replacement.descriptor < 0) return false;
+  struct stat created {};
+  if (::fstat(replacement.descriptor, &created) != 0) {
+    const int failure = errno;
+    AbandonFileReplacement(replacement);
+    errno = failure;
+    return false;
+  }
+  replacement.identity = IdentityOf(created);
+  if (there) TakeOverAttributes(replacement.descriptor, old, created);
+  if (options.blockWrites) return true;
+  replacement.stream = ::fdopen(replacement.descriptor, "wb");
+  if (replacement.stream == nullptr) {
+    const int failure = errno;
+    AbandonFileReplacement(replacement);
+    errno = failure;
+    return false;
+  }
+  replacement.descriptor = -1;
+  return true;
+}
+
+bool WriteReplacement(FileReplacement& replacement, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = ::write(replacement.descriptor, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = ENOSPC;
+    if (written <= 0) return false;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
   }
   return true;
 }
@@ -151,16 +207,19 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
 bool BeginFileOverwrite(FileReplacement& replacement, const std::string& target) {
   replacement = FileReplacement{};
   replacement.inPlace = true;
-  if (!FollowLinks(target, replacement.target) || !MayReplace(replacement.target)) return false;
+  struct stat status {};
+  bool there = false;
+  if (!FollowLinks(target, replacement.target, status, there) || !MayReplace(replacement.target, status, there))
+    return false;
   // Not cut at the open: the old content stays until something new is written over it.
   const int descriptor = ::open(replacement.target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return false;
-  struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(descriptor);
     errno = NotRegularFile;
     return false;
   }
+  replacement.identity = IdentityOf(status);
   replacement.stream = ::fdopen(descriptor, "wb");
   if (replacement.stream == nullptr) {
     const int failure = errno;
@@ -187,16 +246,28 @@ bool FinishOverwrite(FileReplacement& replacement) {
   return written;
 }
 
+// Closes the new file, whether written through its stream or by blocks; false, with errno set,
+// when the last of what was written fails to go with it.
+bool CloseNewFile(FileReplacement& replacement) {
+  const bool closed = replacement.stream != nullptr ? std::fclose(replacement.stream) == 0
+                                                    : ::close(replacement.descriptor) == 0;
+  replacement.stream = nullptr;
+  replacement.descriptor = -1;
+  return closed;
+}
+
 }  // namespace
 
 bool FinishFileReplacement(FileReplacement& replacement) {
-  if (replacement.stream == nullptr) return false;
+  if (replacement.stream == nullptr && replacement.descriptor < 0) return false;
   if (replacement.inPlace) return FinishOverwrite(replacement);
-  bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0;
-  if (replacement.durability == Durability::SyncedToDisk)
-    written = written && ::fsync(::fileno(replacement.stream)) == 0;
-  written = std::fclose(replacement.stream) == 0 && written;
-  replacement.stream = nullptr;
+  bool written = replacement.stream == nullptr ||
+                 (std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0);
+  if (replacement.durability == Durability::SyncedToDisk) {
+    const int descriptor = replacement.stream != nullptr ? ::fileno(replacement.stream) : replacement.descriptor;
+    written = written && ::fsync(descriptor) == 0;
+  }
+  written = CloseNewFile(replacement) && written;
   if (written && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0) {
     pendingKnown = 0;
     return replacement.durability != Durability::SyncedToDisk || FlushDirectoryOf(replacement.target);
@@ -210,8 +281,7 @@ bool FinishFileReplacement(FileReplacement& replacement) {
 
 void AbandonFileReplacement(FileReplacement& replacement) {
   pendingKnown = 0;
-  if (replacement.stream != nullptr) std::fclose(replacement.stream);
-  replacement.stream = nullptr;
+  if (replacement.stream != nullptr || replacement.descriptor >= 0) CloseNewFile(replacement);
   if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
 }
 

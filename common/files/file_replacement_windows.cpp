@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/files/file_replacement.h"
+#include "common/files/file_status_windows.h"
 #include "common/text/wide_text.h"
 
 namespace common {
@@ -36,10 +37,11 @@ std::string TemporaryName(const std::string& target, unsigned attempt) {
 }
 
 // Writing a name that is a symbolic link writes the file it names, and so does its replacement:
-// the link stays and the settings reach the file behind it.
-std::string FollowedLink(const std::string& target) {
+// the link stays and the settings reach the file behind it. attributes are those of the file
+// named, INVALID_FILE_ATTRIBUTES where there is none.
+std::string FollowedLink(const std::string& target, DWORD& attributes) {
   const std::wstring name = WideFromUtf8(target);
-  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  attributes = ::GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return target;
   const HANDLE file = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -53,16 +55,20 @@ std::string FollowedLink(const std::string& target) {
   ::CloseHandle(file);
   if (length == 0 || length >= path.size()) return target;
   path.resize(length);
+  attributes = ::GetFileAttributesW(path.c_str());
   return Utf8FromWide(path);
 }
 
 // Only a plain file on a disk is replaced: not a folder, nor a device such as CON or a printer.
-bool IsFileOnADisk(const std::wstring& name, DWORD attributes) {
+// Where the file opens, its identity is told too, for ReplacementOptions::keep.
+bool IsFileOnADisk(const std::wstring& name, DWORD attributes, bool& identified, FileIdentity& identity) {
+  identified = false;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
   const HANDLE file = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return true;  // what it is, the replacement itself will find out
   const bool onADisk = ::GetFileType(file) == FILE_TYPE_DISK;
+  identified = onADisk && IdentityOfHandle(file, identity);
   ::CloseHandle(file);
   return onADisk;
 }
@@ -84,16 +90,36 @@ bool MoveOverTarget(const std::wstring& temporary, const std::wstring& target) {
   }
 }
 
-// The stream of a file opened for writing raw bytes; nullptr, with the handle closed, when the C
-// library has no room for it.
-std::FILE* StreamOf(HANDLE file) {
+// The C library's descriptor of a file opened for writing raw bytes, and its stream unless the file
+// is written in blocks; false, with the handle closed, when the C library has no room for them.
+bool OpenForWriting(FileReplacement& replacement, HANDLE file, bool blockWrites) {
   const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-  std::FILE* stream = descriptor < 0 ? nullptr : ::_fdopen(descriptor, "wb");
-  if (stream != nullptr) return stream;
-  if (descriptor < 0) ::CloseHandle(file);
-  else ::_close(descriptor);
+  if (descriptor < 0) {
+    ::CloseHandle(file);
+  } else if (blockWrites) {
+    replacement.descriptor = descriptor;
+    return true;
+  } else if ((replacement.stream = ::_fdopen(descriptor, "wb")) != nullptr) {
+    return true;
+  } else {
+    ::_close(descriptor);
+  }
   errno = EMFILE;
-  return nullptr;
+  return false;
+}
+
+// Closes the new file, whether written through its stream or by blocks; false, with errno set,
+// when the last of what was written fails to go with it.
+bool CloseNewFile(FileReplacement& replacement) {
+  const bool closed = replacement.stream != nullptr ? std::fclose(replacement.stream) == 0
+                                                    : ::_close(replacement.descriptor) == 0;
+  replacement.stream = nullptr;
+  replacement.descriptor = -1;
+  return closed;
+}
+
+int DescriptorOf(const FileReplacement& replacement) {
+  return replacement.stream != nullptr ? ::_fileno(replacement.stream) : replacement.descriptor;
 }
 
 bool FinishOverwrite(FileReplacement& replacement) {
@@ -118,11 +144,12 @@ bool FinishOverwrite(FileReplacement& replacement) {
 bool BeginFileOverwrite(FileReplacement& replacement, const std::string& target) {
   replacement = FileReplacement{};
   replacement.inPlace = true;
-  replacement.target = FollowedLink(target);
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  replacement.target = FollowedLink(target, attributes);
   const std::wstring name = WideFromUtf8(replacement.target);
-  const DWORD attributes = ::GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return FailWith(::GetLastError());
-  if (!IsFileOnADisk(name, attributes)) {
+  bool identified = false;
+  if (!IsFileOnADisk(name, attributes, identified, replacement.identity)) {
     errno = NotRegularFile;
     return false;
   }
@@ -131,23 +158,29 @@ bool BeginFileOverwrite(FileReplacement& replacement, const std::string& target)
   const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FailWith(::GetLastError());
-  replacement.stream = StreamOf(file);
-  return replacement.stream != nullptr;
+  return OpenForWriting(replacement, file, false);
 }
 
-bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, Durability durability) {
+bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, const ReplacementOptions& options) {
   replacement = FileReplacement{};
-  replacement.target = FollowedLink(target);
-  replacement.durability = durability;
+  replacement.durability = options.durability;
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  replacement.target = FollowedLink(target, attributes);
   const std::wstring name = WideFromUtf8(replacement.target);
-  const DWORD attributes = ::GetFileAttributesW(name.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && !IsFileOnADisk(name, attributes)) {
-    errno = NotRegularFile;
-    return false;
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    bool identified = false;
+    FileIdentity old;
+    if (!IsFileOnADisk(name, attributes, identified, old)) {
+      errno = NotRegularFile;
+      return false;
+    }
+    if (identified && options.keep && options.keep(old)) {
+      errno = 0;
+      return false;
+    }
+    // A file its owner made read-only is not replaced behind the owner's back.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return FailWith(ERROR_ACCESS_DENIED);
   }
-  // A file its owner made read-only is not replaced behind the owner's back.
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return FailWith(ERROR_ACCESS_DENIED);
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_FILE_EXISTS;
   ::AcquireSRWLockExclusive(&pendingLock);
@@ -165,11 +198,25 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
     replacement.temporary.clear();
     return FailWith(error);
   }
-  replacement.stream = StreamOf(file);
-  if (replacement.stream == nullptr) {
+  // The move over the target keeps the file's index on NTFS, the one file system of Windows where
+  // a file can go by two names.
+  if (!IdentityOfHandle(file, replacement.identity) || !OpenForWriting(replacement, file, options.blockWrites)) {
+    const int failure = errno;
     AbandonFileReplacement(replacement);
-    errno = EMFILE;
+    errno = failure;
     return false;
+  }
+  return true;
+}
+
+bool WriteReplacement(FileReplacement& replacement, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const unsigned chunk = static_cast<unsigned>(count < (1u << 30) ? count : (1u << 30));
+    const int written = ::_write(replacement.descriptor, bytes, chunk);
+    if (written == 0) errno = ENOSPC;
+    if (written <= 0) return false;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
   }
   return true;
 }
@@ -177,20 +224,20 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
 // Windows has no flush of a whole filesystem for a program without administrator rights, so
 // every replacement, of either durability, is flushed itself and renamed writing through.
 bool FinishFileReplacement(FileReplacement& replacement) {
-  if (replacement.stream == nullptr) return false;
+  if (replacement.stream == nullptr && replacement.descriptor < 0) return false;
   if (replacement.inPlace) return FinishOverwrite(replacement);
-  bool written = std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0;
+  bool written = replacement.stream == nullptr ||
+                 (std::fflush(replacement.stream) == 0 && std::ferror(replacement.stream) == 0);
   int failure = errno;
   if (written) {
-    const auto file = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(replacement.stream)));
+    const auto file = reinterpret_cast<HANDLE>(::_get_osfhandle(DescriptorOf(replacement)));
     written = ::FlushFileBuffers(file) != 0;
     if (!written) failure = ErrnoFromWindowsError(::GetLastError());
   }
-  if (std::fclose(replacement.stream) != 0 && written) {
+  if (!CloseNewFile(replacement) && written) {
     written = false;
     failure = errno;
   }
-  replacement.stream = nullptr;
   const std::wstring temporary = WideFromUtf8(replacement.temporary);
   if (written) {
     if (MoveOverTarget(temporary, WideFromUtf8(replacement.target))) {
@@ -208,8 +255,7 @@ bool FinishFileReplacement(FileReplacement& replacement) {
 bool FlushFileSystem(const std::string&) { return true; }
 
 void AbandonFileReplacement(FileReplacement& replacement) {
-  if (replacement.stream != nullptr) std::fclose(replacement.stream);
-  replacement.stream = nullptr;
+  if (replacement.stream != nullptr || replacement.descriptor >= 0) CloseNewFile(replacement);
   if (!replacement.temporary.empty()) ::DeleteFileW(WideFromUtf8(replacement.temporary).c_str());
   ForgetPending();
 }

@@ -1,65 +1,62 @@
-// Copies whose reading or writing fails, made with streams of the GNU C library: over a function
-// that fails its reads, and over /dev/full.
+// Copies whose reading or writing fails: a read that would wait, and a write to /dev/full.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "encode/file_encoding.h"
 #include "tests/encode/test_files.h"
 
+using namespace common;
 using namespace encode;
 
-namespace {
-
-// An input that gives some bytes, then fails every read with EIO.
-struct FailingSource {
-  std::size_t bytesBeforeFailure;
-  int reads = 0;
-};
-
-ssize_t ReadThenFail(void* cookie, char* buffer, std::size_t size) {
-  auto& source = *static_cast<FailingSource*>(cookie);
-  ++source.reads;
-  if (source.bytesBeforeFailure == 0) {
-    errno = EIO;
-    return -1;
-  }
-  const std::size_t count = std::min(size, source.bytesBeforeFailure);
-  std::fill(buffer, buffer + count, 'q');
-  source.bytesBeforeFailure -= count;
-  return static_cast<ssize_t>(count);
-}
-
-}  // namespace
-
+// The read end of a pipe whose writer stays but writes nothing more stands for a file whose reads
+// would wait for ever: a question file is read without waiting, and such a read fails at once.
 TEST(EncodeFile, AReadThatFailsEndsTheCopyAtOnce) {
+  test_support::ScratchDirectory directory;
   for (const std::size_t before : {0u, 100u}) {
     SCOPED_TRACE(before);
-    FailingSource source{before};
-    std::FILE* input = ::fopencookie(&source, "rb", cookie_io_functions_t{ReadThenFail, nullptr, nullptr, nullptr});
-    ASSERT_NE(input, nullptr);
-    std::FILE* output = std::tmpfile();
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_NONBLOCK | O_CLOEXEC), 0);
+    ASSERT_EQ(::write(pipe[1], std::string(before, 'q').data(), before), static_cast<ssize_t>(before));
+    InputFile input;
+    input.descriptor = pipe[0];
+    FileReplacement output;
+    ReplacementOptions options;
+    options.blockWrites = true;
+    ASSERT_TRUE(BeginFileReplacement(output, (directory / "1.tst").string(), options));
     errno = 0;
     EXPECT_EQ(EncodeFile(output, input, MakeCopyBuffer(4096)), EncodeOutcome::ReadFailed);
-    EXPECT_EQ(errno, EIO);
-    EXPECT_LE(source.reads, before == 0 ? 1 : 2);  // no reading on after the failure
-    std::fclose(input);
-    std::fclose(output);
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_FALSE(input.ended);
+    EXPECT_EQ(input.bytesRead, before);
+    AbandonFileReplacement(output);
+    CloseInputFile(input);
+    ::close(pipe[1]);
   }
 }
 
 TEST(EncodeFile, AWriteThatFailsEndsTheCopyWithoutReadingOn) {
-  std::FILE* output = std::fopen("/dev/full", "wb");
-  if (output == nullptr) GTEST_SKIP() << "no /dev/full";
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  test_support::ScratchDirectory directory;
   const std::size_t length = 1 << 20;
-  std::FILE* input = StreamOf(std::string(length, 'x'));
+  directory.Write("1.txt", std::string(length, 'x'));
+  InputFile input;
+  ASSERT_TRUE(OpenInputFile((directory / "1.txt").string().c_str(), input));
+  FileReplacement output;
+  ReplacementOptions options;
+  options.blockWrites = true;
+  ASSERT_TRUE(BeginFileReplacement(output, (directory / "1.tst").string(), options));
+  ASSERT_GE(::dup2(full, output.descriptor), 0);  // the new file's writes go to a full disk
   errno = 0;
   EXPECT_EQ(EncodeFile(output, input, MakeCopyBuffer(4096)), EncodeOutcome::WriteFailed);
   EXPECT_EQ(errno, ENOSPC);
-  EXPECT_LT(std::ftell(input), static_cast<long>(length));
-  std::fclose(input);
-  std::fclose(output);
+  EXPECT_LT(input.bytesRead, length);
+  AbandonFileReplacement(output);
+  CloseInputFile(input);
+  ::close(full);
+  EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.txt"}));
 }

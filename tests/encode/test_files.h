@@ -33,14 +33,6 @@ inline std::string EveryByteValue(std::size_t n) {
   return bytes;
 }
 
-// A stream over bytes, read back whole after the copy.
-inline std::FILE* StreamOf(const std::string& bytes) {
-  std::FILE* stream = test_support::ScratchStream();
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
-  std::rewind(stream);
-  return stream;
-}
-
 // The console fixture in a scratch directory that is the current one meanwhile, with the
 // encoder's two streams on scratch files.
 class EncoderFixture : public test_support::ConsoleFixture {

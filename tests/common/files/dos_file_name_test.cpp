@@ -64,6 +64,15 @@ TEST_F(DosFileNameTest, TheExactNameWinsThenAnyCaseThenTheNameAsWanted) {
     for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
     Make(test.entries);
     EXPECT_EQ(FindDosFileName(test.wanted), test.found) << test.wanted << " among " << test.entries.size();
+    // Found and identified together, the name is the same, and so is what it leads to.
+    IdentifiedFile found;
+    FileIdentity identity;
+    const bool identified = IdentifyFile(test.found, identity);
+    EXPECT_EQ(FindIdentifiedDosFile(test.wanted, found), identified) << test.wanted;
+    EXPECT_EQ(found.name, test.found);
+    if (identified) {
+      EXPECT_EQ(found.identity, identity) << test.wanted;
+    }
   }
 }
 

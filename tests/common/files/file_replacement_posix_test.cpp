@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/files/file_identity.h"
 #include "common/files/file_replacement.h"
 #include "tests/common/files/file_replacement_fixture.h"
 #include "tests/support/permission_checks.h"
@@ -113,6 +114,47 @@ TEST_F(FileReplacementTest, TheOldFilesModeIsKept) {
   struct stat status {};
   ASSERT_EQ(::stat(target.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+// The new file is made with the old one's mode, which the umask narrows: it must come out as the
+// old mode all the same, its set-group bit too. A new file gets the mode the umask leaves.
+TEST_F(FileReplacementTest, TheOldModeIsKeptWhateverTheUmaskAndANewFileTakesTheUmasks) {
+  const mode_t previousMask = ::umask(027);
+  const struct {
+    bool there;
+    mode_t old;
+    mode_t mode;  // after the replacement
+  } cases[] = {{false, 0, 0640}, {true, 0640, 0640}, {true, 0666, 0666}, {true, 0604, 0604}, {true, 02664, 02664}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.there ? std::to_string(c.old) : "a new file");
+    std::filesystem::remove(target);
+    if (c.there) {
+      Write("old");
+      ASSERT_EQ(::chmod(target.c_str(), c.old), 0);
+    }
+    FileReplacement replacement;
+    ASSERT_TRUE(BeginFileReplacement(replacement, target));
+    ASSERT_TRUE(FinishFileReplacement(replacement));
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.mode);
+  }
+  ::umask(previousMask);
+}
+
+// What a link leads to is the file asked about.
+TEST_F(FileReplacementTest, TheFileKeptIsTheOneALinkLeadsTo) {
+  Write("read");
+  const std::string link = (directory / "link").string();
+  std::filesystem::create_symlink("test.ini", link);
+  FileIdentity read;
+  ASSERT_TRUE(IdentifyFile(target, read));
+  ReplacementOptions options;
+  options.keep = [&](const FileIdentity& identity) { return identity == read; };
+  FileReplacement replacement;
+  EXPECT_FALSE(BeginFileReplacement(replacement, link, options));
+  EXPECT_EQ(Content(), "read");
+  EXPECT_EQ(Entries(), 2);
 }
 
 TEST_F(FileReplacementTest, ALinkStaysAndTheFileItNamesIsReplaced) {

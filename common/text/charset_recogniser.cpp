@@ -265,12 +265,19 @@ void FollowUtf8Exactly(CharsetRecogniser& r, const unsigned char* bytes, std::si
   }
 }
 
-// What bytes of a feed tell of UTF-8 whatever came before them: the strays they make at least (a
-// continuation byte after ASCII, a byte no sequence has, ASCII after a lead byte) and the
-// sequences they can begin (their lead bytes).
+// What bytes of a feed tell of UTF-8 whatever came before them: the strays they make at least,
+// and the sequences they can begin (their lead bytes). Sure strays: a byte no sequence has; a
+// continuation byte where none is awaited, after ASCII or such a byte, or after another
+// continuation byte after ASCII; a byte after a lead byte that is no continuation byte.
 struct Utf8Bounds {
   std::uint32_t strays = 0, leads = 0;
 };
+
+Utf8Bounds& operator+=(Utf8Bounds& a, const Utf8Bounds& b) {
+  a.strays += b.strays;
+  a.leads += b.leads;
+  return a;
+}
 
 Utf8Bounds& operator-=(Utf8Bounds& a, const Utf8Bounds& b) {
   a.strays -= b.strays;
@@ -279,20 +286,26 @@ Utf8Bounds& operator-=(Utf8Bounds& a, const Utf8Bounds& b) {
 }
 
 bool IsLead(unsigned byte) { return byte - 0xC2u <= 0xF4u - 0xC2u; }
+bool IsContinuation(unsigned byte) { return byte - 0x80u <= 0x3Fu; }
+bool InNoSequence(unsigned byte) { return byte - 0xC0u <= 1 || byte >= 0xF5; }
 
-// Over bytes[from, to) of a feed; a byte's pattern with the one before it counts from the second
-// byte of the feed on.
+// Over bytes[from, to) of a feed; the patterns of a byte with those before it count only where
+// they are in the feed.
 Utf8Bounds BoundsOfUtf8(const unsigned char* bytes, std::size_t from, std::size_t to) {
   Utf8Bounds bounds;
   const auto look = [&](std::size_t i) {
     const unsigned byte = bytes[i];
-    const bool none = byte - 0xC0u <= 1 || byte >= 0xF5;
-    const bool afterAscii = i > 0 && bytes[i - 1]<0x80, afterLead = i> 0 && IsLead(bytes[i - 1]);
-    bounds.strays += none || (byte - 0x80u <= 0x3Fu && afterAscii) || (byte < 0x80 && afterLead);
+    const int previous = i >= 1 ? bytes[i - 1] : -1, before = i >= 2 ? bytes[i - 2] : -1;
+    const bool awaitsNone = previous >= 0 && (previous < 0x80 || InNoSequence(static_cast<unsigned>(previous)));
+    const bool strayBefore = previous >= 0 && IsContinuation(static_cast<unsigned>(previous)) && before >= 0 &&
+                             before < 0x80;
+    const bool afterLead = previous >= 0 && IsLead(static_cast<unsigned>(previous));
+    bounds.strays += InNoSequence(byte) || (IsContinuation(byte) && (awaitsNone || strayBefore)) ||
+                     (afterLead && !IsContinuation(byte));
     bounds.leads += IsLead(byte);
   };
   std::size_t i = from;
-  for (; i < to && i < 1; ++i) look(i);
+  for (; i < to && i < 2; ++i) look(i);
 #if defined(__SSE2__)
   // Sixteen bytes a step, each lane counting up to 255 steps before they are summed. Bytes as
   // signed: ASCII from 0 up, continuation bytes below -64.
@@ -306,12 +319,18 @@ Utf8Bounds BoundsOfUtf8(const unsigned char* bytes, std::size_t from, std::size_
     __m128i strayCounts = zero, leadCounts = zero;
     for (int step = 0; step < 255 && to - i >= 16; ++step, i += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
-      const __m128i ascii = _mm_cmpgt_epi8(v, minusOne), continuing = _mm_cmplt_epi8(v, continuation), lead = leads(v);
-      const __m128i strange = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(ascii, continuing), lead), minusOne);
-      const __m128i stray = _mm_or_si128(strange,
-                                         _mm_or_si128(_mm_andnot_si128(_mm_cmplt_epi8(before, zero), continuing),
-                                                      _mm_and_si128(ascii, leads(before))));
+      const __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 2));
+      const __m128i continuing = _mm_cmplt_epi8(v, continuation), lead = leads(v),
+                    inNone = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(_mm_cmpgt_epi8(v, minusOne), continuing), lead),
+                                              minusOne);
+      const __m128i previousContinuing = _mm_cmplt_epi8(previous, continuation), previousLead = leads(previous);
+      // Before the byte nothing is awaited: ASCII or a byte in no sequence.
+      const __m128i awaitsNone = _mm_andnot_si128(_mm_or_si128(previousContinuing, previousLead), minusOne);
+      const __m128i strayBefore = _mm_and_si128(previousContinuing, _mm_cmpgt_epi8(before, minusOne));
+      const __m128i stray = _mm_or_si128(_mm_or_si128(inNone,
+                                                      _mm_and_si128(continuing, _mm_or_si128(awaitsNone, strayBefore))),
+                                         _mm_andnot_si128(continuing, previousLead));
       strayCounts = _mm_sub_epi8(strayCounts, stray);
       leadCounts = _mm_sub_epi8(leadCounts, lead);
     }
@@ -342,13 +361,18 @@ void FollowUtf8(CharsetRecogniser& r, std::string_view text) {
                                         (size - end + afterFeed) / 2;
     return (std::uint64_t{r.utf8Strays} + bounds.strays) * 20 >= bestSequences;
   };
-  // A glance first: a file in a single-byte set shows it within a few KiB.
-  const std::size_t glance = std::min(size, Glance);
-  if (loses(BoundsOfUtf8(bytes, 0, glance), glance)) {
-    r.utf8Possible = false;
-    return;
+  // Glances first, each as long as all before it: a file in a single-byte set shows it within a
+  // few KiB, or some tens where much of the file is still to come.
+  Utf8Bounds rest;
+  for (std::size_t end = 0, glance = Glance; end < size; glance = end) {
+    const std::size_t next = std::min(size, end + glance);
+    rest += BoundsOfUtf8(bytes, end, next);
+    end = next;
+    if (loses(rest, end)) {
+      r.utf8Possible = false;
+      return;
+    }
   }
-  Utf8Bounds rest = BoundsOfUtf8(bytes, 0, size);
   for (std::size_t at = 0; at < size && r.utf8Possible; at += Piece) {
     if (loses(rest, size)) {
       r.utf8Possible = false;
@@ -558,36 +582,48 @@ PairsThatOccur FindPairsThatOccur(const CharsetRecogniser& r, const std::array<s
     if (counts[column] != 0) present[presentCount++] = static_cast<unsigned char>(column);
   present[presentCount] = AsciiRow;
   PairsThatOccur found{std::unique_ptr<PairCount[]>(new PairCount[(presentCount + 1) * presentCount + 1])};
-  for (std::size_t i = 0; i <= presentCount; ++i) {
-    for (std::size_t j = 0; j < presentCount; ++j) {
-      const std::uint32_t count = PairCountOf(r, present[i], present[j]);
-      found.pairs[found.count] = {static_cast<std::uint32_t>(present[i] * PairColumns + present[j]), count};
-      found.count += count != 0;
+  const std::uint16_t* const cells = r.pairCounts.data();
+  const std::uint32_t* const wide = r.widePairCounts.empty() ? nullptr : r.widePairCounts.data();
+  const auto take = [&](std::size_t pair, std::uint32_t count) {
+    found.pairs[found.count] = {static_cast<std::uint32_t>(pair), count};
+    found.count += count != 0;
+  };
+  const auto gather = [&](std::size_t row, std::size_t from, std::size_t to) {
+    for (std::size_t j = from; j < to; ++j) {
+      const std::size_t pair = row * PairColumns + present[j];
+      take(pair, cells[pair] + (wide != nullptr ? wide[pair] : 0));
     }
+  };
+  for (std::size_t i = 0; i < presentCount; ++i) {
+    gather(present[i], 0, i);
+    take(present[i] * (PairColumns + 1), PairCountOf(r, present[i], present[i]));
+    gather(present[i], i + 1, presentCount);
   }
+  gather(AsciiRow, 0, presentCount);
   return found;
 }
 
 Reading Read(const CharsetRecogniser& r, const Tables& tables, const SetTables& t,
              const std::array<std::uint32_t, 128>& counts, const PairsThatOccur& occurring) {
-  Reading reading;
+  std::int64_t score = 0;
+  std::uint64_t letters = 0, outOfPlace = 0;
   for (std::size_t byte = 0; byte < 128; ++byte) {
     if (counts[byte] == 0) continue;
-    reading.score += std::int64_t{counts[byte]} * t.weights[byte] +
-                     std::int64_t{CellCount(r, RunRow * PairColumns + byte)} * t.runWeights[byte] +
-                     std::int64_t{CellCount(r, LoneRow * PairColumns + byte)} * t.loneWeights[byte];
-    if (t.letters[byte]) reading.letters += counts[byte];
-    if (t.outOfPlace[byte]) reading.outOfPlace += counts[byte];
-    if (t.boxes[byte]) reading.score += std::int64_t{PairCountOf(r, byte, byte)} * BoxLineWeight;
+    score += std::int64_t{counts[byte]} * t.weights[byte] +
+             std::int64_t{CellCount(r, RunRow * PairColumns + byte)} * t.runWeights[byte] +
+             std::int64_t{CellCount(r, LoneRow * PairColumns + byte)} * t.loneWeights[byte];
+    letters += t.letters[byte] ? counts[byte] : 0;
+    outOfPlace += t.outOfPlace[byte] ? counts[byte] : 0;
+    if (t.boxes[byte]) score += std::int64_t{PairCountOf(r, byte, byte)} * BoxLineWeight;
   }
   for (std::size_t i = 0; i < occurring.count; ++i) {
-    const PairCount& pair = occurring.pairs[i];
-    const PairTraitsWeight& weight =
+    const PairCount pair = occurring.pairs[i];
+    const PairTraitsWeight weight =
         tables.pairs[t.traitCodes[pair.pair / PairColumns] * TraitCodes + t.traitCodes[pair.pair % PairColumns]];
-    reading.score += std::int64_t{pair.count} * weight.weight;
-    reading.outOfPlace += weight.outOfPlace ? pair.count : 0;
+    score += std::int64_t{pair.count} * weight.weight;
+    outOfPlace += weight.outOfPlace ? pair.count : 0;
   }
-  return reading;
+  return {score, letters, outOfPlace};
 }
 
 // The bytes of the file that two sets read as different characters.

@@ -439,6 +439,17 @@ void CountUtf16Marks(CharsetRecogniser& r, const unsigned char* bytes, std::size
   }
 }
 
+// Whether UTF-16 can still be once the file is read, seen bytes into it: at the places of one
+// parity, others than the marks of UTF-16 are at most a twentieth of all the file has.
+bool Utf16CanBe(const CharsetRecogniser& r, std::size_t seen) {
+  const std::size_t end = std::max(seen, std::min(r.bytesExpected, RecognitionBytes));
+  for (std::size_t place = 0; place < 2; ++place) {
+    const std::uint64_t others = (seen + 1 - place) / 2 - r.zeros[place] - r.fours[place] - r.signs[place];
+    if (others * 20 <= (end + 1 - place) / 2) return true;
+  }
+  return false;
+}
+
 // The cell of a byte, given the two before it (-1 before the file): its pair with the byte
 // before, or its run; for ASCII, the lone byte before it, or a spare cell.
 std::size_t CellOf(int byte, int previous, int before, std::size_t spare) {
@@ -696,7 +707,13 @@ void FeedCharsetRecogniser(CharsetRecogniser& r, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size() && r.bytesSeen + i < 3; ++i)
     r.first[r.bytesSeen + i] = static_cast<unsigned char>(bytes[i]);
   const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
-  CountUtf16Marks(r, data, bytes.size(), r.bytesSeen & 1);
+  // In pieces, so that the marks stop being counted soon in a file that has few.
+  constexpr std::size_t Utf16Piece = 4096;
+  for (std::size_t at = 0; at < bytes.size() && r.utf16Possible; at += Utf16Piece) {
+    const std::size_t piece = std::min(Utf16Piece, bytes.size() - at);
+    CountUtf16Marks(r, data + at, piece, (r.bytesSeen + at) & 1);
+    r.utf16Possible = Utf16CanBe(r, r.bytesSeen + at + piece);
+  }
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t piece = std::min(bytes.size() - at, PairFlushBytes - r.bytesSinceFlush);
     CountCells(r, data + at, piece);
@@ -711,8 +728,8 @@ void FeedCharsetRecogniser(CharsetRecogniser& r, std::string_view bytes) {
 CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   const std::string_view first(reinterpret_cast<const char*>(r.first), std::min<std::size_t>(r.bytesSeen, 3));
   if (first == Utf8ByteOrderMark) return {Charset::Utf8};
-  if (first.substr(0, 2) == "\xFF\xFE" || LooksLikeUtf16(r, 1)) return {Charset::Utf16Le};
-  if (first.substr(0, 2) == "\xFE\xFF" || LooksLikeUtf16(r, 0)) return {Charset::Utf16Be};
+  if (first.substr(0, 2) == "\xFF\xFE" || (r.utf16Possible && LooksLikeUtf16(r, 1))) return {Charset::Utf16Le};
+  if (first.substr(0, 2) == "\xFE\xFF" || (r.utf16Possible && LooksLikeUtf16(r, 0))) return {Charset::Utf16Be};
   const std::array<std::uint32_t, 128> counts = UpperHalfCounts(r);
   if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t count) { return count == 0; }))
     return {Charset::Cp866};

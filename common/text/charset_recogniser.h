@@ -53,6 +53,9 @@ struct CharsetRecogniser {
   // At even and at odd places of the file, for UTF-16: zero bytes, bytes 0x04 (the high byte of
   // Cyrillic) and bytes 0x20 to 0x25 (that of punctuation, signs and box drawing).
   std::array<std::uint32_t, 2> zeros{}, fours{}, signs{};
+  // Counted only while UTF-16 can still be: nearly every byte at the places of one parity must be
+  // one of those.
+  bool utf16Possible = true;
   // The cells, counted since the last flush into widePairCounts, which is made at the first (a
   // question file rarely needs it).
   std::array<std::uint16_t, PairCells + SpareCells> pairCounts{};

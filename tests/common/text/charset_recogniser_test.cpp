@@ -198,6 +198,32 @@ TEST(CharsetRecogniser, CountsAndWeighsAsTheRuleTakenByteByByte) {
   files.emplace_back("a stray byte at the end of the window",
                      std::string(RecognitionBytes - 100, 'x') + utf8Letters + "\xFF" + utf8Letters);
   files.emplace_back("runs of a letter and of a line", "\xC0\xC0\xC0\xC4\xC4\xC4\xC4 \xC4\xC4");
+  // Long enough for every glance, piece and flush: UTF-8 that strays just too seldom or just too
+  // often to lose, and UTF-8 after a head that looks like code page 866.
+  std::string cp866, utf8;
+  for (const corpus::CorpusFile& file : corpus::CharsetCorpus()) {
+    if (file.charset == Charset::Cp866) cp866 += file.bytes;
+    if (file.charset == Charset::Utf8) utf8 += file.bytes;
+  }
+  // A stray byte before every so many sequences.
+  const auto strayingEvery = [&](std::size_t sequences) {
+    std::string text;
+    for (std::size_t at = 0, seen = 0; text.size() < 150000; at = (at + 1) % utf8.size()) {
+      if ((utf8[at] & 0xC0) == 0xC0 && ++seen % sequences == 0) text += '\xFF';
+      text += utf8[at];
+    }
+    return text;
+  };
+  const std::string seldom = strayingEvery(21), often = strayingEvery(19);
+  files.emplace_back("UTF-8 with a stray byte every 21 sequences", seldom);
+  files.emplace_back("UTF-8 with a stray byte every 19 sequences", often);
+  std::string longUtf8;
+  while (longUtf8.size() < 200000) longUtf8 += utf8;
+  const std::string afterHead = cp866.substr(0, 3000) + longUtf8;
+  files.emplace_back("3 KiB of code page 866, then UTF-8", afterHead);
+  EXPECT_EQ(RecogniseCharset(seldom).charset, Charset::Utf8);
+  EXPECT_NE(RecogniseCharset(often).charset, Charset::Utf8);
+  EXPECT_EQ(RecogniseCharset(afterHead).charset, Charset::Utf8);
   for (const auto& [what, bytes] : files) {
     SCOPED_TRACE(what);
     const Charset expected = RecognisedByteByByte(bytes);

@@ -230,9 +230,8 @@ std::size_t BytesAfter(const CharsetRecogniser& r, std::size_t position) {
   return end > position + 1 ? end - position - 1 : 0;
 }
 
-// Follows UTF-8 over the bytes from the feed's place start on, given up at a stray after which
-// UTF-8 cannot win.
-void FollowUtf8Exactly(CharsetRecogniser& r, const unsigned char* bytes, std::size_t size, std::size_t start) {
+// Follows UTF-8 over the bytes of a feed, given up at a stray after which UTF-8 cannot win.
+void FollowUtf8Exactly(CharsetRecogniser& r, const unsigned char* bytes, std::size_t size) {
   std::size_t i = 0;
   while (i < size) {
     if (r.utf8Needed == 0) {
@@ -257,7 +256,7 @@ void FollowUtf8Exactly(CharsetRecogniser& r, const unsigned char* bytes, std::si
     }
     const std::uint32_t strays = r.utf8Strays;
     TakeUtf8Byte(r, bytes[i]);
-    if (r.utf8Strays != strays && !Utf8CanWin(r, BytesAfter(r, r.bytesSeen + start + i))) {
+    if (r.utf8Strays != strays && !Utf8CanWin(r, BytesAfter(r, r.bytesSeen + i))) {
       r.utf8Possible = false;
       return;
     }
@@ -276,12 +275,6 @@ struct Utf8Bounds {
 Utf8Bounds& operator+=(Utf8Bounds& a, const Utf8Bounds& b) {
   a.strays += b.strays;
   a.leads += b.leads;
-  return a;
-}
-
-Utf8Bounds& operator-=(Utf8Bounds& a, const Utf8Bounds& b) {
-  a.strays -= b.strays;
-  a.leads -= b.leads;
   return a;
 }
 
@@ -346,42 +339,28 @@ Utf8Bounds BoundsOfUtf8(const unsigned char* bytes, std::size_t from, std::size_
   return bounds;
 }
 
-// UTF-8 followed piece by piece, and given up before a piece where even the strays the rest of
-// the feed makes at least, with every sequence its lead bytes and the bytes after it can begin,
-// would not let UTF-8 win: the bytes of a single-byte set need not be followed one by one so far.
+// UTF-8 given up where the bytes of the feed show it cannot win: glances first, each as long as
+// all before it, since a file in a single-byte set shows it within a few KiB, or some tens where
+// much of the file is still to come; then, where the bytes read like UTF-8 or ASCII, followed.
 void FollowUtf8(CharsetRecogniser& r, std::string_view text) {
-  constexpr std::size_t Piece = 1024, Glance = 4096;
+  constexpr std::size_t Glance = 4096;
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   const std::size_t afterFeed = size == 0 ? 0 : BytesAfter(r, r.bytesSeen + size - 1);
-  // Whether UTF-8 loses, with bounds of the feed's bytes from a place to end, and the bytes past
-  // end taken at best, every two of them a sequence.
-  const auto loses = [&](const Utf8Bounds& bounds, std::size_t end) {
-    const std::uint64_t bestSequences = std::uint64_t{r.utf8Sequences} + 1 + bounds.leads +
-                                        (size - end + afterFeed) / 2;
-    return (std::uint64_t{r.utf8Strays} + bounds.strays) * 20 >= bestSequences;
-  };
-  // Glances first, each as long as all before it: a file in a single-byte set shows it within a
-  // few KiB, or some tens where much of the file is still to come.
-  Utf8Bounds rest;
+  Utf8Bounds seen;
   for (std::size_t end = 0, glance = Glance; end < size; glance = end) {
     const std::size_t next = std::min(size, end + glance);
-    rest += BoundsOfUtf8(bytes, end, next);
+    seen += BoundsOfUtf8(bytes, end, next);
     end = next;
-    if (loses(rest, end)) {
+    // At best, the bytes past the glance make a sequence every two of them.
+    const std::uint64_t bestSequences = std::uint64_t{r.utf8Sequences} + 1 + seen.leads + (size - end + afterFeed) / 2;
+    if ((std::uint64_t{r.utf8Strays} + seen.strays) * 20 >= bestSequences) {
       r.utf8Possible = false;
       return;
     }
+    if (std::uint64_t{seen.strays} * 20 <= seen.leads) break;
   }
-  for (std::size_t at = 0; at < size && r.utf8Possible; at += Piece) {
-    if (loses(rest, size)) {
-      r.utf8Possible = false;
-      return;
-    }
-    const std::size_t piece = std::min(Piece, size - at);
-    FollowUtf8Exactly(r, bytes + at, piece, at);
-    rest -= BoundsOfUtf8(bytes, at, at + piece);
-  }
+  FollowUtf8Exactly(r, bytes, size);
 }
 
 // The marks of UTF-16 among bytes at places of one parity and of the other, counted lane by lane.

@@ -234,16 +234,15 @@ bool ParseSourceCharset(std::string_view name, SourceCharset& source) {
 bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
   ShowBanner(output);
   // A file from a DOS disk may be named 1.TXT; its encoded twin is then 1.TST.
+  std::vector<std::string> wanted;
+  for (int topic = 0; topic < TopicCount; ++topic) wanted.push_back(std::string(TopicCatalogue.stems[topic]) + ".txt");
+  wanted.push_back("test.ini");
+  const std::vector<FoundDosFile> found = FindIdentifiedDosFiles(wanted);
   std::vector<std::string> inputNames;
+  for (int topic = 0; topic < TopicCount; ++topic) inputNames.push_back(found[topic].file.name);
   std::vector<IdentifiedFile> readFiles;
-  const auto find = [&](const std::string& wanted) {
-    IdentifiedFile found;
-    if (FindIdentifiedDosFile(wanted, found)) readFiles.push_back(found);
-    return found.name;
-  };
-  for (int topic = 0; topic < TopicCount; ++topic)
-    inputNames.push_back(find(std::string(TopicCatalogue.stems[topic]) + ".txt"));
-  find("test.ini");
+  for (const FoundDosFile& file : found)
+    if (file.identified) readFiles.push_back(file.file);
   Run run{output, MakeCopyBuffer(CopyBufferBytes), std::move(readFiles)};
   bool allEncoded = true;
   bool anyQuestionFile = false;

@@ -4,6 +4,7 @@
 // directory whose name is the same but for the case of its ASCII letters.
 
 #include <string>
+#include <vector>
 
 #include "common/files/file_identity.h"
 
@@ -14,9 +15,14 @@ namespace common {
 // wanted but for ASCII case, the first in byte order when there are several; else wanted.
 std::string FindDosFileName(const std::string& wanted);
 
-// FindDosFileName(wanted) in found.name, and true with found.identity when that name leads to a
-// file: for a file found under its own name, the one look at it tells both.
-bool FindIdentifiedDosFile(const std::string& wanted, IdentifiedFile& found);
+struct FoundDosFile {
+  IdentifiedFile file;      // the name FindDosFileName gives, and its identity where it has one
+  bool identified = false;  // the name leads to a file
+};
+
+// FindDosFileName and IdentifyFile of each of wanted, in its order: for a file found under its own
+// name, the one look at it tells both, and the folder is read at most once for all the others.
+std::vector<FoundDosFile> FindIdentifiedDosFiles(const std::vector<std::string>& wanted);
 
 // wanted with each ASCII letter in the case of the letter at the same place of model, where model
 // has a letter there: beside 1.TXT the encoded twin is 1.TST, beside 1.Txt it is 1.Tst.

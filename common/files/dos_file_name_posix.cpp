@@ -11,9 +11,38 @@ namespace common {
 
 namespace {
 
-bool IsRegularFile(const char* name) {
-  struct stat status {};
-  return ::stat(name, &status) == 0 && S_ISREG(status.st_mode);
+// What the folder holds for a name not found under its own: an entry of the name itself after all
+// (a link that leads nowhere), or else the regular file (or link to one) whose name is the same but
+// for ASCII case, the first in byte order, with its identity.
+struct CaseMatch {
+  bool exact = false;
+  std::string name;
+  FileIdentity identity;
+};
+
+// One read of the current folder for all of wanted.
+std::vector<CaseMatch> MatchesInFolder(const std::vector<const std::string*>& wanted) {
+  std::vector<CaseMatch> matches(wanted.size());
+  DIR* directory = ::opendir(".");
+  if (directory == nullptr) return matches;
+  while (const dirent* entry = ::readdir(directory)) {
+    const char* name = entry->d_name;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      CaseMatch& match = matches[i];
+      if (*wanted[i] == name) {
+        match.exact = true;
+      } else if (SameButForAsciiCase(name, *wanted[i]) &&
+                 (match.name.empty() || std::strcmp(name, match.name.c_str()) < 0)) {
+        struct stat status {};
+        if (::stat(name, &status) == 0 && S_ISREG(status.st_mode)) {
+          match.name = name;
+          match.identity = IdentityOf(status);
+        }
+      }
+    }
+  }
+  ::closedir(directory);
+  return matches;
 }
 
 }  // namespace
@@ -21,28 +50,31 @@ bool IsRegularFile(const char* name) {
 std::string FindDosFileName(const std::string& wanted) {
   struct stat status {};
   if (::lstat(wanted.c_str(), &status) == 0) return wanted;
-  DIR* directory = ::opendir(".");
-  if (directory == nullptr) return wanted;
-  std::string found;
-  while (const dirent* entry = ::readdir(directory)) {
-    const char* name = entry->d_name;
-    if (SameButForAsciiCase(name, wanted) && (found.empty() || std::strcmp(name, found.c_str()) < 0) &&
-        IsRegularFile(name))
-      found = name;
-  }
-  ::closedir(directory);
-  return found.empty() ? wanted : found;
+  const CaseMatch match = MatchesInFolder({&wanted}).front();
+  return match.exact || match.name.empty() ? wanted : match.name;
 }
 
-bool FindIdentifiedDosFile(const std::string& wanted, IdentifiedFile& found) {
-  struct stat status {};
-  if (::stat(wanted.c_str(), &status) == 0) {
-    found = {IdentityOf(status), wanted};
-    return true;
+std::vector<FoundDosFile> FindIdentifiedDosFiles(const std::vector<std::string>& wanted) {
+  std::vector<FoundDosFile> found(wanted.size());
+  std::vector<const std::string*> missing;
+  std::vector<std::size_t> missingAt;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    found[i].file.name = wanted[i];
+    struct stat status {};
+    if (::stat(wanted[i].c_str(), &status) == 0) {
+      found[i].file.identity = IdentityOf(status);
+      found[i].identified = true;
+    } else {
+      missing.push_back(&wanted[i]);
+      missingAt.push_back(i);
+    }
   }
-  // Nothing under its own name but perhaps a link that leads nowhere, which stands all the same.
-  found = {{}, FindDosFileName(wanted)};
-  return found.name != wanted && IdentifyFile(found.name, found.identity);
+  if (missing.empty()) return found;
+  const std::vector<CaseMatch> matches = MatchesInFolder(missing);
+  for (std::size_t k = 0; k < matches.size(); ++k)
+    if (!matches[k].exact && !matches[k].name.empty())
+      found[missingAt[k]] = {{matches[k].identity, matches[k].name}, true};
+  return found;
 }
 
 }  // namespace common

@@ -16,9 +16,13 @@ std::string FindDosFileName(const std::string& wanted) {
   return Utf8FromWide(entry.cFileName);
 }
 
-bool FindIdentifiedDosFile(const std::string& wanted, IdentifiedFile& found) {
-  found = {{}, FindDosFileName(wanted)};
-  return IdentifyFile(found.name, found.identity);
+std::vector<FoundDosFile> FindIdentifiedDosFiles(const std::vector<std::string>& wanted) {
+  std::vector<FoundDosFile> found(wanted.size());
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    found[i].file.name = FindDosFileName(wanted[i]);
+    found[i].identified = IdentifyFile(found[i].file.name, found[i].file.identity);
+  }
+  return found;
 }
 
 }  // namespace common

@@ -65,13 +65,34 @@ TEST_F(DosFileNameTest, TheExactNameWinsThenAnyCaseThenTheNameAsWanted) {
     Make(test.entries);
     EXPECT_EQ(FindDosFileName(test.wanted), test.found) << test.wanted << " among " << test.entries.size();
     // Found and identified together, the name is the same, and so is what it leads to.
-    IdentifiedFile found;
+    const std::vector<FoundDosFile> found = FindIdentifiedDosFiles({test.wanted});
+    ASSERT_EQ(found.size(), 1u);
     FileIdentity identity;
     const bool identified = IdentifyFile(test.found, identity);
-    EXPECT_EQ(FindIdentifiedDosFile(test.wanted, found), identified) << test.wanted;
-    EXPECT_EQ(found.name, test.found);
+    EXPECT_EQ(found[0].identified, identified) << test.wanted;
+    EXPECT_EQ(found[0].file.name, test.found);
     if (identified) {
-      EXPECT_EQ(found.identity, identity) << test.wanted;
+      EXPECT_EQ(found[0].file.identity, identity) << test.wanted;
+    }
+  }
+}
+
+// Names found at once, some under their own name and some in another case from one read of the
+// folder, each with what it leads to, in the order asked.
+TEST_F(DosFileNameTest, ManyNamesFoundAtOnceAreEachTheNameFoundAlone) {
+  Make({"1.TXT", "2.txt", "3.Txt", "3.TXT", "4.txt->missing", "5.TXT/", "7.tXt", "test.ini"});
+  const std::vector<std::string> wanted = {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt", "6.txt", "7.txt", "test.ini"};
+  const std::vector<FoundDosFile> found = FindIdentifiedDosFiles(wanted);
+  ASSERT_EQ(found.size(), wanted.size());
+  const std::vector<std::string> names = {"1.TXT", "2.txt", "3.TXT", "4.txt", "5.txt", "6.txt", "7.tXt", "test.ini"};
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    SCOPED_TRACE(wanted[i]);
+    EXPECT_EQ(found[i].file.name, names[i]);
+    EXPECT_EQ(FindDosFileName(wanted[i]), names[i]);
+    FileIdentity identity;
+    EXPECT_EQ(found[i].identified, IdentifyFile(names[i], identity));
+    if (found[i].identified) {
+      EXPECT_EQ(found[i].file.identity, identity);
     }
   }
 }

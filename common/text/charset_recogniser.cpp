@@ -593,8 +593,9 @@ PairsThatOccur FindPairsThatOccur(const CharsetRecogniser& r, const std::array<s
   return found;
 }
 
-Reading Read(const CharsetRecogniser& r, const Tables& tables, const SetTables& t,
-             const std::array<std::uint32_t, 128>& counts, const PairsThatOccur& occurring) {
+// What a set reads in the bytes alone, with their runs, lone bytes and lines of box drawing:
+// the most its reading can come to, since any other pair only takes from it.
+Reading ReadBytes(const CharsetRecogniser& r, const SetTables& t, const std::array<std::uint32_t, 128>& counts) {
   std::int64_t score = 0;
   std::uint64_t letters = 0, outOfPlace = 0;
   for (std::size_t byte = 0; byte < 128; ++byte) {
@@ -606,14 +607,18 @@ Reading Read(const CharsetRecogniser& r, const Tables& tables, const SetTables& 
     outOfPlace += t.outOfPlace[byte] ? counts[byte] : 0;
     if (t.boxes[byte]) score += std::int64_t{PairCountOf(r, byte, byte)} * BoxLineWeight;
   }
+  return {score, letters, outOfPlace};
+}
+
+// The rest of the reading: the pairs.
+void ReadPairs(Reading& reading, const Tables& tables, const SetTables& t, const PairsThatOccur& occurring) {
   for (std::size_t i = 0; i < occurring.count; ++i) {
     const PairCount pair = occurring.pairs[i];
     const PairTraitsWeight weight =
         tables.pairs[t.traitCodes[pair.pair / PairColumns] * TraitCodes + t.traitCodes[pair.pair % PairColumns]];
-    score += std::int64_t{pair.count} * weight.weight;
-    outOfPlace += weight.outOfPlace ? pair.count : 0;
+    reading.score += std::int64_t{pair.count} * weight.weight;
+    reading.outOfPlace += weight.outOfPlace ? pair.count : 0;
   }
-  return {score, letters, outOfPlace};
 }
 
 // The bytes of the file that two sets read as different characters.
@@ -718,12 +723,31 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   // far more often; a UTF-8 file damaged in a place or two still reads as UTF-8.
   if (r.utf8Possible && r.utf8Sequences > 0 && std::uint64_t{strays} * 20 < r.utf8Sequences) return {Charset::Utf8};
   const Tables& tables = WeightTables();
-  Reading readings[SetCount];
-  std::size_t best = 0;
   const PairsThatOccur pairs = FindPairsThatOccur(r, counts);
+  // The sets' readings of the bytes alone, the most each can come to, and the whole reading only
+  // of those that may yet be the best or read nearly as well: the others are told apart by
+  // what they come to at most.
+  Reading readings[SetCount];
+  bool whole[SetCount] = {};
+  std::size_t order[SetCount];
   for (std::size_t set = 0; set < SetCount; ++set) {
-    readings[set] = Read(r, tables, tables.sets[set], counts, pairs);
-    if (readings[set].score > readings[best].score) best = set;
+    readings[set] = ReadBytes(r, tables.sets[set], counts);
+    order[set] = set;
+  }
+  std::stable_sort(order, order + SetCount,
+                   [&](std::size_t a, std::size_t b) { return readings[a].score > readings[b].score; });
+  const auto readWhole = [&](std::size_t set) {
+    ReadPairs(readings[set], tables, tables.sets[set], pairs);
+    whole[set] = true;
+  };
+  // The best: no set whose most falls short of the best whole reading so far can beat it.
+  std::size_t best = order[0];
+  readWhole(best);
+  for (std::size_t i = 1; i < SetCount && readings[order[i]].score >= readings[best].score; ++i) {
+    const std::size_t set = order[i];
+    readWhole(set);
+    if (readings[set].score > readings[best].score || (readings[set].score == readings[best].score && set < best))
+      best = set;
   }
   const Reading& reading = readings[best];
   // Bytes that are no text in any set (a file of every byte value) are taken as the file says,
@@ -733,11 +757,15 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   bool certain = true;
   // Another reading that gives another text is as good unless it reads a letter's worth short
   // of the best, and two points short on every three bytes it reads differently.
-  for (std::size_t set = 0; set < SetCount && certain; ++set)
-    if (const std::int64_t margin = reading.score - readings[set].score,
-        different = DifferentlyRead(tables.sets[set], tables.sets[best], counts);
-        set != best && different != 0 && (margin < MinimumMargin || margin * 3 < different * 2))
-      certain = false;
+  const auto asGood = [&](std::int64_t margin, std::int64_t different) {
+    return margin < MinimumMargin || margin * 3 < different * 2;
+  };
+  for (std::size_t set = 0; set < SetCount && certain; ++set) {
+    const std::int64_t different = DifferentlyRead(tables.sets[set], tables.sets[best], counts);
+    if (set == best || different == 0) continue;
+    if (!whole[set] && asGood(reading.score - readings[set].score, different)) readWhole(set);
+    if (asGood(reading.score - readings[set].score, different)) certain = false;
+  }
   return {SingleByteSets[best], certain};
 }
 

@@ -91,10 +91,11 @@ CharsetRecognition RecognisedInPieces(const std::string& bytes, std::size_t piec
 
 // The recogniser's rule taken byte by byte over the text itself: each character, each pair of
 // neighbours and each run weighed in every single-byte set, UTF-16 told by the bytes at even and
-// odd places, and UTF-8 sequences decoded one after another to the end of the window.
-Charset RecognisedByteByByte(std::string_view bytes) {
+// odd places, and UTF-8 sequences decoded one after another to the end of the window; uncertain
+// where no set reads well, or another set that gives another text reads nearly as well.
+CharsetRecognition RecognisedByteByByte(std::string_view bytes) {
   bytes = bytes.substr(0, RecognitionBytes);
-  if (bytes.substr(0, 3) == Utf8ByteOrderMark) return Charset::Utf8;
+  if (bytes.substr(0, 3) == Utf8ByteOrderMark) return {Charset::Utf8};
   std::uint64_t places[2] = {0, 0}, zeros[2] = {0, 0}, letters[2] = {0, 0}, signs[2] = {0, 0};
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     ++places[at % 2];
@@ -106,11 +107,11 @@ Charset RecognisedByteByByte(std::string_view bytes) {
     return places[high] >= 1 && zeros[high] * 20 >= places[high] && letters[high] * 2 > places[high] &&
            (letters[high] + signs[high]) * 20 >= places[high] * 19 && zeros[1 - high] * 4 < places[1 - high];
   };
-  if (bytes.substr(0, 2) == "\xFF\xFE" || utf16(1)) return Charset::Utf16Le;
-  if (bytes.substr(0, 2) == "\xFE\xFF" || utf16(0)) return Charset::Utf16Be;
+  if (bytes.substr(0, 2) == "\xFF\xFE" || utf16(1)) return {Charset::Utf16Le};
+  if (bytes.substr(0, 2) == "\xFE\xFF" || utf16(0)) return {Charset::Utf16Be};
   bool high = false;
   for (const char c : bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
-  if (!high) return Charset::Cp866;
+  if (!high) return {Charset::Cp866};
   std::uint64_t sequences = 0, strays = 0;
   for (std::size_t at = 0; at < bytes.size();) {
     const auto lead = static_cast<unsigned char>(bytes[at]);
@@ -134,43 +135,52 @@ Charset RecognisedByteByByte(std::string_view bytes) {
       at += 1 + good;
     }
   }
-  if (sequences > 0 && strays * 20 < sequences) return Charset::Utf8;
+  if (sequences > 0 && strays * 20 < sequences) return {Charset::Utf8};
   const Charset sets[] = {Charset::Cp866, Charset::Windows1251, Charset::Koi8r, Charset::Iso88595,
                           Charset::MacCyrillic};
-  Charset best = Charset::Cp866;
-  std::int64_t bestScore = 0, bestLetters = 0, bestOutOfPlace = 0;
-  for (const Charset set : sets) {
-    const auto character = [&](unsigned char byte) { return byte < 0x80 ? U' ' : SingleByteCharacter(set, byte); };
-    std::int64_t score = 0, letters = 0, outOfPlace = 0;
+  std::int64_t scores[std::size(sets)], readLetters[std::size(sets)], outOfPlace[std::size(sets)];
+  for (std::size_t set = 0; set < std::size(sets); ++set) {
+    const auto character = [&](unsigned char byte) {
+      return byte < 0x80 ? U' ' : SingleByteCharacter(sets[set], byte);
+    };
+    std::int64_t score = 0;
+    readLetters[set] = outOfPlace[set] = 0;
     unsigned char before = ' ', previous = ' ';
     for (std::size_t at = 0; at < bytes.size(); ++at) {
       const auto byte = static_cast<unsigned char>(bytes[at]);
       if (byte >= 0x80) {
         const char32_t c = character(byte);
-        letters += (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
-        outOfPlace += OutOfPlace(c);
+        readLetters[set] += (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
+        outOfPlace[set] += OutOfPlace(c);
         score += RussianTextWeight(c);
         if (at >= 2 && byte == previous && byte == before) score += RussianRunWeight(character(byte));
       }
       if (byte >= 0x80 || previous >= 0x80) {
         score += RussianPairWeight(character(previous), character(byte));
-        outOfPlace += OutOfPlace(character(previous), character(byte));
+        outOfPlace[set] += OutOfPlace(character(previous), character(byte));
       }
       if (at >= 1 && byte < 0x80 && previous >= 0x80 && (at == 1 || before < 0x80))
         score += RussianLoneWeight(character(previous));
       before = previous;
       previous = byte;
     }
-    if (set == Charset::Cp866 || score > bestScore) {
-      best = set;
-      bestScore = score;
-      bestLetters = letters;
-      bestOutOfPlace = outOfPlace;
-    }
+    scores[set] = score;
   }
+  std::size_t best = 0;
+  for (std::size_t set = 1; set < std::size(sets); ++set)
+    if (scores[set] > scores[best]) best = set;
   // No set's text: taken as the file says.
-  if (bestScore <= 0 || bestOutOfPlace * 33 > bestLetters + 66) return Charset::Cp866;
-  return best;
+  if (scores[best] <= 0 || outOfPlace[best] * 33 > readLetters[best] + 66) return {Charset::Cp866, false};
+  for (std::size_t set = 0; set < std::size(sets); ++set) {
+    std::int64_t different = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(bytes[at]);
+      different += byte >= 0x80 && SingleByteCharacter(sets[set], byte) != SingleByteCharacter(sets[best], byte);
+    }
+    const std::int64_t margin = scores[best] - scores[set];
+    if (set != best && different != 0 && (margin < 10 || margin * 3 < different * 2)) return {sets[best], false};
+  }
+  return {sets[best]};
 }
 
 // Whether the file was taken for its own set, or for one that gives the same text.
@@ -226,12 +236,12 @@ TEST(CharsetRecogniser, CountsAndWeighsAsTheRuleTakenByteByByte) {
   EXPECT_EQ(RecogniseCharset(afterHead).charset, Charset::Utf8);
   for (const auto& [what, bytes] : files) {
     SCOPED_TRACE(what);
-    const Charset expected = RecognisedByteByByte(bytes);
-    EXPECT_EQ(RecogniseCharset(bytes).charset, expected);
-    const CharsetRecognition pieces = RecognisedInPieces(bytes, 5);
-    EXPECT_EQ(pieces.charset, expected);
-    EXPECT_EQ(pieces.certain, RecogniseCharset(bytes).certain);
-    EXPECT_EQ(RecognisedInPieces(bytes, 4096, bytes.size()).charset, expected);
+    const CharsetRecognition expected = RecognisedByteByByte(bytes);
+    for (const CharsetRecognition answer :
+         {RecogniseCharset(bytes), RecognisedInPieces(bytes, 5), RecognisedInPieces(bytes, 4096, bytes.size())}) {
+      EXPECT_EQ(answer.charset, expected.charset);
+      EXPECT_EQ(answer.certain, expected.certain);
+    }
   }
 }
 

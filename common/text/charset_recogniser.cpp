@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -552,45 +551,19 @@ struct Reading {
   std::uint64_t letters = 0, outOfPlace = 0;
 };
 
-struct PairCount {
-  std::uint32_t pair, count;  // pair: the row times PairColumns, and the column
+// The bytes of the upper half that occur, then ASCII: a question file has some seventy of them,
+// and pairs are looked for only among them.
+struct Present {
+  unsigned char bytes[PairRows];
+  std::size_t count = 0;  // of the upper half
 };
 
-struct PairsThatOccur {
-  std::unique_ptr<PairCount[]> pairs;
-  std::size_t count = 0;
-};
-
-// The pairs that occur, found once for all the sets among the bytes that occur at all: a
-// question file has some seventy of them, and far fewer pairs than their square. Gathered without
-// a condition on each count, which would be wrong about every third time, into room left
-// uncleared.
-PairsThatOccur FindPairsThatOccur(const CharsetRecogniser& r, const std::array<std::uint32_t, 128>& counts) {
-  unsigned char present[PairRows];
-  std::size_t presentCount = 0;
-  for (std::size_t column = 0; column < PairColumns; ++column)
-    if (counts[column] != 0) present[presentCount++] = static_cast<unsigned char>(column);
-  present[presentCount] = AsciiRow;
-  PairsThatOccur found{std::unique_ptr<PairCount[]>(new PairCount[(presentCount + 1) * presentCount + 1])};
-  const std::uint16_t* const cells = r.pairCounts.data();
-  const std::uint32_t* const wide = r.widePairCounts.empty() ? nullptr : r.widePairCounts.data();
-  const auto take = [&](std::size_t pair, std::uint32_t count) {
-    found.pairs[found.count] = {static_cast<std::uint32_t>(pair), count};
-    found.count += count != 0;
-  };
-  const auto gather = [&](std::size_t row, std::size_t from, std::size_t to) {
-    for (std::size_t j = from; j < to; ++j) {
-      const std::size_t pair = row * PairColumns + present[j];
-      take(pair, cells[pair] + (wide != nullptr ? wide[pair] : 0));
-    }
-  };
-  for (std::size_t i = 0; i < presentCount; ++i) {
-    gather(present[i], 0, i);
-    take(present[i] * (PairColumns + 1), PairCountOf(r, present[i], present[i]));
-    gather(present[i], i + 1, presentCount);
-  }
-  gather(AsciiRow, 0, presentCount);
-  return found;
+Present PresentBytes(const std::array<std::uint32_t, 128>& counts) {
+  Present present;
+  for (std::size_t byte = 0; byte < 128; ++byte)
+    if (counts[byte] != 0) present.bytes[present.count++] = static_cast<unsigned char>(byte);
+  present.bytes[present.count] = AsciiRow;
+  return present;
 }
 
 // What a set reads in the bytes alone, with their runs, lone bytes and lines of box drawing:
@@ -610,14 +583,33 @@ Reading ReadBytes(const CharsetRecogniser& r, const SetTables& t, const std::arr
   return {score, letters, outOfPlace};
 }
 
-// The rest of the reading: the pairs.
-void ReadPairs(Reading& reading, const Tables& tables, const SetTables& t, const PairsThatOccur& occurring) {
-  for (std::size_t i = 0; i < occurring.count; ++i) {
-    const PairCount pair = occurring.pairs[i];
-    const PairTraitsWeight weight =
-        tables.pairs[t.traitCodes[pair.pair / PairColumns] * TraitCodes + t.traitCodes[pair.pair % PairColumns]];
-    reading.score += std::int64_t{pair.count} * weight.weight;
-    reading.outOfPlace += weight.outOfPlace ? pair.count : 0;
+// The rest of the reading: the pairs, the third of a run with the pair of it and the one before.
+void ReadPairs(Reading& reading, const CharsetRecogniser& r, const Tables& tables, const SetTables& t,
+               const Present& present) {
+  unsigned char codes[PairRows];
+  for (std::size_t j = 0; j < present.count; ++j) codes[j] = t.traitCodes[present.bytes[j]];
+  const std::uint16_t* const cells = r.pairCounts.data();
+  const std::uint32_t* const wide = r.widePairCounts.empty() ? nullptr : r.widePairCounts.data();
+  for (std::size_t i = 0; i <= present.count; ++i) {
+    const std::size_t row = present.bytes[i];
+    const PairTraitsWeight* const weights = &tables.pairs[t.traitCodes[row] * TraitCodes];
+    std::int64_t score = 0;
+    std::uint64_t outOfPlace = 0;
+    for (std::size_t j = 0; j < present.count; ++j) {
+      const std::size_t cell = row * PairColumns + present.bytes[j];
+      const std::uint32_t count = cells[cell] + (wide != nullptr ? wide[cell] : 0);
+      const PairTraitsWeight weight = weights[codes[j]];
+      score += std::int64_t{count} * weight.weight;
+      outOfPlace += weight.outOfPlace ? count : 0;
+    }
+    if (i < present.count) {
+      const std::uint32_t runs = CellCount(r, RunRow * PairColumns + row);
+      const PairTraitsWeight weight = weights[codes[i]];
+      score += std::int64_t{runs} * weight.weight;
+      outOfPlace += weight.outOfPlace ? runs : 0;
+    }
+    reading.score += score;
+    reading.outOfPlace += outOfPlace;
   }
 }
 
@@ -723,7 +715,7 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   // far more often; a UTF-8 file damaged in a place or two still reads as UTF-8.
   if (r.utf8Possible && r.utf8Sequences > 0 && std::uint64_t{strays} * 20 < r.utf8Sequences) return {Charset::Utf8};
   const Tables& tables = WeightTables();
-  const PairsThatOccur pairs = FindPairsThatOccur(r, counts);
+  const Present present = PresentBytes(counts);
   // The sets' readings of the bytes alone, the most each can come to, and the whole reading only
   // of those that may yet be the best or read nearly as well: the others are told apart by
   // what they come to at most.
@@ -737,7 +729,7 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   std::stable_sort(order, order + SetCount,
                    [&](std::size_t a, std::size_t b) { return readings[a].score > readings[b].score; });
   const auto readWhole = [&](std::size_t set) {
-    ReadPairs(readings[set], tables, tables.sets[set], pairs);
+    ReadPairs(readings[set], r, tables, tables.sets[set], present);
     whole[set] = true;
   };
   // The best: no set whose most falls short of the best whole reading so far can beat it.

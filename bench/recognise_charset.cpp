@@ -1,10 +1,13 @@
 // Prints what the character-set recogniser costs on a question file of each set and size, beside
-// the negation of the same bytes that the encoder does anyway: microseconds a file and
-// nanoseconds a byte, the best of several rounds. Run it pinned to one core:
+// the negation of the same bytes that the encoder does anyway, and beside the least a count of
+// neighbouring bytes takes: one increment of a 16-bit cell a byte, in a table of the recogniser's
+// size, the cells found beforehand. Microseconds a file and nanoseconds a byte, the best of several rounds. Run it
+// pinned to one core:
 //   taskset -c 2 build/release/bench/recognise_charset
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,7 +74,9 @@ double BestSeconds(int repeats, Work&& work) {
 
 int main() {
   const Charset sets[] = {Charset::Cp866, Charset::Windows1251, Charset::Koi8r, Charset::Utf8, Charset::Utf16Le};
-  std::printf("%-22s %9s %12s %10s %12s %10s\n", "file", "bytes", "recognise", "ns/byte", "negate", "ns/byte");
+  std::printf("%-22s %9s %12s %8s %11s %8s %11s %8s\n", "file", "bytes", "recognise", "ns/byte", "negate", "ns/byte",
+              "increment", "ns/byte");
+  std::vector<std::uint16_t> cells(PairCells + SpareCells);
   for (const std::size_t size : {std::size_t{20} * 1024, std::size_t{1024} * 1024}) {
     const std::string course = CourseText(size);
     for (const Charset charset : sets) {
@@ -90,10 +95,23 @@ int main() {
                        [](char c) { return static_cast<char>(0u - static_cast<unsigned char>(c)); });
         answers += static_cast<unsigned char>(negated[answers % negated.size()]);
       });
+      // The cell of each byte by the byte before it, found beforehand: what is timed is the
+      // increments alone.
+      std::vector<std::uint16_t> places(bytes.size());
+      for (std::size_t at = 0; at < bytes.size(); ++at)
+        places[at] = static_cast<std::uint16_t>((at == 0 ? 0u : static_cast<unsigned char>(bytes[at - 1]) & 0x7Fu)
+                                                    << 7 |
+                                                (static_cast<unsigned char>(bytes[at]) & 0x7Fu));
+      const double increment = BestSeconds(repeats, [&] {
+        std::fill(cells.begin(), cells.end(), 0);
+        for (const std::uint16_t place : places) ++cells[place];
+        answers += cells[answers % cells.size()];
+      });
       const std::string name = std::to_string(size / 1024) + " KiB " + CharsetOptionName(charset);
-      std::printf("%-22s %9zu %10.1f us %10.2f %10.1f us %10.2f%s\n", name.c_str(), bytes.size(), recognise * 1e6,
-                  recognise * 1e9 / static_cast<double>(bytes.size()), negate * 1e6,
-                  negate * 1e9 / static_cast<double>(bytes.size()), answers == 0 ? " " : "");
+      const auto perByte = [&](double seconds) { return seconds * 1e9 / static_cast<double>(bytes.size()); };
+      std::printf("%-22s %9zu %9.1f us %8.2f %8.1f us %8.2f %8.1f us %8.2f%s\n", name.c_str(), bytes.size(),
+                  recognise * 1e6, perByte(recognise), negate * 1e6, perByte(negate), increment * 1e6,
+                  perByte(increment), answers == 0 ? " " : "");
     }
   }
   return 0;

@@ -502,10 +502,19 @@ void CountCells(CharsetRecogniser& r, const unsigned char* bytes, std::size_t si
   if (size >= 1) r.lastBytes[0] = bytes[size - 1];
 }
 
+// Row by row, and only the rows with a count: a text has few of the bytes of the upper half.
 void FlushPairCounts(CharsetRecogniser& r) {
   if (r.widePairCounts.empty()) r.widePairCounts.assign(PairCells, 0);
-  for (std::size_t pair = 0; pair < PairCells; ++pair) r.widePairCounts[pair] += r.pairCounts[pair];
-  r.pairCounts.fill(0);
+  for (std::size_t row = 0; row < PairRows; ++row) {
+    std::uint16_t* const cells = r.pairCounts.data() + row * PairColumns;
+    std::uint16_t any = 0;
+    for (std::size_t column = 0; column < PairColumns; ++column) any = static_cast<std::uint16_t>(any | cells[column]);
+    if (any == 0) continue;
+    std::uint32_t* const wide = r.widePairCounts.data() + row * PairColumns;
+    for (std::size_t column = 0; column < PairColumns; ++column) wide[column] += cells[column];
+    std::fill(cells, cells + PairColumns, 0);
+  }
+  std::fill(r.pairCounts.begin() + PairCells, r.pairCounts.end(), 0);
   r.bytesSinceFlush = 0;
 }
 

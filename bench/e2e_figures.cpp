@@ -3,7 +3,8 @@
 // moves, against a lean encoding of the same cell changes, and the time from a key to the settled
 // screen; then the first screen and a bar move beside whiptail and dialog showing a menu of the
 // same six items, where they are installed. Run: build/release/bench/e2e_figures [keys] (keys: how
-// many bar moves to time, 200).
+// many bar moves to time, 200); with E2E_FIGURES_DUMP=NAME it also prints, on standard error, the
+// bytes of each change whose name in the tables holds NAME.
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/text/cp866.h"
@@ -117,6 +119,27 @@ ScreenImage BlankScreen() {
   return blank;
 }
 
+// The bytes of a change as they can be read, ESC as \e and other control bytes as \xNN, when
+// E2E_FIGURES_DUMP holds a part of its name ("bar move in the main menu", "whiptail: bar move").
+void DumpIfAsked(const std::string& term, const std::string& what, std::string_view bytes) {
+  const char* asked = std::getenv("E2E_FIGURES_DUMP");
+  if (asked == nullptr || *asked == '\0' || what.find(asked) == std::string::npos) return;
+  std::string shown;
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code == 0x1B) {
+      shown += "\\e";
+    } else if (code < 0x20 || code == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", code);
+      shown += escape;
+    } else {
+      shown += byte;
+    }
+  }
+  std::fprintf(stderr, "%s, %s, %zu bytes:\n%s\n", term.c_str(), what.c_str(), bytes.size(), shown.c_str());
+}
+
 struct Change {
   const char* what;
   std::size_t bytes;
@@ -133,6 +156,7 @@ bool Measure(TerminalRun& run, std::vector<Change>& changes, const char* what, c
       return false;
     }
   }
+  DumpIfAsked(run.Profile().term, what, std::string_view(run.Output()).substr(start));
   const bool sixteen = run.Profile().term.find("256") != std::string::npos;
   changes.push_back({what, run.Output().size() - start, LeanEncoding(before, run.Screen(), sixteen)});
   return true;
@@ -172,6 +196,7 @@ bool Figures(const TerminalProfile& profile, int keys) {
     return false;
   }
   const bool sixteen = profile.term.find("256") != std::string::npos;
+  DumpIfAsked(profile.term, "title screen (first full screen)", run.Output());
   std::vector<Change> changes{
       {"title screen (first full screen)", run.Output().size(), LeanEncoding(blank, run.Screen(), sixteen)}};
   if (!Measure(run, changes, "main screen after the title", {Key::Enter}) ||
@@ -213,18 +238,20 @@ bool Figures(const TerminalProfile& profile, int keys) {
 
 // A menu program's first screen, and one bar move (Down) once the keys before it have brought its
 // menu, in bytes; false when it did not run.
-bool MenuBytes(const TerminalProfile& profile, const std::vector<std::string>& command,
+bool MenuBytes(const TerminalProfile& profile, const std::string& name, const std::vector<std::string>& command,
                const std::vector<Key>& keysBeforeMenu, std::size_t& firstScreen, std::size_t& barMove) {
   test_support::ScratchDirectory directory;
   directory.CopyFrom(std::string(EXAMPLES_DIR) + "/course");
   TerminalRun run(profile);
   if (!run.Start(command, directory.Path())) return false;
   firstScreen = run.Output().size();
+  DumpIfAsked(profile.term, name + ": first screen", run.Output());
   for (const Key key : keysBeforeMenu)
     if (!run.Press(key)) return false;
   const std::size_t before = run.Output().size();
   if (!run.Press(Key::Down)) return false;
   barMove = run.Output().size() - before;
+  DumpIfAsked(profile.term, name + ": bar move", std::string_view(run.Output()).substr(before));
   return true;
 }
 
@@ -270,7 +297,7 @@ void PrintPeers(const TerminalProfile& profile) {
     std::size_t firstScreen = 0, barMove = 0;
     if (program.command.empty()) {
       std::printf("  %-38s %12s\n", program.name, "not installed");
-    } else if (!MenuBytes(profile, program.command, program.keysBeforeMenu, firstScreen, barMove)) {
+    } else if (!MenuBytes(profile, program.name, program.command, program.keysBeforeMenu, firstScreen, barMove)) {
       std::printf("  %-38s %12s\n", program.name, "did not run");
     } else {
       std::printf("  %-38s %12zu %12zu\n", program.name, firstScreen, barMove);

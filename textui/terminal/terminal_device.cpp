@@ -248,10 +248,13 @@ void TerminalDevice::UpdateCells(const std::uint8_t* cells) {
 }
 
 // A blank shows its background alone: its foreground, bold and blink look the same whatever they
-// are. On a terminal with colours it takes them from the cell drawn on its left, or at the start of
-// a row from the first cell on its right that shows a character, so that the terminal's colours
-// and attributes need not switch for it; with nothing to take them from, any pair with its
-// background will do. Without colours a blank's looks lie in its reverse alone.
+// are. On a terminal with colours it takes them from the cell drawn on its left, so that the
+// terminal's colours and attributes need not switch for it; where its background is not that
+// cell's, the colours switch at the blank anyway, and it takes the looks of the character after its
+// run of blanks if that character has its background, so that they need not switch again there. At
+// the start of a row it takes them from the first cell on its right that shows a character; with
+// nothing to take them from, any pair with its background will do. Without colours a blank's looks
+// lie in its reverse alone.
 CellLook TerminalDevice::BlankLook(const std::uint8_t* cells, std::size_t cell, CellLook own) const {
   CellLook look = own;
   look.hidden = false;
@@ -260,15 +263,21 @@ CellLook TerminalDevice::BlankLook(const std::uint8_t* cells, std::size_t cell, 
   if (pairs_.pairs.empty()) return look;
   look.foreground = -1;
   const std::size_t column = cell % ScreenColumns;
+  bool sameBackgroundOnly = false;
   if (column > 0) {
     const DrawnCell& left = drawn_[cell - 1];
-    if (left.pair > 0) look.foreground = pairs_.pairs[static_cast<std::size_t>(left.pair - 1)].foreground;
     look.bold = left.bold;
     look.blink = left.blink;
-    return look;
+    if (left.pair > 0) {
+      const ColourPairs::Pair& pair = pairs_.pairs[static_cast<std::size_t>(left.pair - 1)];
+      look.foreground = pair.foreground;
+      if (pair.background == own.background) return look;
+    }
+    sameBackgroundOnly = true;
   }
-  for (std::size_t right = cell; right < cell + ScreenColumns; ++right) {
+  for (std::size_t right = cell + 1; right < cell - column + ScreenColumns; ++right) {
     const CellLook shown = LookOfAttribute(cells[right * 2 + 1], colourCount_);
+    if (sameBackgroundOnly && shown.background != own.background) break;
     if (shown.hidden || IsBlank(glyphs_[cells[right * 2]])) continue;
     look.foreground = shown.foreground;
     look.bold = shown.bold;

@@ -7,9 +7,10 @@
 // letter, tables drawn with lines of box-drawing characters, dashes between spaces. Code page 866
 // wins a tie. A file no set reads well (bytes of no text, or of two sets at once) is uncertain.
 //
-// Reading only counts: byte values, pairs of neighbouring bytes, runs of one byte and bytes alone
-// between ASCII into tables, and UTF-8 sequences for as long as UTF-8 can still win. The sets are weighed once, from
-// the counts, when the answer is asked for.
+// Reading only counts: each byte in a cell by the bytes before it (pairs of neighbours, runs of one
+// byte, bytes alone between ASCII), the marks of UTF-16 while it can still be, and UTF-8 sequences
+// while UTF-8 can still win. The sets are weighed once, from the counts, when the answer is asked
+// for.
 
 #include <array>
 #include <cstddef>

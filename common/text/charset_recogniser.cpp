@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -560,18 +561,33 @@ struct Reading {
   std::uint64_t letters = 0, outOfPlace = 0;
 };
 
-// The bytes of the upper half that occur, then ASCII: a question file has some seventy of them,
-// and pairs are looked for only among them.
+// The bytes of the upper half that occur, then ASCII, and the pairs among them: a question file
+// has some seventy such bytes. The counts of their pairs are taken once out of the table, row by
+// row, the third of a run with the pair of it and the one before, so that each set reads them in
+// order.
 struct Present {
   unsigned char bytes[PairRows];
-  std::size_t count = 0;  // of the upper half
+  std::size_t count = 0;                   // of the upper half
+  std::unique_ptr<std::uint32_t[]> pairs;  // (count + 1) rows of count
 };
 
-Present PresentBytes(const std::array<std::uint32_t, 128>& counts) {
+Present PresentPairs(const CharsetRecogniser& r, const std::array<std::uint32_t, 128>& counts) {
   Present present;
   for (std::size_t byte = 0; byte < 128; ++byte)
     if (counts[byte] != 0) present.bytes[present.count++] = static_cast<unsigned char>(byte);
-  present.bytes[present.count] = AsciiRow;
+  const std::size_t n = present.count;
+  present.bytes[n] = AsciiRow;
+  present.pairs.reset(new std::uint32_t[(n + 1) * n]);
+  const std::uint16_t* const cells = r.pairCounts.data();
+  const std::uint32_t* const wide = r.widePairCounts.empty() ? nullptr : r.widePairCounts.data();
+  for (std::size_t i = 0; i <= n; ++i) {
+    const std::size_t row = present.bytes[i] * PairColumns;
+    std::uint32_t* const pairs = present.pairs.get() + i * n;
+    for (std::size_t j = 0; j < n; ++j) pairs[j] = cells[row + present.bytes[j]];
+    if (wide != nullptr)
+      for (std::size_t j = 0; j < n; ++j) pairs[j] += wide[row + present.bytes[j]];
+    if (i < n) pairs[i] += CellCount(r, RunRow * PairColumns + present.bytes[i]);
+  }
   return present;
 }
 
@@ -592,33 +608,34 @@ Reading ReadBytes(const CharsetRecogniser& r, const SetTables& t, const std::arr
   return {score, letters, outOfPlace};
 }
 
-// The rest of the reading: the pairs, the third of a run with the pair of it and the one before.
-void ReadPairs(Reading& reading, const CharsetRecogniser& r, const Tables& tables, const SetTables& t,
-               const Present& present) {
-  unsigned char codes[PairRows];
-  for (std::size_t j = 0; j < present.count; ++j) codes[j] = t.traitCodes[present.bytes[j]];
-  const std::uint16_t* const cells = r.pairCounts.data();
-  const std::uint32_t* const wide = r.widePairCounts.empty() ? nullptr : r.widePairCounts.data();
-  for (std::size_t i = 0; i <= present.count; ++i) {
-    const std::size_t row = present.bytes[i];
-    const PairTraitsWeight* const weights = &tables.pairs[t.traitCodes[row] * TraitCodes];
-    std::int64_t score = 0;
-    std::uint64_t outOfPlace = 0;
-    for (std::size_t j = 0; j < present.count; ++j) {
-      const std::size_t cell = row * PairColumns + present.bytes[j];
-      const std::uint32_t count = cells[cell] + (wide != nullptr ? wide[cell] : 0);
-      const PairTraitsWeight weight = weights[codes[j]];
-      score += std::int64_t{count} * weight.weight;
-      outOfPlace += weight.outOfPlace ? count : 0;
+// The rest of the reading: the pairs. A count is at most the bytes of the window, so that each
+// row's products add up in 32 bits.
+void ReadPairs(Reading& reading, const Tables& tables, const SetTables& t, const Present& present) {
+  const std::size_t n = present.count;
+  // What each byte weighs after a byte of each trait that begins a row, and whether the pair is
+  // out of place, found once for each trait.
+  std::int16_t weights[TraitCodes][PairColumns];
+  std::uint8_t outOfPlace[TraitCodes][PairColumns];
+  bool found[TraitCodes] = {};
+  for (std::size_t i = 0; i <= n; ++i) {
+    const unsigned code = t.traitCodes[present.bytes[i]];
+    if (!found[code]) {
+      found[code] = true;
+      for (std::size_t j = 0; j < n; ++j) {
+        const PairTraitsWeight weight = tables.pairs[code * TraitCodes + t.traitCodes[present.bytes[j]]];
+        weights[code][j] = weight.weight;
+        outOfPlace[code][j] = weight.outOfPlace ? 1 : 0;
+      }
     }
-    if (i < present.count) {
-      const std::uint32_t runs = CellCount(r, RunRow * PairColumns + row);
-      const PairTraitsWeight weight = weights[codes[i]];
-      score += std::int64_t{runs} * weight.weight;
-      outOfPlace += weight.outOfPlace ? runs : 0;
+    const std::uint32_t* const pairs = present.pairs.get() + i * n;
+    std::int32_t score = 0;
+    std::uint32_t misplaced = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      score += static_cast<std::int32_t>(pairs[j]) * weights[code][j];
+      misplaced += pairs[j] * outOfPlace[code][j];
     }
     reading.score += score;
-    reading.outOfPlace += outOfPlace;
+    reading.outOfPlace += misplaced;
   }
 }
 
@@ -724,7 +741,7 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   // far more often; a UTF-8 file damaged in a place or two still reads as UTF-8.
   if (r.utf8Possible && r.utf8Sequences > 0 && std::uint64_t{strays} * 20 < r.utf8Sequences) return {Charset::Utf8};
   const Tables& tables = WeightTables();
-  const Present present = PresentBytes(counts);
+  const Present present = PresentPairs(r, counts);
   // The sets' readings of the bytes alone, the most each can come to, and the whole reading only
   // of those that may yet be the best or read nearly as well: the others are told apart by
   // what they come to at most.
@@ -738,7 +755,7 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   std::stable_sort(order, order + SetCount,
                    [&](std::size_t a, std::size_t b) { return readings[a].score > readings[b].score; });
   const auto readWhole = [&](std::size_t set) {
-    ReadPairs(readings[set], r, tables, tables.sets[set], present);
+    ReadPairs(readings[set], tables, tables.sets[set], present);
     whole[set] = true;
   };
   // The best: no set whose most falls short of the best whole reading so far can beat it.

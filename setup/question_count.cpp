@@ -31,14 +31,11 @@ bool ReadFull(std::FILE* stream, char* buffer, std::size_t size, std::size_t& fi
 
 void TallyQuestions(QuestionTally& tally, std::string_view text) {
   if (tally.ended) return;
-  const std::size_t endOfText = text.find('\x1a');
-  text = text.substr(0, endOfText);
-  tally.ended = !ScanDosPieces(tally.cursor, text.data(), text.size(), LineLimit, [&tally](char first) {
+  tally.ended = !ScanDosPieces<'$', '&'>(tally.cursor, text.data(), text.size(), LineLimit, [&tally](char first) {
     if (first == '&') return false;
-    if (first == '$') ++tally.count;
+    ++tally.count;
     return true;
   });
-  tally.ended = tally.ended || endOfText != std::string_view::npos;
 }
 
 std::int16_t TalliedCount(const QuestionTally& tally) { return static_cast<std::int16_t>(tally.count); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text/charset_recogniser.h"
 #include "tests/support/course_folder_fixture.h"
 #include "tests/support/screen_reader.h"
 #include "tests/support/scripted_keys.h"
@@ -37,7 +38,7 @@ TEST_F(QuestionCountTest, CountsTheLinesThatBeginWithADollarSign) {
   const std::string line100 = "$" + std::string(78, 'x') + "$" + std::string(20, 'y') + "\n";
   // Longer than the first mebibyte and the blocks after it, whose edges fall inside pieces.
   constexpr std::size_t LongLine = 1300000;
-  const std::vector<CountCase> cases = {
+  std::vector<CountCase> cases = {
       {"an empty file", "", 0},
       {"no question line", "text\r\nmore text\r\n", 0},
       {"the end marker first", "&\r\n$one\r\n", 0},
@@ -50,10 +51,25 @@ TEST_F(QuestionCountTest, CountsTheLinesThatBeginWithADollarSign) {
       {"an end marker as the 80th character", std::string(79, 'x') + "&\r\n$a\r\n", 0},
       {"a CR does not take a place of the 79", std::string(78, '\r') + std::string(79, 'x') + "$\r\n", 1},
       {"a line longer than the blocks it is read in", DollarAtEachPieceStart(LongLine), (LongLine + 78) / 79},
+      {"$ as the 79th, 81st and 158th characters", std::string(78, 'x') + "$x$" + std::string(76, 'x') + "$\r\n", 0},
+      {"$ as the 159th character, the third piece's first",
+       std::string(158, 'x') + "$" + std::string(100, 'x') + "\r\n", 1},
+      {"CRs inside a long line take no place either",
+       std::string(40, 'x') + std::string(100, '\r') + std::string(39, 'x') + "$\r" + std::string(78, 'x') + "$\r\n",
+       2},
+      {"a piece of the line end alone, then & as the 2nd and the 80th characters",
+       std::string(79, 'x') + "\r\n$a\r\nx&" + std::string(77, 'x') + "&\r\n$b\r\n", 1},
+      {"the count wraps in 16 bits", Repeat("$\n", 65536 + 2), 2},
+      {"the count past 32767 is negative", Repeat("$\n", 32768), -32768},
       {"UTF-8 with a byte-order mark: the first line is a question", "\xEF\xBB\xBF$1\r\n$2\r\n", 2},
       // 40 letters are 80 bytes in UTF-8 but 40 characters in code page 866: no second piece.
       {"UTF-8: the pieces of the converted text", "$" + Repeat("я", 39) + "$1\r\n$2\r\n", 2},
   };
+  // A line end just before, across and just after the edge of the first block read.
+  for (const std::size_t shift : {0u, 1u, 2u}) {
+    const std::string file = std::string(common::RecognitionBytes - 3 + shift, 'x') + "\r\n$a\r\n";
+    cases.push_back({"a line end at the edge of the first block", file, 1});
+  }
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile("1.txt", c.file);

@@ -29,20 +29,27 @@ class DosTextFileTest : public ::testing::Test {
     return pieces;
   }
 
-  // The first character of every piece, as the block scan finds them in blocks of blockBytes.
-  std::string ScanPieceStarts(std::size_t blockBytes) {
+  // The first character of every piece that begins with one of Marks, as the block scan finds
+  // them in blocks of blockBytes.
+  template <char... Marks>
+  std::string ScanPieceStartsWith(std::size_t blockBytes) {
     DosTextReader reader;
     EXPECT_TRUE(OpenDosTextReader(reader, path.c_str()));
     std::string starts;
     DosPieceCursor cursor;
     std::vector<char> block(blockBytes);
     while (const std::size_t size = ReadDosBlock(reader, block.data(), block.size()))
-      ScanDosPieces(cursor, block.data(), size, 80, [&starts](char first) {
+      ScanDosPieces<Marks...>(cursor, block.data(), size, 80, [&starts](char first) {
         starts += first;
         return true;
       });
     CloseDosTextReader(reader);
     return starts;
+  }
+
+  // Of every piece: the marks are every character the files of these tests hold.
+  std::string ScanPieceStarts(std::size_t blockBytes) {
+    return ScanPieceStartsWith<'\n', '$', '&', 'x', 'y'>(blockBytes);
   }
 
   test_support::ScratchDirectory scratch;
@@ -113,6 +120,39 @@ TEST_F(DosTextFileTest, BlockScanFindsThePiecesTheLineReadsGive) {
     for (const std::size_t blockBytes : {1u, 2u, 79u, 80u, 81u, 158u, 237u, 4096u}) {
       SCOPED_TRACE("file " + std::to_string(file) + ", blocks of " + std::to_string(blockBytes));
       EXPECT_EQ(ScanPieceStarts(blockBytes), expected);
+    }
+  }
+}
+
+// Where marks are rare the scan passes over most of the text and works out the line of a mark
+// from the last line end before it: lines of many pieces with runs of text and lone bytes 13
+// between their marks, marks set at piece starts and just beside them, line ends on every side
+// of a block's edge.
+TEST_F(DosTextFileTest, AScanForRareMarksFindsThePiecesTheLineReadsGive) {
+  std::mt19937 random(20261226);
+  for (int file = 0; file < 150; ++file) {
+    std::string bytes;
+    const std::size_t size = random() % 20000;
+    while (bytes.size() < size) {
+      const std::size_t length = random() % 4 == 0   ? 79 * (1 + random() % 5)
+                                 : random() % 8 == 0 ? random() % 3000
+                                                     : random() % 400;
+      for (std::size_t character = 0; character < length; ++character) {
+        if (random() % 60 == 0) bytes.append(1 + random() % 70, '\r');
+        const std::size_t offset = character % 79;
+        const bool nearPieceStart = offset == 0 || offset == 1 || offset == 78;
+        bytes += random() % (nearPieceStart ? 3 : 300) == 0 ? "$&"[random() % 2] : 'x';
+      }
+      bytes += random() % 2 == 0 ? "\r\n" : "\n";
+    }
+    if (file % 4 == 0 && !bytes.empty()) bytes[random() % bytes.size()] = 26;
+    Write(bytes);
+    std::string expected;
+    for (const std::string& piece : ReadPieces(80))
+      if (piece[0] == '$' || piece[0] == '&') expected += piece[0];
+    for (const std::size_t blockBytes : {1u, 63u, 64u, 65u, 79u, 128u, 1000u, 4096u, 128u * 1024u}) {
+      SCOPED_TRACE("file " + std::to_string(file) + ", blocks of " + std::to_string(blockBytes));
+      EXPECT_EQ((ScanPieceStartsWith<'$', '&'>(blockBytes)), expected);
     }
   }
 }

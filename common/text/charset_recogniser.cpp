@@ -523,11 +523,6 @@ std::uint32_t CellCount(const CharsetRecogniser& r, std::size_t cell) {
   return r.pairCounts[cell] + (r.widePairCounts.empty() ? 0 : r.widePairCounts[cell]);
 }
 
-// The pairs of two bytes of the upper half, the third of a run among them, or of ASCII and one.
-std::uint32_t PairCountOf(const CharsetRecogniser& r, std::size_t row, std::size_t column) {
-  return CellCount(r, row * PairColumns + column) + (row == column ? CellCount(r, RunRow * PairColumns + column) : 0);
-}
-
 // The bytes of the upper half: the rows up to that of runs. The table has counted no more than
 // PairFlushBytes bytes, so that its columns add up in 16 bits.
 std::array<std::uint32_t, 128> UpperHalfCounts(const CharsetRecogniser& r) {
@@ -593,17 +588,18 @@ Present PresentPairs(const CharsetRecogniser& r, const std::array<std::uint32_t,
 
 // What a set reads in the bytes alone, with their runs, lone bytes and lines of box drawing:
 // the most its reading can come to, since any other pair only takes from it.
-Reading ReadBytes(const CharsetRecogniser& r, const SetTables& t, const std::array<std::uint32_t, 128>& counts) {
+Reading ReadBytes(const CharsetRecogniser& r, const SetTables& t, const std::array<std::uint32_t, 128>& counts,
+                  const Present& present) {
   std::int64_t score = 0;
   std::uint64_t letters = 0, outOfPlace = 0;
-  for (std::size_t byte = 0; byte < 128; ++byte) {
-    if (counts[byte] == 0) continue;
+  for (std::size_t i = 0; i < present.count; ++i) {
+    const std::size_t byte = present.bytes[i];
     score += std::int64_t{counts[byte]} * t.weights[byte] +
              std::int64_t{CellCount(r, RunRow * PairColumns + byte)} * t.runWeights[byte] +
              std::int64_t{CellCount(r, LoneRow * PairColumns + byte)} * t.loneWeights[byte];
     letters += t.letters[byte] ? counts[byte] : 0;
     outOfPlace += t.outOfPlace[byte] ? counts[byte] : 0;
-    if (t.boxes[byte]) score += std::int64_t{PairCountOf(r, byte, byte)} * BoxLineWeight;
+    if (t.boxes[byte]) score += std::int64_t{present.pairs[i * present.count + i]} * BoxLineWeight;
   }
   return {score, letters, outOfPlace};
 }
@@ -749,7 +745,7 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   bool whole[SetCount] = {};
   std::size_t order[SetCount];
   for (std::size_t set = 0; set < SetCount; ++set) {
-    readings[set] = ReadBytes(r, tables.sets[set], counts);
+    readings[set] = ReadBytes(r, tables.sets[set], counts, present);
     order[set] = set;
   }
   std::stable_sort(order, order + SetCount,

@@ -142,26 +142,12 @@ struct LineSoFar {
   std::size_t known = 0;
 };
 
-inline int CountReturns(std::uint64_t returns) { return returns == 0 ? 0 : std::popcount(returns); }
-
-#if defined(__SSE2__)
-// Whether the chunk at bytes holds byte.
-inline bool ChunkHolds(const char* bytes, char byte) {
-  const __m128i wanted = _mm_set1_epi8(byte);
-  const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Load16(bytes), wanted),
-                                                  _mm_cmpeq_epi8(Load16(bytes + 16), wanted)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(Load16(bytes + 32), wanted),
-                                                  _mm_cmpeq_epi8(Load16(bytes + 48), wanted)));
-  return _mm_movemask_epi8(found) != 0;
-}
-#endif
-
 // Brings line on from line.known to position, over bytes no chunk has looked at: back to the last
 // byte 10 among them, then the bytes 13 after it, which are rare inside a line.
 inline void FollowLine(LineSoFar& line, const char* block, std::size_t position) {
   std::size_t from = position;
 #if defined(__SSE2__)
-  while (from - line.known >= ChunkBytes && !ChunkHolds(block + from - ChunkBytes, '\n')) from -= ChunkBytes;
+  while (from - line.known >= ChunkBytes && ChunkMask(block + from - ChunkBytes, '\n') == 0) from -= ChunkBytes;
   for (; from - line.known >= 16; from -= 16) {
     const auto found = static_cast<unsigned>(MaskOf(_mm_cmpeq_epi8(Load16(block + from - 16), _mm_set1_epi8('\n'))));
     if (found != 0) {
@@ -177,8 +163,7 @@ inline void FollowLine(LineSoFar& line, const char* block, std::size_t position)
   }
   std::size_t at = from;
 #if defined(__SSE2__)
-  for (; position - at >= ChunkBytes; at += ChunkBytes)
-    if (ChunkHolds(block + at, 13)) line.dropped += CountReturns(ChunkMask(block + at, 13));
+  for (; position - at >= ChunkBytes; at += ChunkBytes) line.dropped += std::popcount(ChunkMask(block + at, 13));
 #endif
   for (; at < position; ++at) line.dropped += block[at] == 13 ? 1 : 0;
   line.known = position;
@@ -219,9 +204,9 @@ inline void PassChunk(LineSoFar& line, const ChunkMasks& masks, std::size_t at, 
   if (masks.lineFeeds != 0) {
     const int lastFeed = 63 - std::countl_zero(masks.lineFeeds);
     line.start = static_cast<std::ptrdiff_t>(at) + lastFeed + 1;
-    line.dropped = CountReturns(masks.returns >> lastFeed >> 1);
+    line.dropped = std::popcount(masks.returns >> lastFeed >> 1);
   } else {
-    line.dropped += CountReturns(masks.returns);
+    line.dropped += std::popcount(masks.returns);
   }
   line.known = at + size;
 }

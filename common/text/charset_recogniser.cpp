@@ -217,11 +217,20 @@ void TakeUtf8Byte(CharsetRecogniser& r, unsigned char byte) {
   if (--r.utf8Needed == 0) ++r.utf8Sequences;
 }
 
-// Whether UTF-8 can still win once the file is read: at best the sequence being read ends well
-// and every two of the bytes still to come make one more sequence, with no stray among them.
-bool Utf8CanWin(const CharsetRecogniser& r, std::size_t bytesToCome) {
-  const std::uint64_t bestSequences = std::uint64_t{r.utf8Sequences} + 1 + bytesToCome / 2;
-  return std::uint64_t{r.utf8Strays} * 20 < bestSequences;
+// What bytes of a feed tell of UTF-8 whatever came before them: the strays they make at least,
+// and the sequences they can begin (their lead bytes). Sure strays: a byte no sequence has; a
+// continuation byte where none is awaited, after ASCII or such a byte, or after another
+// continuation byte after ASCII; a byte after a lead byte that is no continuation byte.
+struct Utf8Bounds {
+  std::uint32_t strays = 0, leads = 0;
+};
+
+// Whether UTF-8 can still win once the file is read, given what is sure of some bytes ahead: at
+// best the sequence being read ends well, each of their lead bytes begins one more, and every two
+// of the bytes still to come after them make one more, with no other stray.
+bool Utf8CanWin(const CharsetRecogniser& r, const Utf8Bounds& ahead, std::size_t bytesToCome) {
+  const std::uint64_t bestSequences = std::uint64_t{r.utf8Sequences} + 1 + ahead.leads + bytesToCome / 2;
+  return (std::uint64_t{r.utf8Strays} + ahead.strays) * 20 < bestSequences;
 }
 
 // The bytes expected after the one at position in the file.
@@ -256,21 +265,13 @@ void FollowUtf8Exactly(CharsetRecogniser& r, const unsigned char* bytes, std::si
     }
     const std::uint32_t strays = r.utf8Strays;
     TakeUtf8Byte(r, bytes[i]);
-    if (r.utf8Strays != strays && !Utf8CanWin(r, BytesAfter(r, r.bytesSeen + i))) {
+    if (r.utf8Strays != strays && !Utf8CanWin(r, {}, BytesAfter(r, r.bytesSeen + i))) {
       r.utf8Possible = false;
       return;
     }
     ++i;
   }
 }
-
-// What bytes of a feed tell of UTF-8 whatever came before them: the strays they make at least,
-// and the sequences they can begin (their lead bytes). Sure strays: a byte no sequence has; a
-// continuation byte where none is awaited, after ASCII or such a byte, or after another
-// continuation byte after ASCII; a byte after a lead byte that is no continuation byte.
-struct Utf8Bounds {
-  std::uint32_t strays = 0, leads = 0;
-};
 
 Utf8Bounds& operator+=(Utf8Bounds& a, const Utf8Bounds& b) {
   a.strays += b.strays;
@@ -352,9 +353,7 @@ void FollowUtf8(CharsetRecogniser& r, std::string_view text) {
     const std::size_t next = std::min(size, end + glance);
     seen += BoundsOfUtf8(bytes, end, next);
     end = next;
-    // At best, the bytes past the glance make a sequence every two of them.
-    const std::uint64_t bestSequences = std::uint64_t{r.utf8Sequences} + 1 + seen.leads + (size - end + afterFeed) / 2;
-    if ((std::uint64_t{r.utf8Strays} + seen.strays) * 20 >= bestSequences) {
+    if (!Utf8CanWin(r, seen, size - end + afterFeed)) {
       r.utf8Possible = false;
       return;
     }
@@ -420,11 +419,14 @@ void CountUtf16Marks(CharsetRecogniser& r, const unsigned char* bytes, std::size
 
 // Whether UTF-16 can still be once the file is read, seen bytes into it: at the places of one
 // parity, others than the marks of UTF-16 are at most a twentieth of all the file has.
+// The places of a parity among the first bytes of a file.
+std::uint64_t PlacesOfParity(std::size_t bytes, std::size_t place) { return (bytes + 1 - place) / 2; }
+
 bool Utf16CanBe(const CharsetRecogniser& r, std::size_t seen) {
   const std::size_t end = std::max(seen, std::min(r.bytesExpected, RecognitionBytes));
   for (std::size_t place = 0; place < 2; ++place) {
-    const std::uint64_t others = (seen + 1 - place) / 2 - r.zeros[place] - r.fours[place] - r.signs[place];
-    if (others * 20 <= (end + 1 - place) / 2) return true;
+    const std::uint64_t others = PlacesOfParity(seen, place) - r.zeros[place] - r.fours[place] - r.signs[place];
+    if (others * 20 <= PlacesOfParity(end, place)) return true;
   }
   return false;
 }
@@ -545,7 +547,8 @@ std::array<std::uint32_t, 128> UpperHalfCounts(const CharsetRecogniser& r) {
 // drawing); and hardly any zero among the low bytes.
 bool LooksLikeUtf16(const CharsetRecogniser& r, std::size_t highPlace) {
   const std::size_t lowPlace = highPlace ^ 1;
-  const std::uint64_t highTotal = (r.bytesSeen + 1 - highPlace) / 2, lowTotal = (r.bytesSeen + 1 - lowPlace) / 2;
+  const std::uint64_t highTotal = PlacesOfParity(r.bytesSeen, highPlace),
+                      lowTotal = PlacesOfParity(r.bytesSeen, lowPlace);
   const std::uint64_t zeros = r.zeros[highPlace], letters = zeros + r.fours[highPlace];
   return highTotal >= 1 && zeros * 20 >= highTotal && letters * 2 > highTotal &&
          (letters + r.signs[highPlace]) * 20 >= highTotal * 19 && std::uint64_t{r.zeros[lowPlace]} * 4 < lowTotal;

@@ -18,6 +18,25 @@
 
 using namespace common;
 
+namespace {
+
+// The old file, as its owner in its group left it.
+void OldFileOf(const std::string& target, uid_t owner, gid_t group, mode_t mode) {
+  std::ofstream(target, std::ios::binary) << "old";
+  ASSERT_EQ(::chown(target.c_str(), owner, group), 0);
+  ::chmod(target.c_str(), mode);
+}
+
+void ExpectFileOf(const std::string& target, uid_t owner, gid_t group, mode_t mode) {
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, owner);
+  EXPECT_EQ(status.st_gid, group);
+  EXPECT_EQ(status.st_mode & 07777, mode);
+}
+
+}  // namespace
+
 // A device node replaced by a plain file would damage the system; a directory or a named pipe
 // is no file to replace either. Each is refused before anything is created, whether the name is
 // taken by it or is a link to it.
@@ -175,18 +194,12 @@ TEST_F(FileReplacementTest, ALinkStaysAndTheFileItNamesIsReplaced) {
 // teacher's: the new file takes the old one's owner, group and mode.
 TEST_F(FileReplacementTest, TheOldFilesOwnerAndGroupAreKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
-  std::ofstream(target, std::ios::binary) << "old";
-  ASSERT_EQ(::chown(target.c_str(), 1001, 3000), 0);
-  ::chmod(target.c_str(), 0664);
+  ASSERT_NO_FATAL_FAILURE(OldFileOf(target, 1001, 3000, 0664));
   FileReplacement replacement;
   ASSERT_TRUE(BeginFileReplacement(replacement, target));
   std::fputs("new", replacement.stream);
   ASSERT_TRUE(FinishFileReplacement(replacement));
-  struct stat status {};
-  ASSERT_EQ(::stat(target.c_str(), &status), 0);
-  EXPECT_EQ(status.st_uid, 1001u);
-  EXPECT_EQ(status.st_gid, 3000u);
-  EXPECT_EQ(status.st_mode & 07777, 0664u);
+  ASSERT_NO_FATAL_FAILURE(ExpectFileOf(target, 1001, 3000, 0664));
   EXPECT_EQ(Content(), "new");
 }
 
@@ -195,9 +208,7 @@ TEST_F(FileReplacementTest, TheOldFilesOwnerAndGroupAreKept) {
 // member.
 TEST_F(FileReplacementTest, AnotherMemberOfTheGroupKeepsTheFileInTheGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can play two users of one group";
-  std::ofstream(target, std::ios::binary) << "old";
-  ASSERT_EQ(::chown(target.c_str(), 1001, 3000), 0);
-  ::chmod(target.c_str(), 0664);
+  ASSERT_NO_FATAL_FAILURE(OldFileOf(target, 1001, 3000, 0664));
   ASSERT_EQ(::chown(directory.c_str(), 0, 3000), 0);
   ::chmod(directory.c_str(), 0775);
   const pid_t child = ::fork();
@@ -213,10 +224,6 @@ TEST_F(FileReplacementTest, AnotherMemberOfTheGroupKeepsTheFileInTheGroup) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save as the other member failed";
-  struct stat after {};
-  ASSERT_EQ(::stat(target.c_str(), &after), 0);
-  EXPECT_EQ(after.st_uid, 1002u);
-  EXPECT_EQ(after.st_gid, 3000u);
-  EXPECT_EQ(after.st_mode & 07777, 0664u);
+  ASSERT_NO_FATAL_FAILURE(ExpectFileOf(target, 1002, 3000, 0664));
   EXPECT_EQ(Content(), "new");
 }

@@ -249,8 +249,7 @@ TEST(CharsetRecogniser, CountsAndWeighsAsTheRuleTakenByteByByte) {
 // at a time where it is not: the same whatever the feeds, flushes included.
 TEST(CharsetRecogniser, CountsEveryByteInItsCellHoweverTheBytesCome) {
   std::vector<std::pair<std::string, std::string>> files;
-  for (const corpus::CorpusFile& file : corpus::CharsetCorpus())
-    if (file.charset != Charset::Utf16Le && file.charset != Charset::Utf16Be) files.emplace_back(file.what, file.bytes);
+  for (const corpus::CorpusFile& file : corpus::CharsetCorpus()) files.emplace_back(file.what, file.bytes);
   // Runs, lone bytes and lines across the edges of the steps, and a file long enough to flush.
   std::string edges;
   for (int shift = 0; shift < 40; ++shift)

@@ -201,34 +201,13 @@ bool EncodeTopicConverted(Run& run, const SourceCharset& source, InputFile& inpu
 }  // namespace
 
 bool ParseSourceCharset(std::string_view name, SourceCharset& source) {
-  const struct {
-    const char* name;
-    bool recognise;
-    Charset charset;
-  } names[] = {
-      {"auto", true, Charset::Cp866},
-      {"utf-8", false, Charset::Utf8},
-      {"utf8", false, Charset::Utf8},
-      {"cp1251", false, Charset::Windows1251},
-      {"windows-1251", false, Charset::Windows1251},
-      {"koi8-r", false, Charset::Koi8r},
-      {"cp866", false, Charset::Cp866},
-      {"ibm866", false, Charset::Cp866},
-      {"utf-16le", false, Charset::Utf16Le},
-      {"utf-16be", false, Charset::Utf16Be},
-      {"iso-8859-5", false, Charset::Iso88595},
-      {"iso8859-5", false, Charset::Iso88595},
-      {"mac-cyrillic", false, Charset::MacCyrillic},
-      {"maccyrillic", false, Charset::MacCyrillic},
-      {"x-mac-cyrillic", false, Charset::MacCyrillic},
-      {"cp10007", false, Charset::MacCyrillic},
-  };
-  for (const auto& known : names) {
-    if (!SameButForAsciiCase(name, known.name)) continue;
-    source = {true, known.recognise, known.charset};
+  if (SameButForAsciiCase(name, "auto")) {
+    source = {true, true, Charset::Cp866};
     return true;
   }
-  return false;
+  const CharsetRow* const row = CharsetRowNamed(name);
+  if (row != nullptr) source = {true, false, row->charset};
+  return row != nullptr;
 }
 
 bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {

@@ -16,8 +16,8 @@ struct SourceCharset {
   common::Charset charset = common::Charset::Cp866;
 };
 
-// The set --from=NAME names ("auto", "utf-8", "cp1251", "koi8-r", "cp866", in any case, and the
-// names "utf8", "windows-1251", "ibm866" besides); false when NAME is none of them.
+// The set --from=NAME names: "auto", or any name of a set in the table of character sets, in any
+// case; false when NAME is none of them.
 bool ParseSourceCharset(std::string_view name, SourceCharset& source);
 
 // Encodes every topic, each N.tst whole or not at all: a topic that fails keeps its previous

@@ -5,18 +5,11 @@
 #include "common/command_line.h"
 #include "common/console_window.h"
 #include "common/files/output_stream.h"
+#include "common/text/charset.h"
 #include "encode/encode_all_topics.h"
 #include "encode/interruption.h"
 
 namespace {
-
-const common::ProgramOption Options[] = {
-    {"--from", true,
-     "  --from=SET convert each N.txt to code page 866 first, from SET: auto (the set\n"
-     "             each file is recognised as; a file it cannot tell surely is not\n"
-     "             encoded), utf-8, cp1251, koi8-r, utf-16le, utf-16be, iso-8859-5,\n"
-     "             mac-cyrillic or cp866; N.txt itself is never changed\n"},
-};
 
 // The run, after which the window the program may have alone is held open for its report.
 int Encode(int argc, char** argv) {
@@ -27,7 +20,12 @@ int Encode(int argc, char** argv) {
                                   "told surely, is encoded as it is and named on standard error.\n"
                                   "Exit status 0 when every N.txt was encoded, 1 otherwise.\n") +
                               common::RedirectedOutputCharset;
-  const common::ProgramAbout about{"testencode", "physiotest", PROGRAM_VERSION, summary.c_str(), Options};
+  const std::string fromHelp = "  --from=SET convert each N.txt to code page 866 first, from SET: auto (the set\n"
+                               "             each file is recognised as; a file it cannot tell surely is not\n"
+                               "             encoded) or one of these; N.txt itself is never changed:\n" +
+                               common::CharsetHelpLines("    ");
+  const common::ProgramOption options[] = {{"--from", true, fromHelp.c_str()}};
+  const common::ProgramAbout about{"testencode", "physiotest", PROGRAM_VERSION, summary.c_str(), options};
   std::vector<common::GivenOption> given;
   const common::ProgramArguments arguments(argc, argv);
   if (const int status = common::HandleCommandLine(arguments.Count(), arguments.Values(), about, &given); status >= 0)

@@ -1,7 +1,9 @@
 #include "common/text/charset.h"
 
+#include <algorithm>
 #include <array>
 
+#include "common/text/ascii_case.h"
 #include "common/text/cp866.h"
 
 namespace common {
@@ -10,7 +12,7 @@ namespace {
 
 // The upper halves, 0x80 to 0xFF, as the sets define them, eight bytes a row.
 // clang-format off
-constexpr std::array<char32_t, 128> Windows1251Upper = {
+constexpr char32_t Windows1251Upper[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -29,7 +31,7 @@ constexpr std::array<char32_t, 128> Windows1251Upper = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-constexpr std::array<char32_t, 128> Koi8rUpper = {
+constexpr char32_t Koi8rUpper[128] = {
     0x2500, 0x2502, 0x250C, 0x2510, 0x2514, 0x2518, 0x251C, 0x2524,
     0x252C, 0x2534, 0x253C, 0x2580, 0x2584, 0x2588, 0x258C, 0x2590,
     0x2591, 0x2592, 0x2593, 0x2320, 0x25A0, 0x2219, 0x221A, 0x2248,
@@ -48,7 +50,7 @@ constexpr std::array<char32_t, 128> Koi8rUpper = {
     0x042C, 0x042B, 0x0417, 0x0428, 0x042D, 0x0429, 0x0427, 0x042A,
 };
 // Mac Cyrillic, code page 10007 as the Macintosh has it since the euro: ¤ at 0xFF.
-constexpr std::array<char32_t, 128> MacCyrillicUpper = {
+constexpr char32_t MacCyrillicUpper[128] = {
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
     0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
     0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
@@ -70,89 +72,74 @@ constexpr std::array<char32_t, 128> MacCyrillicUpper = {
 
 // ISO-8859-5: the control row, then the Cyrillic block of Unicode in its order but for three
 // places.
-char32_t Iso88595Character(unsigned char byte) {
-  switch (byte) {
-    case 0xA0:
-    case 0xAD:
-      return byte;
-    case 0xF0:
-      return 0x2116;
-    case 0xFD:
-      return 0x00A7;
-    default:
-      return byte < 0xA0 ? char32_t{byte} : char32_t{0x0400} + (byte - 0xA0u);
-  }
+constexpr std::array<char32_t, 128> Iso88595Upper = [] {
+  std::array<char32_t, 128> upper{};
+  for (char32_t byte = 0x80; byte < 0x100; ++byte)
+    upper[byte - 0x80] = byte <= 0xA0 || byte == 0xAD ? byte
+                         : byte == 0xF0                 ? char32_t{0x2116}
+                         : byte == 0xFD                 ? char32_t{0x00A7}
+                                                        : char32_t{0x0400} + (byte - 0xA0);
+  return upper;
+}();
+
+// clang-format off
+constexpr CharsetRow Rows[] = {
+    {Charset::Cp866,       cp866<"кодовая страница 866">, {"cp866", "ibm866"},                          1, Cp866Glyphs.data() + 0x80},
+    {Charset::Utf8,        "UTF-8",        {"utf-8", "utf8"},                                           0, nullptr},
+    {Charset::Windows1251, "Windows-1251", {"cp1251", "windows-1251"},                                  2, Windows1251Upper},
+    {Charset::Koi8r,       "KOI8-R",       {"koi8-r"},                                                  3, Koi8rUpper},
+    {Charset::Utf16Le,     "UTF-16 LE",    {"utf-16le"},                                                0, nullptr},
+    {Charset::Utf16Be,     "UTF-16 BE",    {"utf-16be"},                                                0, nullptr},
+    {Charset::Iso88595,    "ISO-8859-5",   {"iso-8859-5", "iso8859-5"},                                 4, Iso88595Upper.data()},
+    {Charset::MacCyrillic, "Mac Cyrillic", {"mac-cyrillic", "maccyrillic", "x-mac-cyrillic", "cp10007"}, 5, MacCyrillicUpper},
+};
+// clang-format on
+
+constexpr bool RowsInTheOrderOfTheirSets() {
+  for (std::size_t i = 0; i < std::size(Rows); ++i)
+    if (static_cast<std::size_t>(Rows[i].charset) != i) return false;
+  return true;
 }
+static_assert(RowsInTheOrderOfTheirSets(), "a set's row is found by its value");
 
 }  // namespace
 
-const char* CharsetName(Charset charset) {
-  switch (charset) {
-    case Charset::Utf8:
-      return "UTF-8";
-    case Charset::Windows1251:
-      return "Windows-1251";
-    case Charset::Koi8r:
-      return "KOI8-R";
-    case Charset::Utf16Le:
-      return "UTF-16 LE";
-    case Charset::Utf16Be:
-      return "UTF-16 BE";
-    case Charset::Iso88595:
-      return "ISO-8859-5";
-    case Charset::MacCyrillic:
-      return "Mac Cyrillic";
-    case Charset::Cp866:
-      break;
-  }
-  return cp866<"кодовая страница 866">;
+std::span<const CharsetRow> CharsetTable() { return Rows; }
+
+const CharsetRow& CharsetRowOf(Charset charset) { return Rows[static_cast<std::size_t>(charset)]; }
+
+const CharsetRow* CharsetRowNamed(std::string_view optionName) {
+  for (const CharsetRow& row : Rows)
+    for (const char* const* name = row.optionNames; *name != nullptr; ++name)
+      if (SameButForAsciiCase(optionName, *name)) return &row;
+  return nullptr;
 }
 
-const char* CharsetOptionName(Charset charset) {
-  switch (charset) {
-    case Charset::Utf8:
-      return "utf-8";
-    case Charset::Windows1251:
-      return "windows-1251";
-    case Charset::Koi8r:
-      return "koi8-r";
-    case Charset::Utf16Le:
-      return "utf-16le";
-    case Charset::Utf16Be:
-      return "utf-16be";
-    case Charset::Iso88595:
-      return "iso-8859-5";
-    case Charset::MacCyrillic:
-      return "mac-cyrillic";
-    case Charset::Cp866:
-      break;
+const char* CharsetName(Charset charset) { return CharsetRowOf(charset).name; }
+
+const char* CharsetOptionName(Charset charset) { return CharsetRowOf(charset).optionNames[0]; }
+
+std::string CharsetHelpLines(std::string_view indent) {
+  std::size_t width = 0;
+  for (const CharsetRow& row : Rows) width = std::max(width, std::string_view(row.optionNames[0]).size());
+  std::string lines;
+  for (const CharsetRow& row : Rows) {
+    const std::string_view name = row.optionNames[0];
+    std::string line = std::string(indent) + std::string(name) + std::string(width + 2 - name.size(), ' ') +
+                       Cp866TextToUtf8(row.name);
+    for (const char* const* alias = row.optionNames + 1; *alias != nullptr; ++alias)
+      line += std::string(alias == row.optionNames + 1 ? " (" : ", ") + *alias;
+    lines += line + (row.optionNames[1] != nullptr ? ")\n" : "\n");
   }
-  return "cp866";
+  return lines;
 }
 
-bool IsSingleByte(Charset charset) {
-  return charset != Charset::Utf8 && charset != Charset::Utf16Le && charset != Charset::Utf16Be;
-}
+bool IsSingleByte(Charset charset) { return CharsetRowOf(charset).upperHalf != nullptr; }
 
 char32_t SingleByteCharacter(Charset charset, unsigned char byte) {
   if (byte < 0x80) return byte;
-  switch (charset) {
-    case Charset::Windows1251:
-      return Windows1251Upper[byte - 0x80u];
-    case Charset::Koi8r:
-      return Koi8rUpper[byte - 0x80u];
-    case Charset::Iso88595:
-      return Iso88595Character(byte);
-    case Charset::MacCyrillic:
-      return MacCyrillicUpper[byte - 0x80u];
-    case Charset::Cp866:
-      return Cp866Glyphs[byte];
-    case Charset::Utf8:
-    case Charset::Utf16Le:
-    case Charset::Utf16Be:
-      break;
-  }
-  return 0;
+  const char32_t* const upper = CharsetRowOf(charset).upperHalf;
+  return upper == nullptr ? 0 : upper[byte - 0x80];
 }
 
 }  // namespace common

@@ -14,9 +14,18 @@ namespace common {
 
 namespace {
 
-constexpr Charset SingleByteSets[] = {Charset::Cp866, Charset::Windows1251, Charset::Koi8r, Charset::Iso88595,
-                                      Charset::MacCyrillic};
-constexpr std::size_t SetCount = std::size(SingleByteSets);
+// The single-byte sets in the order they are weighed.
+std::vector<Charset> WeighedSets() {
+  std::vector<const CharsetRow*> rows;
+  for (const CharsetRow& row : CharsetTable())
+    if (row.weighingPlace > 0) rows.push_back(&row);
+  std::sort(rows.begin(), rows.end(), [](const CharsetRow* a, const CharsetRow* b) { return a->weighingPlace < b->weighingPlace; });
+  std::vector<Charset> sets;
+  for (const CharsetRow* row : rows) sets.push_back(row->charset);
+  return sets;
+}
+const std::vector<Charset> SingleByteSets = WeighedSets();
+constexpr std::size_t SetCount = 5;  // the sets whose weighingPlace is above 0
 
 // Twice the binary logarithm of each letter's share, in thousandths, of Russian text, а to я;
 // ё, which print mostly spells е, is a few in a thousand where it is written at all.

@@ -81,7 +81,7 @@ void Report(const EncoderOutput& output, const char* name, const std::string& wh
 
 void Report(const EncoderOutput& output, const char* name, const std::string& before, char32_t character,
             const std::string& after) {
-  std::string line = Cp866TextToUtf8(std::string("testencode: ") + name + ": " + before);
+  std::string line = std::string("testencode: ") + name + ": " + Cp866TextToUtf8(before);
   if (IsVisibleCharacter(character) && ShowsCharacter(output.errors, character, output.codeset)) {
     AppendUtf8(line, character);
     line += ' ';

@@ -34,7 +34,8 @@ void ClearProgressLine(const EncoderOutput& output);
 // "testencode: NAME: FAILURE: reason", failure in code page 866, reason that of error (an errno;
 // common::NotRegularFile says that the name is no regular file).
 void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error);
-// "testencode: NAME: what", what in code page 866: a warning, or a note on a conversion.
+// "testencode: NAME: what", NAME in UTF-8 as messages show names (common::ShownName), what in
+// code page 866: a warning, or a note on a conversion.
 void Report(const EncoderOutput& output, const char* name, const std::string& what);
 // The same, with a character that code page 866 lacks shown and a space after it, between before
 // and after, where the output can show it and it is visible.

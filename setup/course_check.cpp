@@ -222,8 +222,7 @@ int CheckCourse(const CheckOutput& output) {
   DescribePassedOver(settings, reading);
   FindSettingsProblems(problems);
 
-  std::string report = std::string(cp866<"Папка курса: ">) + CurrentFolderName() + "\n";
-  report += cp866<"Темы курса:\n">;
+  std::string report = cp866<"Темы курса:\n">;
   report += topics.count > 0 ? topics.text : std::string(cp866<"  ни одного файла вопросов\n">);
   if (hasSettings) report += std::string(cp866<"Установки в ">) + settingsName + ":\n";
   else report += cp866<"Установки: test.ini нет, останутся установки по умолчанию, ни одна тема не отмечена:\n">;
@@ -237,6 +236,8 @@ int CheckCourse(const CheckOutput& output) {
     std::snprintf(summary, sizeof summary, cp866<"Курс не готов к тесту: помех %d.\n">, problems.count);
     report += summary;
   }
+  // The folder's name is shown in UTF-8, which keeps every byte of it visible.
+  WriteUtf8Text(output.report, Cp866TextToUtf8(cp866<"Папка курса: ">) + CurrentFolderName() + "\n", output.codeset);
   WriteText(output.report, report, output.codeset);
   std::fflush(output.report);
   return problems.count == 0 ? 0 : 1;

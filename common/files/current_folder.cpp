@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/text/charset_conversion.h"
+#include "common/text/shown_name.h"
 
 namespace common {
 
@@ -11,8 +11,8 @@ std::string CurrentFolderName() {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::current_path(error);
   if (error) return ".";
-  const std::u8string utf8 = folder.u8string();
-  return ConvertToCp866(std::string(utf8.begin(), utf8.end()), Charset::Utf8).bytes;
+  const std::u8string name = folder.u8string();
+  return ShownName(std::string(name.begin(), name.end()));
 }
 
 }  // namespace common

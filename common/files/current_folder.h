@@ -5,8 +5,8 @@
 
 namespace common {
 
-// The current folder's full name in code page 866, as messages are written; a character the page
-// lacks shows as its nearest one or is left out. "." when the system cannot tell it.
+// The current folder's full name as messages show it: UTF-8 with every byte of the name visible
+// and nothing a terminal would obey (see ShownName). "." when the system cannot tell it.
 std::string CurrentFolderName();
 
 }  // namespace common

@@ -11,38 +11,13 @@
 #include <vector>
 
 #include "tests/support/launched_program.h"
+#include "tests/support/program_run.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string out, errors;
-};
-
-// Runs the program in directory with its output on pipes, so that neither stream is a terminal.
-ProgramRun RunIn(const std::string& directory, const char* program, const std::vector<std::string>& arguments,
-                 std::chrono::seconds allowed = std::chrono::seconds(10)) {
-  test_support::ProgramLaunch launch{.command = {program},
-                                     .environment = test_support::TerminalEnvironment("xterm-256color"),
-                                     .directory = directory,
-                                     .input = test_support::Stream::Null,
-                                     .output = test_support::Stream::Pipe,
-                                     .errors = test_support::Stream::Pipe};
-  launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
-  test_support::LaunchedProgram child;
-  std::string error;
-  ProgramRun run;
-  if (!child.Start(launch, error)) {
-    ADD_FAILURE() << error;
-    return run;
-  }
-  if (child.AwaitExitOrKill(test_support::Clock::now() + allowed))
-    run.status = child.Status().exited ? child.Status().code : 128 + child.Status().code;
-  run.out = child.Output();
-  run.errors = child.Errors();
-  return run;
-}
+using test_support::ProgramRun;
+using test_support::RunIn;
 
 struct OptionCase {
   const char* testName;

@@ -1,0 +1,76 @@
+#include "common/text/shown_name.h"
+
+#include "common/text/utf8.h"
+
+namespace common {
+
+namespace {
+
+#ifdef _WIN32
+constexpr bool BackslashDoubled = false;
+#else
+constexpr bool BackslashDoubled = true;
+#endif
+
+constexpr char Hex[] = "0123456789ABCDEF";
+
+void AppendHexByte(std::string& out, unsigned char byte) {
+  out += "\\x";
+  out += Hex[byte >> 4];
+  out += Hex[byte & 0x0F];
+}
+
+// The C escape of a C0 control or DEL, or nullptr where C has none.
+const char* NamedEscape(char32_t control) {
+  switch (control) {
+    case '\a':
+      return "\\a";
+    case '\b':
+      return "\\b";
+    case '\t':
+      return "\\t";
+    case '\n':
+      return "\\n";
+    case '\v':
+      return "\\v";
+    case '\f':
+      return "\\f";
+    case '\r':
+      return "\\r";
+    case 0x1B:
+      return "\\e";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string ShownName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t position = 0; position < name.size();) {
+    std::size_t length = 0;
+    const char32_t character = DecodeUtf8Sequence(name, position, length);
+    if (length == 0) {
+      AppendHexByte(out, static_cast<unsigned char>(name[position++]));
+      continue;
+    }
+    if (character < 0x20 || character == 0x7F) {
+      if (const char* escape = NamedEscape(character)) out += escape;
+      else AppendHexByte(out, static_cast<unsigned char>(character));
+    } else if (character >= 0x80 && character < 0xA0) {
+      out += "\\u00";
+      out += Hex[character >> 4];
+      out += Hex[character & 0x0F];
+    } else if (character == '\\' && BackslashDoubled) {
+      out += "\\\\";
+    } else {
+      out.append(name.substr(position, length));
+    }
+    position += length;
+  }
+  return out;
+}
+
+}  // namespace common

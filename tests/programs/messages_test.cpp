@@ -1,0 +1,58 @@
+// What both programs say besides their screens: names shown harmlessly, the system's reasons in
+// Russian, --help in the output's language, and no output lost without a word.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using test_support::ProgramRun;
+using test_support::RunIn;
+
+// Bytes a terminal obeys: every C0 control but the new-line that ends a line, DEL, and the C1
+// controls in their UTF-8 form.
+bool HoldsControls(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return true;
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) return true;
+  }
+  return false;
+}
+
+TEST(ShownNames, AFolderNameReachesTheTerminalHarmlesslyAndWhole) {
+  const struct {
+    std::string folder, shown;
+  } cases[] = {
+      {"k\x1B]2;X\x07", "k\\e]2;X\\a"},
+      {"k\x1B[31m\x1B[2J", "k\\e[31m\\e[2J"},
+      {"two\nlines", "two\\nlines"},
+      {"\xCA\xF3\xF0\xF1", "\\xCA\\xF3\\xF0\\xF1"},  // Курс in Windows-1251
+      {"Kurs\xFF", "Kurs\\xFF"},
+      {"csi\xC2\x9B" "2J", "csi\\u009B2J"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    test_support::ScratchDirectory scratch;
+    const std::filesystem::path folder = scratch / c.folder;
+    std::filesystem::create_directory(folder);
+    const ProgramRun check = RunIn(folder.string(), TESTSETUP_PATH, {"--check"});
+    EXPECT_FALSE(HoldsControls(check.out + check.errors)) << check.out;
+    EXPECT_NE(check.out.find(c.shown + "\n"), std::string::npos) << check.out;
+    const ProgramRun encode = RunIn(folder.string(), TESTENCODE_PATH, {});
+    EXPECT_EQ(encode.status, 1);
+    EXPECT_FALSE(HoldsControls(encode.out + encode.errors)) << encode.errors;
+    // The empty folder's line names the folder, whole, on one line.
+    EXPECT_EQ(std::count(encode.errors.begin(), encode.errors.end(), '\n'), 1) << encode.errors;
+    EXPECT_NE(encode.errors.find(c.shown + ": "), std::string::npos) << encode.errors;
+  }
+}
+
+}  // namespace

@@ -26,8 +26,8 @@ using namespace common;
 
 namespace {
 
-// Reads of 128 KiB, as cat makes them: fewer calls would save nothing that counts, and a larger
-// buffer no longer stays in the processor's cache between its read and its write.
+// Reads as large as cat makes them: a larger buffer no longer stays in the processor's cache
+// between its read and its write.
 constexpr std::size_t CopyBufferBytes = 128 * 1024;
 
 const char* const OpenFailure = cp866<"не удалось открыть">;

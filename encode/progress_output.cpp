@@ -6,32 +6,20 @@
 #include "common/files/regular_file.h"
 #include "common/text/cp866.h"
 #include "common/text/terminal_charset.h"
-#include "textui/console/console.h"
 
 namespace encode {
 
 using namespace common;
-using namespace console;
 
 namespace {
 
-// The console takes the text as the PC's screen took it from standard output in text mode, where
-// a new-line also returned the cursor to column 1.
-void WriteIntoConsole(std::string_view cp866Text) {
-  for (const char byte : cp866Text) {
-    if (byte == '\n') WriteChar('\r');
-    WriteChar(static_cast<unsigned char>(byte));
-  }
+void Show(const EncoderOutput& output, std::string_view cp866Text) {
+  WriteText(output.progress, cp866Text, output.codeset);
 }
 
-void Show(const EncoderOutput& output, std::FILE* stream, std::string_view cp866Text) {
-  WriteText(stream, cp866Text, output.codeset);
-  WriteIntoConsole(cp866Text);
-}
-
+// Only a terminal has a cursor to move; a file takes one name a line.
 void ReturnToColumnOne(const EncoderOutput& output) {
-  MoveCursor(1, CursorRow());
-  if (output.progressOnTerminal) WriteText(output.progress, "\r", output.codeset);
+  if (output.progressOnTerminal) Show(output, "\r");
 }
 
 }  // namespace
@@ -47,26 +35,26 @@ EncoderOutput StandardEncoderOutput() {
 }
 
 void ShowBanner(const EncoderOutput& output) {
-  Show(output, output.progress, cp866<"\nКодирование файлов для программы \"ТЕСТ\"\n">);
+  Show(output, cp866<"\nКодирование файлов для программы \"ТЕСТ\"\n">);
   std::fflush(output.progress);
 }
 
 void ShowFileName(const EncoderOutput& output, const char* name) {
   ReturnToColumnOne(output);
-  Show(output, output.progress, name);
-  if (!output.progressOnTerminal) Show(output, output.progress, "\n");
+  Show(output, name);
+  if (!output.progressOnTerminal) Show(output, "\n");
   std::fflush(output.progress);
 }
 
 void ShowConvertedFileName(const EncoderOutput& output, const char* name, const char* conversion) {
   ReturnToColumnOne(output);
-  Show(output, output.progress, std::string(name) + " (" + conversion + ")\n");
+  Show(output, std::string(name) + " (" + conversion + ")\n");
   std::fflush(output.progress);
 }
 
 void ClearProgressLine(const EncoderOutput& output) {
   ReturnToColumnOne(output);
-  if (output.progressOnTerminal) Show(output, output.progress, "                  ");
+  if (output.progressOnTerminal) Show(output, "                  ");
   ReturnToColumnOne(output);
   std::fflush(output.progress);
 }
@@ -87,12 +75,8 @@ void Report(const EncoderOutput& output, const char* name, const std::string& be
     line += ' ';
   }
   line += Cp866TextToUtf8(after + "\n");
-  if (output.errorsOnProgressTerminal) {
-    ClearProgressLine(output);
-    WriteIntoConsole(Utf8ToCp866(line));
-  } else {
-    std::fflush(output.progress);
-  }
+  if (output.errorsOnProgressTerminal) ClearProgressLine(output);
+  else std::fflush(output.progress);
   WriteUtf8Text(output.errors, line, output.codeset);
   std::fflush(output.errors);
 }

@@ -3,10 +3,8 @@
 // line below it, and a line on standard error for each topic that could not be encoded.
 //
 // On a terminal the names overwrite each other at column 1 of one line, which is blanked at the
-// end. Anywhere else (a pipe, a log file) no cursor is moved: one name a line, nothing blanked.
-// The text console keeps the cursor: whatever goes to the progress stream, and error lines that
-// appear among the progress lines, is written into it as well, so its cursor stands where the
-// terminal's does.
+// end: a carriage return takes the cursor back to column 1. Anywhere else (a pipe, a log file) no
+// cursor is moved: one name a line, nothing blanked.
 
 #include <cstdio>
 #include <string>

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,12 +11,8 @@
 #include "tests/encode/test_files.h"
 #include "tests/support/course_folder_fixture.h"
 #include "tests/support/permission_checks.h"
-#include "tests/support/screen_reader.h"
-#include "textui/console/console.h"
-#include "textui/console/headless_device.h"
 
 using namespace common;
-using namespace console;
 using namespace encode;
 using namespace test_support;
 
@@ -27,15 +21,7 @@ namespace {
 const std::string Banner = "\nКодирование файлов для программы \"ТЕСТ\"\n";
 const std::string Blanks(18, ' ');
 
-class EncodeAllTopicsTest : public EncoderFixture {
- protected:
-  // A row of text memory without its trailing blanks; a cell never written counts as a blank.
-  static std::string ConsoleRow(int row) {
-    std::string glyphs = BytesAt(TakeSnapshot(), {.row = row});
-    std::replace(glyphs.begin(), glyphs.end(), '\0', ' ');
-    return Cp866ToUtf8(glyphs.substr(0, glyphs.find_last_not_of(' ') + 1));
-  }
-};
+using EncodeAllTopicsTest = EncoderFixture;
 
 }  // namespace
 
@@ -160,11 +146,12 @@ TEST_F(EncodeAllTopicsTest, OnATerminalTheNamesShareOneLineThatIsBlankAtTheEnd) 
 
   EXPECT_TRUE(EncodeAllTopics(output));
 
-  EXPECT_EQ(StreamBytes(output.progress), Banner + "\r1.txt\r9.txt\r10.txt\r42.txt\r" + Blanks + "\r");
-  EXPECT_EQ(ConsoleRow(2), "Кодирование файлов для программы \"ТЕСТ\"");
-  EXPECT_EQ(ConsoleRow(3), "");
-  EXPECT_EQ(CursorColumn(), 1);
-  EXPECT_EQ(CursorRow(), 3);
+  const std::string shown = StreamBytes(output.progress);
+  EXPECT_EQ(shown, Banner + "\r1.txt\r9.txt\r10.txt\r42.txt\r" + Blanks + "\r");
+  const TerminalLines terminal = ShownOnATerminal(shown);
+  EXPECT_EQ(terminal.rows, (std::vector<std::string>{"", "Кодирование файлов для программы \"ТЕСТ\"", ""}));
+  EXPECT_EQ(terminal.cursorColumn, 1);
+  EXPECT_EQ(terminal.cursorRow, 3);
 }
 
 TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) {
@@ -178,11 +165,13 @@ TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) 
 
   EXPECT_FALSE(EncodeAllTopics(output));
 
-  EXPECT_EQ(StreamBytes(output.progress), Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
-                                              "testencode: 3.tst: ошибка записи: не обычный файл\n" + "\r5.txt\r" +
-                                              Blanks + "\r");
-  EXPECT_EQ(ConsoleRow(3), "testencode: 3.tst: ошибка записи: не обычный файл");
-  EXPECT_EQ(ConsoleRow(4), "");
-  EXPECT_EQ(CursorRow(), 4);
+  const std::string shown = StreamBytes(output.progress);
+  EXPECT_EQ(shown, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" + "testencode: 3.tst: ошибка записи: не обычный файл\n" +
+                       "\r5.txt\r" + Blanks + "\r");
+  const TerminalLines terminal = ShownOnATerminal(shown);
+  EXPECT_EQ(terminal.rows, (std::vector<std::string>{"", "Кодирование файлов для программы \"ТЕСТ\"",
+                                                     "testencode: 3.tst: ошибка записи: не обычный файл", ""}));
+  EXPECT_EQ(terminal.cursorColumn, 1);
+  EXPECT_EQ(terminal.cursorRow, 4);
   output.errors = ScratchStream();  // for TearDown to close
 }

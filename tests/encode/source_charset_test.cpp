@@ -15,8 +15,6 @@
 #include "tests/common/text/charset_corpus.h"
 #include "tests/encode/test_files.h"
 #include "tests/support/file_bytes.h"
-#include "textui/console/console.h"
-#include "textui/console/headless_device.h"
 
 using namespace common;
 using namespace encode;

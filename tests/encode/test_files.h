@@ -14,7 +14,6 @@
 
 #include "encode/progress_output.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/program_state.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/scratch_files.h"
 
@@ -33,19 +32,54 @@ inline std::string EveryByteValue(std::size_t n) {
   return bytes;
 }
 
-// The console fixture in a scratch directory that is the current one meanwhile, with the
-// encoder's two streams on scratch files.
-class EncoderFixture : public test_support::ConsoleFixture {
+// What a terminal shows of UTF-8 text that moves its cursor only by carriage returns and
+// new-lines (taken as the terminal driver sends them, a return as well): the rows, each without
+// its trailing blanks, and the cursor, both counted from 1.
+struct TerminalLines {
+  std::vector<std::string> rows;
+  int cursorRow = 1;
+  int cursorColumn = 1;
+};
+
+inline TerminalLines ShownOnATerminal(const std::string& utf8) {
+  std::vector<std::vector<std::string>> cells(1);
+  std::size_t row = 0;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (utf8[i] == '\r' || utf8[i] == '\n') {
+      if (utf8[i] == '\n' && ++row == cells.size()) cells.emplace_back();
+      column = 0;
+      ++i;
+      continue;
+    }
+    std::size_t length = 1;
+    while (i + length < utf8.size() && (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80) ++length;
+    if (cells[row].size() <= column) cells[row].resize(column + 1, " ");
+    cells[row][column++] = utf8.substr(i, length);
+    i += length;
+  }
+  TerminalLines shown;
+  for (const std::vector<std::string>& line : cells) {
+    std::string text;
+    for (const std::string& cell : line) text += cell;
+    shown.rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+  }
+  shown.cursorRow = static_cast<int>(row) + 1;
+  shown.cursorColumn = static_cast<int>(column) + 1;
+  return shown;
+}
+
+// A scratch directory that is the current one meanwhile, with the encoder's two streams on
+// scratch files.
+class EncoderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(directory.Path());
-    ConsoleFixture::SetUp();
     output.progress = test_support::ScratchStream();
     output.errors = test_support::ScratchStream();
   }
   void TearDown() override {
-    ConsoleFixture::TearDown();
     std::fclose(output.progress);
     std::fclose(output.errors);
     std::filesystem::current_path(previous);

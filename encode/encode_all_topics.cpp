@@ -42,6 +42,13 @@ struct Run {
   std::vector<IdentifiedFile> taken;
 };
 
+// Another run in the folder may have replaced a file this run took note of, and a new file may
+// then have its number: the note holds only while the name still leads to that file.
+bool StillUnderItsName(const IdentifiedFile& file) {
+  FileIdentity identity;
+  return IdentifyFile(file.name, identity) && identity == file.identity;
+}
+
 // Writes N.tst whole through write, which gets the replacement to write to, or not at all.
 template <typename Write>
 bool ReplaceEncodedFile(Run& run, const char* inputName, const char* outputName, Write&& write) {
@@ -51,7 +58,10 @@ bool ReplaceEncodedFile(Run& run, const char* inputName, const char* outputName,
   // Not flushed on its own: the run flushes the filesystem once, at its end.
   options.durability = Durability::Flushed;
   options.blockWrites = true;
-  options.keep = [&](const FileIdentity& identity) { return (taken = FindFile(run.taken, identity)) != nullptr; };
+  options.keep = [&](const FileIdentity& identity) {
+    taken = FindFile(run.taken, identity);
+    return taken != nullptr && StillUnderItsName(*taken);
+  };
   FileReplacement replacement;
   if (!BeginFileReplacement(replacement, outputName, options)) {
     if (taken != nullptr)

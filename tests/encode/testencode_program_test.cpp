@@ -276,3 +276,30 @@ TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTempo
     EXPECT_EQ(directory.Read("1.tst"), "old");
   }
 }
+
+// Two teachers, or a double click twice, start it in one folder at once: each run replaces twins
+// the others have just written, which frees the numbers of files the run wrote for new files to
+// take. None of that is a twin that is the same file as another.
+TEST_F(TestencodeProgram, RunsAtOnceInOneFolderEachEndWellAndLeaveEveryTwinRight) {
+  for (int topic = 1; topic <= 42; ++topic) directory.Write(std::to_string(topic) + ".txt", EveryByteValue(topic * 7));
+  constexpr int Runs = 8;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    LaunchedProgram runs[Runs];
+    for (LaunchedProgram& run : runs) {
+      ProgramLaunch program = Testencode(directory.Path());
+      program.output = Stream::Null;
+      program.errors = Stream::Pipe;
+      std::string error;
+      ASSERT_TRUE(run.Start(program, error)) << error;
+    }
+    for (LaunchedProgram& run : runs) {
+      ASSERT_TRUE(run.AwaitExitOrKill(Clock::now() + std::chrono::seconds(20)));
+      EXPECT_EQ(Describe(run.Status()), "exit status 0") << run.Errors();
+    }
+    if (HasFailure()) break;
+  }
+  for (int topic = 1; topic <= 42; ++topic)
+    EXPECT_EQ(directory.Read(std::to_string(topic) + ".tst"), Negated(EveryByteValue(topic * 7))) << topic;
+  EXPECT_EQ(directory.Names().size(), 84u);
+}

@@ -40,6 +40,8 @@ struct Run {
   const EncoderOutput& output;
   CopyBuffer buffer;
   std::vector<IdentifiedFile> taken;
+  InputFile written;  // a twin held open to the end, through which the run flushes its file system
+  int notHeld = 0;    // why no twin could be held, while none is
 };
 
 // Another run in the folder may have replaced a file this run took note of, and a new file may
@@ -83,6 +85,7 @@ bool ReplaceEncodedFile(Run& run, const char* inputName, const char* outputName,
   }
   // A later twin that leads here would overwrite this one.
   run.taken.push_back({replacement.identity, outputName});
+  if (run.written.descriptor < 0 && !OpenInputFile(outputName, run.written)) run.notHeld = errno;
   return true;
 }
 
@@ -232,7 +235,7 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
   std::vector<IdentifiedFile> readFiles;
   for (const FoundDosFile& file : found)
     if (file.identified) readFiles.push_back(file.file);
-  Run run{output, MakeCopyBuffer(CopyBufferBytes), std::move(readFiles)};
+  Run run{output, MakeCopyBuffer(CopyBufferBytes), std::move(readFiles), {}, 0};
   bool allEncoded = true;
   bool anyQuestionFile = false;
   bool anyWritten = false;
@@ -264,11 +267,11 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
     return false;
   }
   // The N.tst files are on the disk when the encoder ends, so that a stick pulled out then holds them.
-  if (anyWritten && !FlushFileSystem(".")) {
-    ReportFailure(output, CurrentFolderName().c_str(), WriteFailure, errno);
-    return false;
-  }
-  return allEncoded;
+  errno = run.notHeld;
+  const bool flushed = !anyWritten || (run.written.descriptor >= 0 && FlushFileSystem(run.written.descriptor));
+  if (!flushed) ReportFailure(output, CurrentFolderName().c_str(), WriteFailure, errno);
+  CloseInputFile(run.written);
+  return flushed && allEncoded;
 }
 
 }  // namespace encode

@@ -74,9 +74,11 @@ bool FinishFileReplacement(FileReplacement& replacement);
 // Drops the temporary file; the target is untouched.
 void AbandonFileReplacement(FileReplacement& replacement);
 
-// Writes everything written to the filesystem of directory to the disk: for the Flushed
-// replacements, once, when they are all finished. False, with errno set, when that fails.
-bool FlushFileSystem(const std::string& directory);
+// Writes everything written to the filesystem of the file open at descriptor to the disk: for the
+// Flushed replacements, once, when they are all finished, through one of the files written, held
+// open for it (a folder that may be written but not listed cannot itself be opened). False, with
+// errno set, when that fails.
+bool FlushFileSystem(int descriptor);
 
 // Removes the temporary file of a replacement under way, if there is one, so that an interrupted
 // program leaves no temporary file behind. Safe to call from a signal handler, and on Windows from

@@ -51,13 +51,12 @@ void TakeOverAttributes(int descriptor, const struct stat& old, const struct sta
     ::fchmod(descriptor, mode);
 }
 
-// Runs flush (fsync, syncfs) on the folder directory. False, with errno set, when the folder
-// cannot be opened or the flush fails; a filesystem that cannot flush a folder (EINVAL) keeps no
-// such state to lose.
-bool FlushDirectory(const std::string& directory, int (*flush)(int)) {
+// Flushes the folder directory. False, with errno set, when the folder cannot be opened or the
+// flush fails; a filesystem that cannot flush a folder (EINVAL) keeps no such state to lose.
+bool FlushDirectory(const std::string& directory) {
   const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return false;
-  const bool flushed = flush(descriptor) == 0 || errno == EINVAL;
+  const bool flushed = ::fsync(descriptor) == 0 || errno == EINVAL;
   const int failure = errno;
   ::close(descriptor);
   errno = failure;
@@ -67,7 +66,7 @@ bool FlushDirectory(const std::string& directory, int (*flush)(int)) {
 // The rename is on the disk only once its folder is.
 bool FlushDirectoryOf(const std::string& path) {
   const std::string directory = DirectoryOf(path);
-  return FlushDirectory(directory.empty() ? "." : directory, ::fsync);
+  return FlushDirectory(directory.empty() ? "." : directory);
 }
 
 // A name beside target that no file is likely to have, as mkstemp makes them, from a sequence the
@@ -285,7 +284,7 @@ void AbandonFileReplacement(FileReplacement& replacement) {
   if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
 }
 
-bool FlushFileSystem(const std::string& directory) { return FlushDirectory(directory, ::syncfs); }
+bool FlushFileSystem(int descriptor) { return ::syncfs(descriptor) == 0; }
 
 void RemovePendingReplacement() {
   if (pendingKnown != 0) ::unlink(pendingTemporary);

@@ -252,7 +252,7 @@ bool FinishFileReplacement(FileReplacement& replacement) {
   return false;
 }
 
-bool FlushFileSystem(const std::string&) { return true; }
+bool FlushFileSystem(int) { return true; }
 
 void AbandonFileReplacement(FileReplacement& replacement) {
   if (replacement.stream != nullptr || replacement.descriptor >= 0) CloseNewFile(replacement);

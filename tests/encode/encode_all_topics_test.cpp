@@ -175,3 +175,23 @@ TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) 
   EXPECT_EQ(terminal.cursorRow, 4);
   output.errors = ScratchStream();  // for TearDown to close
 }
+
+// A folder that may be written but not listed (a drop box) takes the twins; the file system is
+// flushed through a twin the run holds open, since the folder itself cannot be opened.
+TEST_F(EncodeAllTopicsTest, AFolderThatMayBeWrittenButNotListedTakesTheTwinsWithoutAFailure) {
+  if (!FileModesHold()) GTEST_SKIP() << "folders have no modes here";
+  directory.Write("1.txt", "$1");
+  directory.Write("2.txt", "$2");
+  std::filesystem::permissions(directory.Path(), std::filesystem::perms(0333));
+  bool encoded = false;
+  {
+    PermissionChecksEnforced enforced;
+    ASSERT_TRUE(enforced.Enforced());
+    encoded = EncodeAllTopics(output);
+  }
+  std::filesystem::permissions(directory.Path(), std::filesystem::perms(0755));
+  EXPECT_TRUE(encoded);
+  EXPECT_EQ(StreamBytes(output.errors), "");
+  EXPECT_EQ(directory.Read("1.tst"), Negated("$1"));
+  EXPECT_EQ(directory.Read("2.tst"), Negated("$2"));
+}

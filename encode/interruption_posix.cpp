@@ -1,7 +1,7 @@
 #include <csignal>
 
 #include "common/ending_signals.h"
-#include "common/files/file_replacement.h"
+#include "common/exit_actions.h"
 #include "encode/interruption.h"
 
 namespace encode {
@@ -9,7 +9,7 @@ namespace encode {
 namespace {
 
 void LeaveOnSignal(int signal) {
-  common::RemovePendingReplacement();
+  common::RunExitActions();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }

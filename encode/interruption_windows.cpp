@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "common/files/file_replacement.h"
+#include "common/exit_actions.h"
 #include "encode/interruption.h"
 
 namespace encode {
@@ -12,7 +12,7 @@ namespace {
 // closed, logoff, shutdown. It is terminated rather than left to exit, since the encoding thread
 // may hold the C library's stream locks that an orderly exit would wait for.
 BOOL WINAPI LeaveOnControlEvent(DWORD) {
-  common::RemovePendingReplacement();
+  common::RunExitActions();
   ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
   return TRUE;
 }

@@ -4,6 +4,8 @@
 
 #include "common/command_line.h"
 #include "common/console_window.h"
+#include "common/exit_actions.h"
+#include "common/files/file_replacement.h"
 #include "common/files/output_stream.h"
 #include "common/text/charset.h"
 #include "encode/encode_all_topics.h"
@@ -48,6 +50,7 @@ int Encode(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::AddExitAction(common::RemovePendingReplacement);
   const int status = Encode(argc, argv);
   common::HoldOwnWindowOpen();
   return status;

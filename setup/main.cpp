@@ -6,6 +6,8 @@
 
 #include "common/command_line.h"
 #include "common/console_window.h"
+#include "common/exit_actions.h"
+#include "common/files/file_replacement.h"
 #include "common/text/terminal_charset.h"
 #include "setup/course_check.h"
 #include "setup/program_flow.h"
@@ -73,6 +75,7 @@ int RunOnTheScreen(bool mouse) { return terminal::RunOnTerminal("testsetup", set
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::AddExitAction(common::RemovePendingReplacement);
   const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION, Summary, Options};
   std::vector<common::GivenOption> given;
   const common::ProgramArguments arguments(argc, argv);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_actions.h"
 #include "common/files/file_replacement.h"
 #include "tests/support/scratch_directory.h"
 #include "textui/console/guarded_run.h"
@@ -17,7 +18,9 @@ namespace {
 
 int giveBacks = 0;
 
-TEST(WayOut, RemovesTheTemporaryFileOfASaveUnderWayAndGivesTheScreenBack) {
+// The program's exit actions run first: here the save's, as the programs add it at their start.
+TEST(WayOut, RunsTheExitActionsThenGivesTheScreenBack) {
+  common::AddExitAction(common::RemovePendingReplacement);
   ScratchDirectory directory;
   directory.Write("test.ini", "old");
   common::FileReplacement replacement;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "common/files/file_replacement.h"
+#include "common/exit_actions.h"
 #include "textui/console/console.h"
 
 namespace console {
@@ -31,8 +31,7 @@ int RunOnDevice(ConsoleDevice& device, int (*program)()) {
 }
 
 void LeaveThrough(const WayOut& way) {
-  // A file half replaced is of no use to anyone, and its temporary file would stay beside the old one.
-  common::RemovePendingReplacement();
+  common::RunExitActions();
   way.giveBack();
 }
 

@@ -45,8 +45,9 @@ ProgramOutcome RunGuarded(int (*program)(), Arguments&&... arguments) {
 // What every way out of a session must do, whichever it is: the program's return, an exception,
 // std::exit, a signal or console event that ends the program, a crash. Each session runs it from
 // each of its handlers, with the give-back of its device fit for that handler; the steps every
-// session shares are kept here, in their order, so that no way out can miss one. Safe in a signal
-// handler and on the console's control thread, as long as giveBack is.
+// session shares are kept here, in their order, so that no way out can miss one: the program's
+// exit actions, then the give-back. Safe in a signal handler and on the console's control thread,
+// as long as those are.
 struct WayOut {
   void (*giveBack)();  // the terminal or console as the session found it; once a session
 };

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/exit_actions.h"
 #include "common/files/file_replacement.h"
 #include "textui/console/console.h"
 #include "textui/terminal/terminal_session.h"
@@ -147,6 +148,7 @@ int RunAsJob(char* self, AfterStop afterStop) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::AddExitAction(common::RemovePendingReplacement);
   if (argc >= 3) {
     const std::string shell = argv[1];
     const AfterStop afterStop = shell == "bgjob" ? AfterStop::EndInBackground : AfterStop::Foreground;

@@ -1,6 +1,7 @@
 // The program the Windows session tests run under wine: draws "READY" with a replacement of the
 // file "replaced.txt" under way, and reads keys until Esc, which returns 1.
 
+#include "common/exit_actions.h"
 #include "common/files/file_replacement.h"
 #include "textui/console/console.h"
 #include "textui/windows/windows_console_session.h"
@@ -23,4 +24,7 @@ int DrawAndReadKeysWhileReplacing() {
 
 }  // namespace
 
-int main() { return windows_console::RunOnWindowsConsole("session_child", DrawAndReadKeysWhileReplacing); }
+int main() {
+  common::AddExitAction(common::RemovePendingReplacement);
+  return windows_console::RunOnWindowsConsole("session_child", DrawAndReadKeysWhileReplacing);
+}

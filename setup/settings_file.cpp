@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,35 @@ bool ReplaceSettingsFile(const std::string& name, const std::string& text) {
   return FinishFileReplacement(replacement);
 }
 
+// A test.ini that may only be read: by its mode, which even root keeps to, or by its disk.
+bool OnlyForReading(const std::string& name, int error) {
+  if (error != EACCES && error != EPERM && error != EROFS) return false;
+  std::error_code failed;
+  const std::filesystem::file_status status = std::filesystem::status(name, failed);
+  if (failed || !std::filesystem::is_regular_file(status)) return false;
+  using std::filesystem::perms;
+  return error == EROFS ||
+         (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
+}
+
+// A quota or a file-size limit leaves the teacher the same remedy as a full disk: room for the file.
+bool NoRoom(int error) {
+#ifdef EDQUOT
+  if (error == EDQUOT) return true;
+#endif
+  return error == ENOSPC || error == EFBIG;
+}
+
+// What the box of a failed save says: why, as far as the error that stopped it tells.
+std::string SaveFailureText(const std::string& name, int error) {
+  const char* format = cp866<"Установки не сохранены: не удалось записать %s.">;
+  if (OnlyForReading(name, error)) format = cp866<"Установки не сохранены: %s только для чтения.">;
+  else if (NoRoom(error)) format = cp866<"Установки не сохранены: диск заполнен.">;
+  char text[80];
+  std::snprintf(text, sizeof text, format, name.c_str());
+  return text;
+}
+
 }  // namespace
 
 std::int16_t LoadSettings() {
@@ -118,9 +148,7 @@ std::int16_t SaveSettings() {
     MessageBox(cp866<"Установки сохранены.">, 0);
     return 0;
   }
-  char message[80];
-  std::snprintf(message, sizeof message, cp866<"Установки не сохранены: записать %s не удалось.">, name.c_str());
-  MessageBox(message, 1);
+  MessageBox(SaveFailureText(name, errno).c_str(), 1);
   return -1;
 }
 

@@ -137,7 +137,9 @@ void RandomKeyRun::InSaveFailedBox() {
   if (!readOnly_) Fail("a save into a writable directory failed");
   if (!mainAction_ || mainAction_->item != MainItemSave)
     Fail("a save failed without the main menu having asked for one");
-  const char* const message = cp866<"Установки не сохранены: записать test.ini не удалось.">;
+  // The folder takes no new file, and a test.ini there may only be read.
+  const char* const message = settingsFile_.exists ? cp866<"Установки не сохранены: test.ini только для чтения.">
+                                                   : cp866<"Установки не сохранены: не удалось записать test.ini.">;
   if (!RowHolds(ScreenNow(), 10, message)) Fail("the box of a failed save does not say so");
   const int half = (static_cast<int>(std::strlen(message)) + 1) / 2;
   CheckOutside(*mainScreen_, Rect{37 - half, 9, 44 + half, 13}, "the box of a failed save");

@@ -33,10 +33,11 @@ class SettingsFileTest : public CourseFolderFixture {};
 // A save that fails: the message says so until a key takes it away, the screen under it comes
 // back, the settings stay, and the old test.ini, or whatever stands under that name, is left as it
 // was. With locked, that file or folder has lockedMode for the save alone, and the permission
-// checks hold even for root.
+// checks hold even for root. said is what the box says, in UTF-8.
 class FailedSaveTest : public SettingsFileTest {
  protected:
-  void SaveAndExpectTheFailureSaid(const char* locked = nullptr, mode_t lockedMode = 0555, mode_t openMode = 0755) {
+  void SaveAndExpectTheFailureSaid(const char* locked = nullptr, mode_t lockedMode = 0555, mode_t openMode = 0755,
+                                   const char* said = "Установки не сохранены: не удалось записать test.ini.") {
     SetTopic(1, 2, 3);
     const TestSettingsRecord record = TestSettings;
     const auto before = TakeSnapshot();
@@ -53,8 +54,7 @@ class FailedSaveTest : public SettingsFileTest {
       ASSERT_EQ(::chmod(locked, openMode), 0);
     }
     const ScreenImage shown = device.ScreenBefore(dismiss);
-    const std::string message = Cp866ToUtf8(cp866<"Установки не сохранены: записать test.ini не удалось.">);
-    EXPECT_NE(TextAt(shown, {.row = 10}).find(message), std::string::npos) << FormatScreen(shown);
+    EXPECT_NE(TextAt(shown, {.row = 10}).find(said), std::string::npos) << FormatScreen(shown);
     EXPECT_EQ(device.KeysLeft(), 0u);
     EXPECT_EQ(TakeSnapshot(), before);
     EXPECT_EQ(DescribeSettings(TestSettings), DescribeSettings(record));

@@ -220,7 +220,10 @@ struct FailedSaveCase {
   const char* locked;  // locked for the save alone, with the permission checks enforced
   mode_t lockedMode, openMode;
   long long sizeLimit;  // the bytes a file may take during the save; 0 for no limit
+  const char* said;     // the box's reason
 };
+
+constexpr const char* ReadOnly = "Установки не сохранены: test.ini только для чтения.";
 
 class FailedSaveOverAnOldFile : public FailedSaveTest, public ::testing::WithParamInterface<FailedSaveCase> {};
 
@@ -242,7 +245,7 @@ TEST_P(FailedSaveOverAnOldFile, KeepsItWholeAndLeavesNoOtherFile) {
       limit.emplace(c.sizeLimit);
       ASSERT_TRUE(limit->Applied());
     }
-    SaveAndExpectTheFailureSaid(c.locked, c.lockedMode, c.openMode);
+    SaveAndExpectTheFailureSaid(c.locked, c.lockedMode, c.openMode, c.said);
   }
   EXPECT_EQ(ReadFile("test.ini"), c.old);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
@@ -250,13 +253,14 @@ TEST_P(FailedSaveOverAnOldFile, KeepsItWholeAndLeavesNoOtherFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, FailedSaveOverAnOldFile,
-    ::testing::Values(FailedSaveCase{"ReadOnlyFile", "$1$1$30\r\n" + Terminator, true, nullptr, 0, 0, 0},
+    ::testing::Values(FailedSaveCase{"ReadOnlyFile", "$1$1$30\r\n" + Terminator, true, nullptr, 0, 0, 0, ReadOnly},
                       FailedSaveCase{"ReadOnlyFileWithThePermissionChecksEnforced", "$1$1$30\r\n" + Terminator, false,
-                                     "test.ini", 0444, 0644, 0},
+                                     "test.ini", 0444, 0644, 0, ReadOnly},
                       FailedSaveCase{"ReadOnlyFileInAReadOnlyFolder", "0 0 9\r\n$1$1$30\r\n" + Terminator, true, ".",
-                                     0555, 0755, 0},
+                                     0555, 0755, 0, ReadOnly},
                       // Fewer bytes than the settings take.
-                      FailedSaveCase{"FullDisk", "0 0 9\r\n$1$1$30\r\n" + Terminator, false, nullptr, 0, 0, 8}),
+                      FailedSaveCase{"FullDisk", "0 0 9\r\n$1$1$30\r\n" + Terminator, false, nullptr, 0, 0, 8,
+                                     "Установки не сохранены: диск заполнен."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

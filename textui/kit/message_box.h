@@ -1,12 +1,12 @@
 #pragma once
+// A one-line message in a red box with a shadow in the middle of the screen, taken away again
+// with the screen as it was.
+//
 // Rule of the tree: windows.h is included only by platform files that include no header using a
 // name that windows.h defines as a macro (MessageBox, DrawText, CreateWindow, ReplaceFile,
 // DeleteFile and the other names it has in an A and a W form). Its macros rewrite a name whatever
 // namespace it is in: in such a file kit::MessageBox would be read as kit::MessageBoxA and no
 // longer match its definition.
-//
-// A one-line message in a red box with a shadow in the middle of the screen, taken away again
-// with the screen as it was.
 
 #include <cstdint>
 

@@ -218,6 +218,16 @@ bool TerminalRun::SyncOutput(Clock::time_point deadline) {
   }
 }
 
+::testing::AssertionResult TerminalRun::AwaitTerminal(const std::function<bool(const EmulatedScreen&)>& shown,
+                                                      const char* what) {
+  const Clock::time_point deadline = Clock::now() + options_.settleTimeout;
+  for (Pump(); !shown(terminal_); Pump()) {
+    if (Clock::now() > deadline) return Failure(std::string("the terminal is not ") + what);
+    child_.Collect(std::chrono::milliseconds(1));
+  }
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult TerminalRun::AwaitExit() {
   const bool ended = child_.AwaitExit(Clock::now() + options_.exitTimeout);
   Deliver(child_.TakeOutput(), ended);

@@ -19,6 +19,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,9 @@ class TerminalRun {
   ::testing::AssertionResult Send(Key key);
   ::testing::AssertionResult SendText(std::string_view text);
   ::testing::AssertionResult Settle();
+  // Takes in the program's output until the terminal is as shown says, whatever the program is
+  // doing (leaving, for instance), or the settle time-out passes.
+  ::testing::AssertionResult AwaitTerminal(const std::function<bool(const EmulatedScreen&)>& shown, const char* what);
   // Waits for the program to end and takes the rest of its output.
   ::testing::AssertionResult AwaitExit();
 

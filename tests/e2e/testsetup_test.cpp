@@ -178,6 +178,63 @@ TEST(TestsetupMouse, NoMouseNeverTurnsItOn) {
   }
 }
 
+// A terminal left reporting the mouse by another program sends reports the program never asked
+// for: under --no-mouse, and on a terminal whose description has no mouse, each is read whole and
+// dropped, neither a click nor keys, in the SGR form and the X10 form alike.
+TEST(TestsetupMouse, ReportsNeverAskedForAreDropped) {
+  const struct {
+    const char* what;
+    std::vector<std::string> command;
+    TerminalProfile profile;
+  } runs[] = {
+      {"--no-mouse", {Testsetup, "--no-mouse"}, TerminalProfiles().front()},
+      {"ansi, without kmous", {Testsetup}, {"ansi", KeySource::Emulator}},
+  };
+  // Clicks on "Тематика".
+  const std::string reports[] = {"\x1b[<0;30;11M\x1b[<0;30;11m",
+                                 std::string("\x1b[M ") + char(32 + 30) + char(32 + 11)};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.what);
+    ScratchDirectory directory;
+    TerminalRun run(r.profile);
+    ASSERT_TRUE(run.Start(r.command, directory.Path()));
+    ASSERT_TRUE(run.Press(Key::Enter));
+    for (const std::string& report : reports) {
+      ASSERT_TRUE(run.SendText(report));
+      ASSERT_TRUE(run.Settle());
+      EXPECT_EQ(TextAt(run.Screen(), SpanFrom({.column = 30, .row = 1}, 19)), "- НАСТРОЙКА ТЕСТА -")
+          << FormatScreen(run.Screen());
+    }
+    ASSERT_TRUE(run.Press(Key::Down));
+    ASSERT_TRUE(run.Press(Key::Enter));
+    EXPECT_EQ(TextAt(run.Screen(), SpanFrom({.column = 1, .row = 1}, 13)), "╔═ Тематика ═")
+        << FormatScreen(run.Screen());
+    ASSERT_TRUE(run.Press(Key::Esc));
+    ASSERT_TRUE(run.Send(Key::Esc));
+    ASSERT_TRUE(run.AwaitExit());
+    EXPECT_FALSE(run.Terminal().MouseEverReported());
+  }
+}
+
+// Reports the terminal sent before it took in that reporting is off (the wheel turned as Esc is
+// pressed) are dropped as the program leaves, and never reach the shell's prompt as text.
+TEST(TestsetupMouse, ReportsOnTheirWayAsTheProgramLeavesAreDropped) {
+  ScratchDirectory directory;
+  TerminalRun run(TerminalProfiles().front());
+  ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
+  ASSERT_TRUE(run.Press(Key::Enter));
+  const std::string wheel = run.Terminal().EncodeClick(5, 40, 12);
+  ASSERT_FALSE(wheel.empty());
+  ASSERT_TRUE(run.Send(Key::Esc));
+  ASSERT_TRUE(run.AwaitTerminal([](const EmulatedScreen& terminal) { return !terminal.MouseReported(); },
+                                "rid of the mouse's reports"));
+  // Typed whether the program is still there or not, as a terminal sends them.
+  ASSERT_TRUE(run.Program().SendInput(wheel + wheel, Clock::now() + std::chrono::seconds(5)));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_EQ(run.Program().InputLeftAtEnd(), "");
+  EXPECT_TRUE(LeftCleanly(run));
+}
+
 // The save is on the disk when it says so: after the rename of the new file over test.ini its
 // folder is flushed, or a power cut could still undo the rename. strace, attached to the running
 // program, shows its system calls; the flush of the folder is an fsync after the rename.

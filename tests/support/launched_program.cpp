@@ -405,7 +405,20 @@ void LaunchedProgram::HangUp() {
 }
 
 void LaunchedProgram::CloseSlave() {
-  if (slave_ >= 0 && !modesAtEndKept_) modesAtEndKept_ = ::tcgetattr(slave_, &modesAtEnd_) == 0;
+  if (slave_ >= 0 && !modesAtEndKept_) {
+    modesAtEndKept_ = ::tcgetattr(slave_, &modesAtEnd_) == 0;
+    // In the shell's line mode a line not yet ended cannot be read: the bytes are taken out of the
+    // line discipline byte by byte.
+    termios bytewise = modesAtEnd_;
+    bytewise.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    bytewise.c_cc[VMIN] = 0;
+    bytewise.c_cc[VTIME] = 0;
+    if (modesAtEndKept_ && ::tcsetattr(slave_, TCSANOW, &bytewise) == 0) {
+      char bytes[256];
+      for (ssize_t count; (count = ::read(slave_, bytes, sizeof bytes)) > 0;)
+        inputLeftAtEnd_.append(bytes, static_cast<std::size_t>(count));
+    }
+  }
   CloseFd(slave_);
 }
 

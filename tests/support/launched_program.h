@@ -113,6 +113,8 @@ class LaunchedProgram {
   long FillTerminalOutput();
   // Bytes typed that the program has not read yet; -1 when that cannot be known.
   int UnreadInput() const;
+  // Once the program has ended: the bytes typed that it left unread, which a shell would read next.
+  const std::string& InputLeftAtEnd() const { return inputLeftAtEnd_; }
   // Waits until the program has read every byte typed; false when it ends or deadline passes first.
   bool AwaitInputRead(Clock::time_point deadline);
   void Resize(unsigned short columns, unsigned short rows);
@@ -152,6 +154,7 @@ class LaunchedProgram {
   termios modesBefore_{};
   termios modesAtEnd_{};
   bool modesAtEndKept_ = false;
+  std::string inputLeftAtEnd_;
   std::string output_;
   std::string errors_;
   std::size_t outputTaken_ = 0;

@@ -34,6 +34,7 @@ char leaveBytes[LeaveBytesRoom];  // back to the shell's screen and cursor
 std::size_t leaveLength = 0;
 char enterBytes[EnterBytesRoom];  // back to the program's screen after a stop
 std::size_t enterLength = 0;
+bool mouseWasReported = false;
 
 enum class Kind {
   Ending,   // ends the process by default: taken over only from the default action
@@ -80,6 +81,11 @@ std::span<HandledSignal> HandledSignals() { return {handledSignals, handledCount
 alignas(16) char signalStack[64 * 1024];
 stack_t entryStack{};
 bool stackTaken = false;
+
+// Input is dropped on leaving until none has come for the quiet time, and for at most the bound,
+// so that a terminal that keeps sending cannot hold the end up.
+constexpr long LateReportsQuietMilliseconds = 100;
+constexpr long LateReportsBoundMilliseconds = 1000;
 
 // How long the restore bytes may wait for a terminal that does not read them (a stalled link,
 // output stopped with Ctrl-S): the program must end, or stop, whatever the terminal does.
@@ -138,6 +144,7 @@ void GiveBackFromSignal() {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &flowing);
   }
   WriteLeaveBytes();
+  DropLateReports();
   ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
 }
 
@@ -256,8 +263,9 @@ void TakeSignals() {
 
 }  // namespace
 
-void PrepareSignalGiveBack(const termios& shell, std::string_view leave, std::string_view enter) {
+void PrepareSignalGiveBack(const termios& shell, std::string_view leave, std::string_view enter, bool mouseReported) {
   shellModes = shell;
+  mouseWasReported = mouseReported;
   leaveLength = std::min(leave.size(), sizeof leaveBytes);
   std::memcpy(leaveBytes, leave.data(), leaveLength);
   enterLength = std::min(enter.size(), sizeof enterBytes);
@@ -289,6 +297,22 @@ bool ClaimGiveBack() {
 }
 
 void WriteLeaveBytes() { WriteAll(STDOUT_FILENO, leaveBytes, leaveLength); }
+
+void DropLateReports() {
+  if (!mouseWasReported || !InForeground()) return;
+  const int savedErrno = errno;
+  timespec start{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  for (long left = LateReportsBoundMilliseconds; left > 0;
+       left = LateReportsBoundMilliseconds - MillisecondsSince(start)) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&input, 1, static_cast<int>(std::min(left, LateReportsQuietMilliseconds)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (input.revents & POLLIN) == 0) break;
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+  errno = savedErrno;
+}
 
 void LeaveFromSignal() { console::LeaveThrough({.giveBack = GiveBackFromSignal}); }
 

@@ -23,8 +23,10 @@ constexpr std::size_t LeaveBytesRoom = 512;
 constexpr std::size_t EnterBytesRoom = 256;
 
 // The shell's modes, and what leaving and entering the program's screen send; each text fits its
-// room. Before StartSignalGiveBack.
-void PrepareSignalGiveBack(const termios& shellModes, std::string_view leaveBytes, std::string_view enterBytes);
+// room. With mouseReported the leave bytes turn the mouse's reports off, and what the terminal
+// sent before it took that in is dropped on leaving. Before StartSignalGiveBack.
+void PrepareSignalGiveBack(const termios& shellModes, std::string_view leaveBytes, std::string_view enterBytes,
+                           bool mouseReported);
 
 // Installs the handlers, and from here a signal gives the terminal back. The program's modes are
 // the shell's until NoteProgramModes says otherwise.
@@ -41,6 +43,11 @@ bool ClaimGiveBack();
 void LeaveFromSignal();
 // The leave bytes, written as a handler writes them.
 void WriteLeaveBytes();
+// Once the mouse's reports are turned off, those still on their way (the wheel turned as the
+// program ends) would reach the shell as text: what comes in within a short moment is dropped,
+// keys typed ahead in it as well. Only while the program is in the terminal's foreground, and
+// async-signal-safe.
+void DropLateReports();
 
 // The signals whose handlers touch the session, to be blocked while the session changes it.
 sigset_t HandledMask();

@@ -50,11 +50,12 @@ int MillisecondsLeft(std::chrono::steady_clock::duration left) {
 
 int NcursesExtent(int windowExtent, int screenExtent) { return std::min(windowExtent, screenExtent + 1); }
 
-TerminalDevice::TerminalDevice(int inputFd, int sizeFd, int escapeDelay)
+TerminalDevice::TerminalDevice(int inputFd, int sizeFd, int escapeDelay, bool mouseAsked)
     : inputFd_(inputFd),
       sizeFd_(sizeFd),
       escapeDelay_(std::chrono::milliseconds(escapeDelay)),
-      decoder_(MakeKeyDecoder(TerminfoKeySequences())) {
+      decoder_(MakeKeyDecoder(TerminfoKeySequences())),
+      mouseAsked_(mouseAsked) {
   if (has_colors() && start_color() == OK) {
     // Outside the 80x25 screen the window keeps the terminal's own blank; the screen's cells are
     // all drawn with pairs of explicit colours.
@@ -157,7 +158,7 @@ void TerminalDevice::ReadKeyboard() {
 void TerminalDevice::QueueKeys() {
   for (const DecodedKey& key : decoded_) {
     if (key.mouse) {
-      QueueMouse(input_, *key.mouse, tooSmall_);
+      if (mouseAsked_) QueueMouse(input_, *key.mouse, tooSmall_);
     } else {
       QueueKey(input_, key.code, key.extended, tooSmall_);
     }

@@ -35,8 +35,10 @@ int NcursesExtent(int windowExtent, int screenExtent);
 class TerminalDevice : public console::ConsoleDevice {
  public:
   // Draws on the screen ncurses has started; reads keys from inputFd and the window size from
-  // sizeFd. An Esc with nothing after it within escapeDelay milliseconds is the Esc key.
-  TerminalDevice(int inputFd, int sizeFd, int escapeDelay);
+  // sizeFd. An Esc with nothing after it within escapeDelay milliseconds is the Esc key. Mouse
+  // reports are acted on only with mouseAsked, when the program has turned reporting on; a
+  // terminal left reporting by another program has its reports read and dropped.
+  TerminalDevice(int inputFd, int sizeFd, int escapeDelay, bool mouseAsked);
 
   void Present(const std::uint8_t* cells, int cursorColumn, int cursorRow) override;
   bool InputReady() override;
@@ -77,6 +79,7 @@ class TerminalDevice : public console::ConsoleDevice {
   KeyDecoder decoder_;
   std::vector<DecodedKey> decoded_;
   console::InputQueue input_;
+  bool mouseAsked_;
 
   int colourCount_ = 0;
   ColourPairs pairs_;

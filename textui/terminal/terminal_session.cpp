@@ -207,6 +207,7 @@ int OpenKeyboard() {
 void GiveBackThroughNcurses() {
   if (!ClaimGiveBack()) return;
   WriteToTerminal(mouseOff);
+  DropLateReports();
   endwin();
   if (!alternateScreen) WriteLeaveBytes();
 }
@@ -233,7 +234,7 @@ int RunOnTerminal(const char* programName, int (*program)(), bool mouse) {
 
   static const bool atExitRegistered = std::atexit(LeaveFromSignal) == 0;
   static_cast<void>(atExitRegistered);
-  PrepareSignalGiveBack(shellModes, leaveBytes, enterBytes);
+  PrepareSignalGiveBack(shellModes, leaveBytes, enterBytes, !mouseOff.empty());
   // From here a signal gives the terminal back, even while ncurses is still setting it up.
   StartSignalGiveBack();
   SCREEN* screen = StartNcursesWithinTheScreen(type);
@@ -254,7 +255,8 @@ int RunOnTerminal(const char* programName, int (*program)(), bool mouse) {
   if (!mouseOff.empty()) WriteToTerminal(MouseOn);
 
   const int keyboard = OpenKeyboard();
-  const ProgramOutcome outcome = RunGuarded<TerminalDevice>(program, keyboard, STDOUT_FILENO, EscapeDelay());
+  const ProgramOutcome outcome = RunGuarded<TerminalDevice>(program, keyboard, STDOUT_FILENO, EscapeDelay(),
+                                                            !mouseOff.empty());
   if (keyboard != STDIN_FILENO) ::close(keyboard);
   EndSession(screen);
   ReportFailure(programName, outcome);

@@ -72,9 +72,11 @@ bool IsAQuestionFile(const std::string& name) {
 bool ReplaceSettingsFile(const std::string& name, const std::string& text) {
   if (IsAQuestionFile(name)) return false;
   FileReplacement replacement;
-  // A folder that takes no temporary file may still hold a test.ini the teacher may write: that
-  // one is written in place, as a plain rewrite of the file would.
-  if (!BeginFileReplacement(replacement, name) && (errno != EACCES || !BeginFileOverwrite(replacement, name)))
+  // A folder that takes no temporary file, or no rename over a colleague's file, may still hold a
+  // test.ini the teacher may write: that one is written in place, as a plain rewrite of the file
+  // would.
+  if (!BeginFileReplacement(replacement, name) &&
+      ((errno != EACCES && errno != EPERM) || !BeginFileOverwrite(replacement, name)))
     return false;
   if (!WriteDosText(replacement.stream, text)) {
     AbandonFileReplacement(replacement);

@@ -43,7 +43,9 @@ struct ReplacementOptions {
 // mode as far as the system permits. False, with nothing created and
 // errno set, when that fails, when the name is taken by anything but a regular file (errno
 // NotRegularFile), or when the file may not be written: a file with no write bit for anyone is
-// never replaced, whoever runs the program. False with errno 0 when options.keep kept the file.
+// never replaced, whoever runs the program. EPERM where the file may be written but not renamed
+// over, as another's in a folder with the sticky bit. False with errno 0 when options.keep kept
+// the file.
 bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, const ReplacementOptions& options);
 
 inline bool BeginFileReplacement(FileReplacement& replacement, const std::string& target,
@@ -57,8 +59,9 @@ inline bool BeginFileReplacement(FileReplacement& replacement, const std::string
 // of them were written.
 bool WriteReplacement(FileReplacement& replacement, const char* bytes, std::size_t count);
 
-// Where the folder takes no temporary file but the file itself may be written (a file shared into
-// a locked folder, a file mounted on its own), the file can only be written in place, and is then
+// Where the folder takes no temporary file, or no file renamed over this one, but the file itself
+// may be written (a file shared into a locked folder, a colleague's file in a shared folder with
+// the sticky bit, a file mounted on its own), the file can only be written in place, and is then
 // no longer replaced whole or not at all: a failure while it is written leaves it damaged. Opens
 // target (through links) for that; its content is cut to what was written when it finishes. False,
 // with errno set, when target is no regular file or may not be written, as for a replacement.

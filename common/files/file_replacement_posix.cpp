@@ -130,6 +130,20 @@ bool MayReplace(const std::string& path, const struct stat& status, bool there) 
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// In a folder with the sticky bit (a staff-room share of mode 3775, /tmp) only the file's owner,
+// the folder's owner and root may rename another file over it: another's file may be written
+// there, but not replaced. False, with errno EPERM as the rename would give, before anything is
+// made.
+bool MayRenameOver(const std::string& path, const struct stat& status) {
+  const std::string directory = DirectoryOf(path);
+  struct stat folder {};
+  if (::stat(directory.empty() ? "." : directory.c_str(), &folder) != 0) return true;  // the creation tells why
+  const uid_t user = ::geteuid();
+  if ((folder.st_mode & S_ISVTX) == 0 || user == 0 || status.st_uid == user || folder.st_uid == user) return true;
+  errno = EPERM;
+  return false;
+}
+
 // Makes the temporary file under a new name, with the old file's mode or a new file's, and
 // remembers it. The file and its name come to be in one call, whose end a signal handler cannot
 // see: no signal may end the program between the file's creation and its being remembered, or
@@ -166,7 +180,7 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
     errno = 0;
     return false;
   }
-  if (!MayReplace(replacement.target, old, there)) return false;
+  if (!MayReplace(replacement.target, old, there) || (there && !MayRenameOver(replacement.target, old))) return false;
   // A new file gets the mode a file created by the program would.
   replacement.descriptor = CreateTemporaryFile(replacement, there ? old.st_mode & 0777 : 0666);
   if (replacement.descriptor < 0) return false;

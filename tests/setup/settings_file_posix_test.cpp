@@ -1,5 +1,9 @@
-// Saves that Unix alone can refuse or take: read-only folders, links to what is no regular file.
+// Saves that Unix alone can refuse or take: read-only and shared folders, links to what is no
+// regular file.
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -26,6 +30,36 @@ TEST_F(SettingsFileTest, IntoAReadOnlyFolderAFileThatMayBeWrittenIsWrittenInPlac
   ASSERT_EQ(::chmod(".", 0755), 0);
   EXPECT_EQ(TextAt(device.LastScreen(), SpanFrom({.column = 31, .row = 10}, 20)), "Установки сохранены.");
   EXPECT_EQ(ReadFile("test.ini"), "1 2 3\r\n$2$2$45\r\n" + Terminator);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
+}
+
+// In a staff-room share with the sticky bit a teacher of the group saves a colleague's test.ini,
+// which the folder lets be written but not renamed over: it is written in place, still the
+// colleague's. Saved in a child that becomes that teacher.
+TEST_F(SettingsFileTest, InAStickyFolderAColleaguesFileIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can play two users of one group";
+  constexpr gid_t Staff = 3000;
+  WriteFile("test.ini", "0 0 9\r\n$1$1$30\r\n" + Terminator);
+  ASSERT_EQ(::chown("test.ini", 1001, Staff), 0);
+  ASSERT_EQ(::chmod("test.ini", 0664), 0);
+  ASSERT_EQ(::chown(".", 0, Staff), 0);
+  ASSERT_EQ(::chmod(".", 03775), 0);
+  SetTopic(1, 2, 3);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgroups(1, &Staff) != 0 || ::setgid(1002) != 0 || ::setuid(1002) != 0) ::_exit(2);
+    SaveSettings();
+    ::_exit(TextAt(device.LastScreen(), SpanFrom({.column = 31, .row = 10}, 20)) == "Установки сохранены." ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(::chmod(".", 0755), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not said done";
+  EXPECT_EQ(ReadFile("test.ini"), "1 2 3\r\n$2$2$45\r\n" + Terminator);
+  struct stat saved {};
+  ASSERT_EQ(::stat("test.ini", &saved), 0);
+  EXPECT_EQ(saved.st_uid, 1001u);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"test.ini"});
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "common/files/file_identity.h"
@@ -33,6 +34,26 @@ void ExpectFileOf(const std::string& target, uid_t owner, gid_t group, mode_t mo
   EXPECT_EQ(status.st_uid, owner);
   EXPECT_EQ(status.st_gid, group);
   EXPECT_EQ(status.st_mode & 07777, mode);
+}
+
+// The teachers of a shared folder's group 3000: the owner of the old file, and a colleague.
+constexpr uid_t Owner = 1001;
+constexpr uid_t Colleague = 1002;
+constexpr gid_t StaffGroup = 3000;
+
+// Runs step in a child that becomes user of the staff group; the child's exit status, 0 when step
+// returned true, 1 when it returned false, 2 when the child could not become user.
+int AsMemberOfTheGroup(uid_t user, const std::function<bool()>& step) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const gid_t group = StaffGroup;
+    if (::setgroups(1, &group) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
+    ::_exit(step() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace
@@ -204,26 +225,49 @@ TEST_F(FileReplacementTest, TheOldFilesOwnerAndGroupAreKept) {
 }
 
 // Another member of a shared folder's group may not give the file to its owner, but keeps it in
-// the group, so that the owner's next save is not refused. Run in a child that becomes that
-// member.
+// the group, so that the owner's next save is not refused.
 TEST_F(FileReplacementTest, AnotherMemberOfTheGroupKeepsTheFileInTheGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can play two users of one group";
-  ASSERT_NO_FATAL_FAILURE(OldFileOf(target, 1001, 3000, 0664));
-  ASSERT_EQ(::chown(directory.c_str(), 0, 3000), 0);
+  ASSERT_NO_FATAL_FAILURE(OldFileOf(target, Owner, StaffGroup, 0664));
+  ASSERT_EQ(::chown(directory.c_str(), 0, StaffGroup), 0);
   ::chmod(directory.c_str(), 0775);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const gid_t group = 3000;
-    FileReplacement replacement;
-    const bool saved = ::setgroups(1, &group) == 0 && ::setgid(1002) == 0 && ::setuid(1002) == 0 &&
-                       BeginFileReplacement(replacement, target) && std::fputs("new", replacement.stream) >= 0 &&
-                       FinishFileReplacement(replacement);
-    ::_exit(saved ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save as the other member failed";
-  ASSERT_NO_FATAL_FAILURE(ExpectFileOf(target, 1002, 3000, 0664));
+  ASSERT_EQ(AsMemberOfTheGroup(Colleague,
+                               [&] {
+                                 FileReplacement replacement;
+                                 return BeginFileReplacement(replacement, target) &&
+                                        std::fputs("new", replacement.stream) >= 0 &&
+                                        FinishFileReplacement(replacement);
+                               }),
+            0)
+      << "the save as the other member failed";
+  ASSERT_NO_FATAL_FAILURE(ExpectFileOf(target, Colleague, StaffGroup, 0664));
   EXPECT_EQ(Content(), "new");
+}
+
+// In a shared folder with the sticky bit a colleague's file may be written but not renamed over:
+// the replacement says so before it makes anything, and the file is written in place, still its
+// owner's. The owner replaces it whole as anywhere.
+TEST_F(FileReplacementTest, InAStickyFolderAColleaguesFileIsNotReplacedButMayBeWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can play two users of one group";
+  ASSERT_NO_FATAL_FAILURE(OldFileOf(target, Owner, StaffGroup, 0664));
+  ASSERT_EQ(::chown(directory.c_str(), 0, StaffGroup), 0);
+  ::chmod(directory.c_str(), 03775);
+  const auto write = [&](bool inPlace, const char* text) {
+    FileReplacement replacement;
+    return (inPlace ? BeginFileOverwrite(replacement, target) : BeginFileReplacement(replacement, target)) &&
+           std::fputs(text, replacement.stream) >= 0 && FinishFileReplacement(replacement);
+  };
+  EXPECT_EQ(AsMemberOfTheGroup(Colleague,
+                               [&] {
+                                 FileReplacement replacement;
+                                 errno = 0;
+                                 return !BeginFileReplacement(replacement, target) && errno == EPERM &&
+                                        Entries() == 1 && write(true, "colleague's");
+                               }),
+            0);
+  ASSERT_NO_FATAL_FAILURE(ExpectFileOf(target, Owner, StaffGroup, 0664));
+  EXPECT_EQ(Content(), "colleague's");
+  EXPECT_EQ(AsMemberOfTheGroup(Owner, [&] { return write(false, "owner's"); }), 0);
+  EXPECT_EQ(Content(), "owner's");
+  EXPECT_EQ(Entries(), 1);
 }

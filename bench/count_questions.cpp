@@ -6,6 +6,6 @@
 #include "setup/question_count.h"
 
 int main() {
-  std::printf("%d\n", setup::CountQuestions(0));
+  std::printf("%lld\n", static_cast<long long>(setup::CountQuestions(0)));
   return 0;
 }

@@ -38,7 +38,7 @@ void TallyQuestions(QuestionTally& tally, std::string_view text) {
   });
 }
 
-std::int16_t TalliedCount(const QuestionTally& tally) { return static_cast<std::int16_t>(tally.count); }
+std::int64_t TalliedCount(const QuestionTally& tally) { return tally.count; }
 
 void StartQuestionText(QuestionText& text, Charset charset) {
   text = QuestionText{};
@@ -60,7 +60,7 @@ std::string_view FinishQuestionText(QuestionText& text) {
   return text.converted;
 }
 
-std::optional<std::int16_t> CountQuestionsRead(std::FILE* stream, KeepCounting keepCounting) {
+std::optional<std::int64_t> CountQuestionsRead(std::FILE* stream, KeepCounting keepCounting) {
   // One buffer for the bytes recognition looks at, read in one, then for each block after them.
   const std::unique_ptr<char[]> buffer(new char[RecognitionBytes]);
   std::size_t filled = 0;
@@ -79,19 +79,19 @@ std::optional<std::int16_t> CountQuestionsRead(std::FILE* stream, KeepCounting k
   return TalliedCount(tally);
 }
 
-std::optional<std::int16_t> CountQuestions(std::int16_t topic, KeepCounting keepCounting) {
+std::optional<std::int64_t> CountQuestions(std::int16_t topic, KeepCounting keepCounting) {
   char name[90];
   std::snprintf(name, sizeof name, "%s.txt", TopicCatalogue.stems[topic]);
   std::FILE* stream = OpenInputFile(FindDosFileName(name).c_str());
   if (stream == nullptr) return std::nullopt;
-  const std::optional<std::int16_t> count = CountQuestionsRead(stream, keepCounting);
+  const std::optional<std::int64_t> count = CountQuestionsRead(stream, keepCounting);
   std::fclose(stream);
   return count;
 }
 
-std::int16_t CountQuestions(std::int16_t topic) { return CountQuestions(topic, ToTheEnd).value_or(-1); }
+std::int64_t CountQuestions(std::int16_t topic) { return CountQuestions(topic, ToTheEnd).value_or(-1); }
 
-std::int16_t CountQuestionsIn(std::string_view bytes) {
+std::int64_t CountQuestionsIn(std::string_view bytes) {
   QuestionText text;
   StartQuestionText(text, RecogniseCharset(bytes).charset);
   QuestionTally tally;

@@ -20,13 +20,13 @@ namespace setup {
 // The questions of a code page 866 text given block by block, in order.
 struct QuestionTally {
   common::DosPieceCursor cursor;
-  std::uint16_t count = 0;  // wraps as the 16-bit count does
+  std::int64_t count = 0;
   bool ended = false;       // a line with "&" or a byte 26 was seen: nothing after it counts
 };
 
 void TallyQuestions(QuestionTally& tally, std::string_view text);
 
-std::int16_t TalliedCount(const QuestionTally& tally);
+std::int64_t TalliedCount(const QuestionTally& tally);
 
 // A question file's bytes, given block by block, as the code page 866 text the test will read.
 struct QuestionText {
@@ -53,15 +53,15 @@ using KeepCounting = bool (*)();
 
 // The count of what stream has still to give; a read error ends it as the end of the file does.
 // Nothing when keepCounting says no.
-std::optional<std::int16_t> CountQuestionsRead(std::FILE* stream, KeepCounting keepCounting);
+std::optional<std::int64_t> CountQuestionsRead(std::FILE* stream, KeepCounting keepCounting);
 
 // Topic index 0 to 41. Nothing when the file cannot be opened or keepCounting says no.
-std::optional<std::int16_t> CountQuestions(std::int16_t topic, KeepCounting keepCounting);
+std::optional<std::int64_t> CountQuestions(std::int16_t topic, KeepCounting keepCounting);
 
 // The same, to its end; -1 when the file cannot be opened.
-std::int16_t CountQuestions(std::int16_t topic);
+std::int64_t CountQuestions(std::int16_t topic);
 
 // The same count of a question file's bytes already in memory.
-std::int16_t CountQuestionsIn(std::string_view bytes);
+std::int64_t CountQuestionsIn(std::string_view bytes);
 
 }  // namespace setup

@@ -71,12 +71,12 @@ bool NoEscTyped() {
 std::int16_t QuestionRangeDialog(std::int16_t order, std::int16_t topic) {
   DialogArea area;
   if (!OpenDialogArea(area, AreaUnderBox(RangeBox))) return 0;
-  const std::optional<std::int16_t> count = CountQuestions(topic, NoEscTyped);
+  const std::optional<std::int64_t> count = CountQuestions(topic, NoEscTyped);
   FramedWindow(RangeBox.left, RangeBox.top, RangeBox.right, RangeBox.bottom, DialogBoxAttribute);
   SetAttribute(DialogTextAttribute);
-  if (count.has_value() && *count != -1) {
+  if (count.has_value()) {
     char caption[90];
-    std::snprintf(caption, sizeof caption, cp866<"в данной теме : %d.">, *count);
+    std::snprintf(caption, sizeof caption, cp866<"в данной теме : %lld.">, static_cast<long long>(*count));
     PutString(RangeTextColumn, RangeCountRow, cp866<"Максимальное количество вопросов">);
     PutString(RangeTextColumn, RangeCountCaptionRow, caption);
   }

@@ -21,11 +21,11 @@ using namespace setup;
 
 namespace {
 
-std::int16_t PlainCount(std::string_view bytes) {
+std::int64_t PlainCount(std::string_view bytes) {
   std::string text;
   for (std::size_t i = 0; i < bytes.size() && bytes[i] != 26; ++i)
     if (bytes[i] != 13) text += bytes[i];
-  std::uint16_t count = 0;
+  std::int64_t count = 0;
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = std::min(start + 79, text.size());
     const std::size_t lineEnd = text.find('\n', start);
@@ -34,18 +34,18 @@ std::int16_t PlainCount(std::string_view bytes) {
     if (text[start] == '$') ++count;
     start = end;
   }
-  return static_cast<std::int16_t>(count);
+  return count;
 }
 
-std::int16_t PiecewiseCount(const char* name) {
+std::int64_t PiecewiseCount(const char* name) {
   DosTextReader reader;
   if (!OpenDosTextReader(reader, name)) return -1;
-  std::uint16_t count = 0;
+  std::int64_t count = 0;
   char line[80];
   while (ReadDosLine(reader, line, sizeof line) && line[0] != '&')
     if (line[0] == '$') ++count;
   CloseDosTextReader(reader);
-  return static_cast<std::int16_t>(count);
+  return count;
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteScratchFile("7.txt", data, size);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const Charset charset = RecogniseCharset(bytes).charset;
-  const std::int16_t count = CountQuestions(6);
+  const std::int64_t count = CountQuestions(6);
   FUZZ_CHECK(count ==
              PlainCount(charset == Charset::Cp866 ? std::string(bytes) : ConvertToCp866(bytes, charset).bytes));
   if (charset == Charset::Cp866) FUZZ_CHECK(count == PiecewiseCount("7.txt"));

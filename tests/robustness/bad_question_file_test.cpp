@@ -62,7 +62,7 @@ TEST_F(DamagedQuestionFileTest, CountsTheQuestionLinesWhateverElseTheFileHolds) 
       {"CR alone as the line end: the file is one line", "$a\r$b\r$c\r", 1},
       {"a line of 5000 characters with a dollar sign at each piece's start", DollarAtEveryPieceStart(), 64},
       {"a line of 10000 blanks with an ampersand inside a piece", blanksWithAnAmpersand + "\r\n$q\r\n", 1},
-      {"70000 questions are counted in 16 bits", Repeated("$\n", 70000), 70000 - 65536},
+      {"70000 questions are counted as they are", Repeated("$\n", 70000), 70000},
   };
   for (const DamagedFile& c : cases) {
     SCOPED_TRACE(c.what);

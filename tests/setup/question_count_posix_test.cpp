@@ -61,8 +61,7 @@ TEST(QuestionCountRead, AReadErrorEndsTheCountWithTheQuestionsReadBeforeIt) {
     FailingSource source{questions.substr(0, c.bytesBefore), "$after\r\n$after\r\n"};
     std::FILE* stream = ::fopencookie(&source, "rb", cookie_io_functions_t{ReadThenFail, nullptr, nullptr, nullptr});
     ASSERT_NE(stream, nullptr);
-    // In 16 bits, as the count keeps it.
-    const auto questionsBefore = static_cast<std::int16_t>(std::count(source.before.begin(), source.before.end(), '$'));
+    const std::int64_t questionsBefore = std::count(source.before.begin(), source.before.end(), '$');
     EXPECT_EQ(CountQuestionsRead(stream, Always), questionsBefore);
     EXPECT_TRUE(source.failed);
     EXPECT_EQ(source.given, 0u) << "read on after the failure";

@@ -59,8 +59,8 @@ TEST_F(QuestionCountTest, CountsTheLinesThatBeginWithADollarSign) {
        2},
       {"a piece of the line end alone, then & as the 2nd and the 80th characters",
        std::string(79, 'x') + "\r\n$a\r\nx&" + std::string(77, 'x') + "&\r\n$b\r\n", 1},
-      {"the count wraps in 16 bits", Repeat("$\n", 65536 + 2), 2},
-      {"the count past 32767 is negative", Repeat("$\n", 32768), -32768},
+      {"a count past 16 bits is true", Repeat("$\n", 65536 + 2), 65536 + 2},
+      {"a count past 32767 is true", Repeat("$\n", 32768), 32768},
       {"UTF-8 with a byte-order mark: the first line is a question", "\xEF\xBB\xBF$1\r\n$2\r\n", 2},
       // 40 letters are 80 bytes in UTF-8 but 40 characters in code page 866: no second piece.
       {"UTF-8: the pieces of the converted text", "$" + Repeat("я", 39) + "$1\r\n$2\r\n", 2},

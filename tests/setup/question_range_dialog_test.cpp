@@ -70,10 +70,16 @@ TEST_F(QuestionRangeTest, CountCaptionFollowsTheFile) {
     const char* file;  // nullptr: no 5.txt
     const char* secondLine;
   };
+  // Counts past 16 bits are shown as they are, not wrapped (65,535 would wrap to -1, no count).
+  std::string questions65535, questions70000;
+  for (int i = 0; i < 70000; ++i) (i < 65535 ? questions65535 : questions70000) += "$\n";
+  questions70000 = questions65535 + questions70000;
   for (const CountCase& c :
        {CountCase{"no file", nullptr, nullptr}, CountCase{"no question", "&\r\n$a\r\n", "в данной теме : 0."},
         CountCase{"two questions", "$a\r\n$b\r\n&\r\n$c\r\n", "в данной теме : 2."},
-        CountCase{"two questions in UTF-8 with a byte-order mark", "\xEF\xBB\xBF$а\r\n$б\r\n", "в данной теме : 2."}}) {
+        CountCase{"two questions in UTF-8 with a byte-order mark", "\xEF\xBB\xBF$а\r\n$б\r\n", "в данной теме : 2."},
+        CountCase{"65535 questions", questions65535.c_str(), "в данной теме : 65535."},
+        CountCase{"70000 questions", questions70000.c_str(), "в данной теме : 70000."}}) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove("5.txt");
     if (c.file != nullptr) WriteFile("5.txt", c.file);

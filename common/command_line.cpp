@@ -72,8 +72,8 @@ const ProgramOption* OwnOption(const ProgramAbout& about, int argc, const char* 
 }
 
 // GNU order: options are taken in turn, and the first of --help, --version or an unknown option
-// decides; arguments that are no options ("file", "-", anything after "--") are refused only
-// once every option has been seen.
+// decides; arguments that are no options ("file", "-", anything after "--") are operands of a
+// program that takes them, and refused only once every option has been seen by one that does not.
 Request Classify(int argc, const char* const* argv, const ProgramAbout& about, std::optional<std::string>& refused,
                  std::vector<GivenOption>& given) {
   bool optionsEnded = false;
@@ -81,7 +81,8 @@ Request Classify(int argc, const char* const* argv, const ProgramAbout& about, s
     const std::string_view argument = argv[i];
     const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
     if (!option) {
-      if (!refused) refused = argument;
+      if (about.operands != nullptr) given.push_back({nullptr, std::string(argument)});
+      else if (!refused) refused = argument;
       continue;
     }
     std::string value;
@@ -119,7 +120,8 @@ int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& abo
       if (given != nullptr) *given = std::move(options);
       return -1;
     case Request::Help:
-      std::fprintf(out, "Usage: %s [OPTION]\n%s\n", about.name, about.summary);
+      std::fprintf(out, "Usage: %s [OPTION]%s%s\n%s\n", about.name, about.operands != nullptr ? " " : "",
+                   about.operands != nullptr ? about.operands : "", about.summary);
       for (const ProgramOption& option : about.options) std::fputs(option.help, out);
       std::fprintf(out,
                    "  --help     show this help and exit\n"

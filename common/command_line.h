@@ -25,11 +25,12 @@ struct ProgramAbout {
   const char* version;                          // "1.0.0"
   const char* summary;                          // what the program does: whole lines, each ended by "\n"
   std::span<const ProgramOption> options = {};  // the program's own
+  const char* operands = nullptr;               // "[FOLDER]" where the program takes operands
 };
 
 struct GivenOption {
-  const ProgramOption* option;
-  std::string value;  // empty for a flag
+  const ProgramOption* option;  // nullptr for an operand
+  std::string value;            // empty for a flag
 };
 
 // The program's arguments in UTF-8 as they were typed: argv itself on Unix; on Windows read again
@@ -50,8 +51,8 @@ class ProgramArguments {
 // Windows, which has no manual pages, the guide that comes with the programs.
 std::string WhereToReadMore(const char* program);
 
-// -1 when the program is to run (no arguments but the program's own options, or "--" alone),
-// with the program's options that were given in given, in order; otherwise the exit status: 0
+// -1 when the program is to run (no arguments but the program's own options and, where it takes
+// them, operands), with the program's options and operands that were given in given, in order; otherwise the exit status: 0
 // after the text of --help or --version, 2 after a refusal or when that text could not be written.
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about,
                       std::vector<GivenOption>* given = nullptr);

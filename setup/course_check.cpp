@@ -1,9 +1,9 @@
 #include "setup/course_check.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "common/files/current_folder.h"
@@ -13,7 +13,9 @@
 #include "common/files/regular_file.h"
 #include "common/text/charset.h"
 #include "common/text/cp866.h"
+#include "common/text/shown_name.h"
 #include "common/topic_catalogue.h"
+#include "setup/check_texts.h"
 #include "setup/record/test_settings.h"
 #include "setup/settings_file.h"
 #include "setup/topic_files.h"
@@ -31,175 +33,241 @@ std::string Reason(int error) {
   return error == NotRegularFile ? std::string(reason) : Utf8ToCp866(reason);
 }
 
-// Lines of code page 866 text, formatted as printf formats them.
+constexpr std::size_t Columns = 80;
+
+std::size_t ColumnsOf(std::string_view utf8) {
+  std::size_t columns = 0;
+  for (const char byte : utf8) columns += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  return columns;
+}
+
+// The bytes of the first columns of utf8.
+std::size_t BytesOfColumns(std::string_view utf8, std::size_t columns) {
+  std::size_t at = 0;
+  for (std::size_t seen = 0; at < utf8.size(); ++at) {
+    if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80 && seen++ == columns) break;
+  }
+  return at;
+}
+
+// UTF-8 text as lines of at most 80 columns, broken between words, the first line indented by
+// indent and the others by more; a word longer than a line is broken where the line ends.
+std::string Wrapped(std::string_view text, std::size_t indent) {
+  const std::size_t nextIndent = indent + 2;
+  std::string out, line(indent, ' ');
+  std::size_t width = indent;
+  bool wordOnLine = false;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (wordOnLine && width + 1 + ColumnsOf(word) > Columns) {
+      out += line + "\n";
+      line.assign(nextIndent, ' ');
+      width = nextIndent;
+      wordOnLine = false;
+    }
+    if (wordOnLine) {
+      line += ' ';
+      ++width;
+    }
+    while (width + ColumnsOf(word) > Columns) {
+      const std::size_t bytes = BytesOfColumns(word, Columns - width);
+      out += line + std::string(word.substr(0, bytes)) + "\n";
+      word.remove_prefix(bytes);
+      line.assign(nextIndent, ' ');
+      width = nextIndent;
+    }
+    line += word;
+    width += ColumnsOf(word);
+    wordOnLine = true;
+  }
+  return out + line + "\n";
+}
+
+// The lines of the report in UTF-8. On a terminal a fact and its advice each stand on lines of
+// their own within 80 columns, the advice indented under its fact; elsewhere (a file, a pipe)
+// each is one line, for the scripts that read it.
 struct Lines {
+  bool onTerminal = false;
   std::string text;
   int count = 0;
-  void Add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-    char line[256];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    text += line;
-    text += '\n';
+
+  void Heading(const std::string& cp866Text) { AddUtf8(Cp866TextToUtf8(cp866Text), 0); }
+  void Item(const check_texts::CheckLine& line) {
     ++count;
+    const std::string fact = Cp866TextToUtf8(line.fact), advice = Cp866TextToUtf8(line.advice);
+    if (!onTerminal) {
+      text += "  " + fact + (advice.empty() ? "" : "; " + advice) + "\n";
+      return;
+    }
+    text += Wrapped(fact, 2);
+    if (!advice.empty()) text += Wrapped(advice, 4);
+  }
+  void Item(const std::string& cp866Fact) { Item({cp866Fact, ""}); }
+  void AddUtf8(const std::string& utf8, std::size_t indent) {
+    text += onTerminal ? Wrapped(utf8, indent) : std::string(indent, ' ') + utf8 + "\n";
   }
 };
 
-const char* TwinText(TwinState state) {
-  switch (state) {
-    case TwinState::UpToDate:
-      return cp866<"актуален">;
-    case TwinState::Converted:
-      return cp866<"актуален, перекодирован">;
-    case TwinState::OutOfDate:
-      return cp866<"устарел">;
-    case TwinState::Unreadable:
-      return cp866<"не читается">;
+check_texts::TwinKind TwinKindOf(const TopicFiles& files) {
+  using check_texts::TwinKind;
+  switch (files.twin) {
     case TwinState::Missing:
+      return TwinKind::Missing;
+    case TwinState::Unreadable:
+      return TwinKind::Unreadable;
+    case TwinState::Converted:
+      return TwinKind::Converted;
+    case TwinState::OutOfDate:
+      return TwinKind::OutOfDate;
+    case TwinState::UpToDate:
       break;
   }
-  return cp866<"нет">;
+  if (!files.charsetCertain) return TwinKind::AsItIsDoubtful;
+  return files.charset == Charset::Cp866 ? TwinKind::UpToDate : TwinKind::AsItIsFromOther;
 }
 
 void DescribeTopic(Lines& lines, int topic, const TopicFiles& files) {
+  using namespace check_texts;
   const int number = topic + 1;
   if (!files.hasText && files.twinReadError != 0) {
-    lines.Add(cp866<"  тема %d: %s нет; %s не читается: %s">, number, files.textName.c_str(), files.twinName.c_str(),
-              Reason(files.twinReadError).c_str());
+    lines.Item(UnreadableTwinAloneLine(number, files.textName, files.twinName, Reason(files.twinReadError),
+                                       files.twinReadError == ENOMEM));
   } else if (!files.hasText) {
-    lines.Add(cp866<"  тема %d: %s нет; %s, вопросов %d">, number, files.textName.c_str(), files.twinName.c_str(),
-              files.count);
+    lines.Item(TwinAloneLine(number, files.textName, files.twinName, files.count));
   } else if (files.readError != 0) {
-    lines.Add(cp866<"  тема %d: %s не читается: %s">, number, files.textName.c_str(), Reason(files.readError).c_str());
+    lines.Item(UnreadableTextLine(number, files.textName, Reason(files.readError), files.readError == ENOMEM));
   } else {
-    const std::string charset = files.charsetCertain ? std::string(CharsetName(files.charset))
-                                                     : cp866<"набор знаков не определён уверенно, ближе всего "> +
-                                                           std::string(CharsetName(files.charset));
-    lines.Add(cp866<"  тема %d: %s, вопросов %d, %s; %s %s">, number, files.textName.c_str(), files.count,
-              charset.c_str(), files.twinName.c_str(), TwinText(files.twin));
+    lines.Item(TopicLine({.topic = number,
+                          .textName = files.textName,
+                          .twinName = files.twinName,
+                          .count = files.count,
+                          .charset = files.charset,
+                          .charsetCertain = files.charsetCertain,
+                          .twin = TwinKindOf(files),
+                          .twinReason = files.twinReadError != 0 ? Reason(files.twinReadError) : ""}));
   }
 }
 
 const char* OrderText(QuestionOrder order) {
-  if (order == OrderSequential) return cp866<"последовательный">;
-  if (order == OrderRandom) return cp866<"случайный">;
+  if (order == OrderSequential) return check_texts::OrderSequentialText;
+  if (order == OrderRandom) return check_texts::OrderRandomText;
   return nullptr;
 }
 
 const char* ModeText(TestMode mode) {
-  if (mode == ModeExam) return cp866<"экзамен">;
-  if (mode == ModeTrainingWithComments) return cp866<"обучение с комментариями">;
-  if (mode == ModeTrainingWithoutComments) return cp866<"обучение без комментариев">;
+  if (mode == ModeExam) return check_texts::ModeExamText;
+  if (mode == ModeTrainingWithComments) return check_texts::ModeWithCommentsText;
+  if (mode == ModeTrainingWithoutComments) return check_texts::ModeWithoutCommentsText;
   return nullptr;
 }
 
 // The settings in words; without test.ini or its settings line, order, mode and time are the
 // defaults, said so.
 void DescribeSettings(Lines& lines, bool defaults) {
-  const char* const given = defaults ? cp866<" (по умолчанию)"> : "";
+  using namespace check_texts;
   const char* order = OrderText(TestSettings.order);
   const char* mode = ModeText(TestSettings.mode);
-  if (order != nullptr) lines.Add(cp866<"  порядок вопросов: %s%s">, order, given);
-  else lines.Add(cp866<"  порядок вопросов: %d (неизвестный)">, TestSettings.order);
-  if (mode != nullptr) lines.Add(cp866<"  режим: %s%s">, mode, given);
-  else lines.Add(cp866<"  режим: %d (неизвестный)">, TestSettings.mode);
-  lines.Add(cp866<"  время: %d мин.%s">, TestSettings.duration, given);
+  lines.Item(order != nullptr ? OrderLine(order, defaults) : UnknownOrderLine(TestSettings.order));
+  lines.Item(mode != nullptr ? ModeLine(mode, defaults) : UnknownModeLine(TestSettings.mode));
+  lines.Item(DurationLine(TestSettings.duration, defaults));
   for (int topic = 0; topic < TopicCount; ++topic) {
     if (TestSettings.selected[topic] == 0) continue;
     const TopicRange range = TestSettings.range[topic];
-    if (TestSettings.order == OrderRandom)
-      lines.Add(cp866<"  тема %d: случайных вопросов %d">, topic + 1, range.last + 1);
-    else lines.Add(cp866<"  тема %d: вопросы с %d по %d">, topic + 1, range.first + 1, range.last + 1);
+    if (TestSettings.order == OrderRandom) lines.Item(QuestionsToDrawLine(topic + 1, range.last + 1));
+    else lines.Item(SequentialRangeLine(topic + 1, range.first + 1, range.last + 1));
   }
 }
 
-void DescribePassedOver(Lines& lines, const SettingsFileReading& reading) {
+void DescribePassedOver(Lines& lines, const SettingsFileReading& reading, const std::string& settingsName) {
   for (const SettingsFileReading::PassedOver& line : reading.passedOver) {
     if (line.outsideCatalogue)
-      lines.Add(cp866<"  строка %d пропущена: номер темы %d, а темы в файле от 0 до 41">, line.line, line.topic);
-    else lines.Add(cp866<"  строка %d пропущена: в ней не прочесть ни темы, ни установок">, line.line);
+      lines.Item(check_texts::TopicOutsideCatalogueLine(line.line, line.topic, settingsName));
+    else lines.Item(check_texts::UnreadableSettingsLine(line.line));
   }
 }
 
 // What will go wrong in the test with one marked topic.
 void FindTopicProblems(Lines& problems, int topic, const TopicFiles& files) {
+  using namespace check_texts;
   const int number = topic + 1;
-  // --from=auto makes no guess for a file whose set is not certain: the likeliest is named.
-  const std::string encodeAgain = files.charset == Charset::Cp866 ? "testencode"
-                                  : files.charsetCertain
-                                      ? "testencode --from=auto"
-                                      : std::string("testencode --from=") + CharsetOptionName(files.charset);
+  const std::string encodeAgain = EncodeCommand(files.charset, files.charsetCertain);
   if (!files.hasText && !files.hasTwin) {
-    problems.Add(cp866<"  тема %d: нет ни %s, ни %s">, number, files.textName.c_str(), files.twinName.c_str());
+    problems.Item(NeitherFileProblem(number, files.textName, files.twinName));
     return;
   }
   if (!files.hasText && files.twinReadError != 0) {
-    problems.Add(cp866<"  тема %d: %s не читается">, number, files.twinName.c_str());
+    problems.Item(UnreadableTwinAloneProblem(number, files.twinName, files.twinReadError == ENOMEM));
     return;
   }
   if (files.readError != 0) {
-    problems.Add(cp866<"  тема %d: %s не читается">, number, files.textName.c_str());
+    problems.Item(UnreadableTextProblem(number, files.textName, files.readError == ENOMEM));
     return;
   }
   // Without N.txt the folder is as the test finds it, the twins alone.
   if (files.hasText) {
     if (files.twin == TwinState::Missing)
-      problems.Add(cp866<"  тема %d: нет %s; закодируйте: %s">, number, files.twinName.c_str(), encodeAgain.c_str());
+      problems.Item(MissingTwinProblem(number, files.twinName, encodeAgain));
     else if (files.twin == TwinState::Unreadable)
-      problems.Add(cp866<"  тема %d: %s не читается">, number, files.twinName.c_str());
+      problems.Item(UnreadableTwinProblem(number, files.twinName, encodeAgain, files.twinReadError == ENOMEM));
     else if (files.twin == TwinState::OutOfDate)
-      problems.Add(cp866<"  тема %d: %s устарел, %s изменён после кодирования; закодируйте: %s">, number,
-                   files.twinName.c_str(), files.textName.c_str(), encodeAgain.c_str());
-    else if (files.twin == TwinState::UpToDate && files.charset != Charset::Cp866)
-      problems.Add(cp866<"  тема %d: %s похож на %s, а не на кодовую страницу 866; тест покажет его неверно. "
-                         "Перекодируйте: %s">,
-                   number, files.textName.c_str(), CharsetName(files.charset), encodeAgain.c_str());
+      problems.Item(OutOfDateProblem(number, files.textName, files.twinName, encodeAgain));
+    else if (TwinKindOf(files) == TwinKind::AsItIsFromOther)
+      problems.Item(OtherSetProblem(number, files.textName, files.charset));
+    if (!files.charsetCertain) problems.Item(DoubtfulSetProblem(number, files.textName, files.charset));
   }
-  const char* const counted = files.hasText ? files.textName.c_str() : files.twinName.c_str();
+  const std::string& counted = files.hasText ? files.textName : files.twinName;
+  if (files.count > MostQuestions) problems.Item(TooManyQuestionsProblem(number, counted, files.count));
   const TopicRange range = TestSettings.range[topic];
   const int first = range.first + 1, last = range.last + 1;
   if (TestSettings.order == OrderRandom) {
-    if (last < 1) problems.Add(cp866<"  тема %d: случайных вопросов %d">, number, last);
-    else if (last > files.count)
-      problems.Add(cp866<"  тема %d: случайных вопросов %d, а в %s их %d">, number, last, counted, files.count);
+    if (last < 1) problems.Item(NoQuestionsToDrawProblem(number, last));
+    else if (last > files.count) problems.Item(MoreToDrawProblem(number, last, counted, files.count));
   } else if (TestSettings.order == OrderSequential) {
-    if (first < 1) problems.Add(cp866<"  тема %d: первый вопрос %d">, number, first);
-    if (first > last) problems.Add(cp866<"  тема %d: первый вопрос %d после последнего %d">, number, first, last);
-    if (last > files.count)
-      problems.Add(cp866<"  тема %d: последний вопрос %d, а в %s вопросов %d">, number, last, counted, files.count);
+    if (first < 1) problems.Item(FirstBeforeOneProblem(number, first));
+    if (first > last) problems.Item(FirstAfterLastProblem(number, first, last));
+    if (last > files.count) problems.Item(LastPastCountProblem(number, last, counted, files.count));
   }
 }
 
 void FindSettingsProblems(Lines& problems) {
-  if (OrderText(TestSettings.order) == nullptr)
-    problems.Add(cp866<"  порядок вопросов %d тесту неизвестен">, TestSettings.order);
-  if (ModeText(TestSettings.mode) == nullptr) problems.Add(cp866<"  режим %d тесту неизвестен">, TestSettings.mode);
-  if (TestSettings.duration <= 0) problems.Add(cp866<"  время теста %d мин.">, TestSettings.duration);
+  using namespace check_texts;
+  if (OrderText(TestSettings.order) == nullptr) problems.Item(UnknownOrderProblem(TestSettings.order));
+  if (ModeText(TestSettings.mode) == nullptr) problems.Item(UnknownModeProblem(TestSettings.mode));
+  if (TestSettings.duration <= 0) problems.Item(DurationProblem(TestSettings.duration));
   bool anySelected = false;
   for (const std::int16_t selected : TestSettings.selected) anySelected = anySelected || selected != 0;
-  if (!anySelected) problems.Add("%s", cp866<"  ни одна тема не отмечена">);
+  if (!anySelected) problems.Item(NoTopicMarkedProblem());
 }
 
-void Refuse(const CheckOutput& output, const std::string& what, int error) {
-  WriteText(output.errors, "testsetup: " + what + ": " + Reason(error) + "\n", output.codeset);
+void Refuse(const CheckOutput& output, const std::string& utf8Text) {
+  WriteUtf8Text(output.errors, "testsetup: " + utf8Text + "\n", output.codeset);
 }
 
 }  // namespace
 
 int CheckCourse(const CheckOutput& output) {
+  using namespace check_texts;
   std::error_code error;
+  if (!output.folder.empty()) {
+    std::filesystem::current_path(std::u8string(output.folder.begin(), output.folder.end()), error);
+    if (error) {
+      Refuse(output, UnreadableFolder(ShownName(output.folder), Reason(error.default_error_condition().value())));
+      return 2;
+    }
+  }
   std::filesystem::directory_iterator directory(".", error);
   if (error) {
-    Refuse(output, cp866<"каталог курса не читается">, error.value());
+    Refuse(output, UnreadableFolder(CurrentFolderName(), Reason(error.default_error_condition().value())));
     return 2;
   }
   const std::string settingsName = FindDosFileName("test.ini");
   std::FILE* settingsFile = OpenInputFile(settingsName.c_str());
   const bool hasSettings = settingsFile != nullptr;
   if (!hasSettings && errno != ENOENT) {
-    Refuse(output, settingsName + cp866<": не удалось открыть">, errno);
+    Refuse(output, Cp866TextToUtf8(UnopenableSettings(settingsName, Reason(errno))));
     return 2;
   }
   if (hasSettings) std::fclose(settingsFile);
@@ -208,37 +276,35 @@ int CheckCourse(const CheckOutput& output) {
   if (hasSettings) LoadSettings(reading);
   const bool defaults = !hasSettings || !reading.settingsLine;
 
-  Lines topics, settings, problems;
+  Lines report, topics, settings, problems;
+  for (Lines* lines : {&report, &topics, &settings, &problems}) lines->onTerminal = output.onTerminal;
   for (int topic = 0; topic < TopicCount; ++topic) {
     const TopicFiles files = InspectTopic(topic);
     if (files.hasText || files.hasTwin) DescribeTopic(topics, topic, files);
     if (TestSettings.selected[topic] != 0) FindTopicProblems(problems, topic, files);
   }
   if (hasSettings && !reading.settingsLine) {
-    settings.Add("%s", cp866<"  строки установок $порядок$режим$время нет: тест возьмёт установки по умолчанию">);
-    problems.Add(cp866<"  в %s нет строки установок $порядок$режим$время">, settingsName.c_str());
+    settings.Item(NoSettingsLine);
+    problems.Item(NoSettingsLineProblem(settingsName));
   }
   DescribeSettings(settings, defaults);
-  DescribePassedOver(settings, reading);
+  DescribePassedOver(settings, reading, settingsName);
   FindSettingsProblems(problems);
 
-  std::string report = cp866<"Темы курса:\n">;
-  report += topics.count > 0 ? topics.text : std::string(cp866<"  ни одного файла вопросов\n">);
-  if (hasSettings) report += std::string(cp866<"Установки в ">) + settingsName + ":\n";
-  else report += cp866<"Установки: test.ini нет, останутся установки по умолчанию, ни одна тема не отмечена:\n">;
-  report += settings.text;
+  report.AddUtf8(Cp866TextToUtf8(FolderHeading) + CurrentFolderName(), 0);
+  report.Heading(TopicsHeading);
+  if (topics.count == 0) topics.Item(NoQuestionFiles());
+  report.text += topics.text;
+  report.Heading(hasSettings ? SettingsHeading(settingsName) : DefaultSettingsHeading);
+  report.text += settings.text;
   if (problems.count == 0) {
-    report += cp866<"Курс готов к тесту.\n">;
+    report.Heading(Ready);
   } else {
-    report += cp866<"Помешает тесту:\n">;
-    report += problems.text;
-    char summary[80];
-    std::snprintf(summary, sizeof summary, cp866<"Курс не готов к тесту: помех %d.\n">, problems.count);
-    report += summary;
+    report.Heading(ProblemsHeading);
+    report.text += problems.text;
+    report.Heading(NotReady(problems.count));
   }
-  // The folder's name is shown in UTF-8, which keeps every byte of it visible.
-  WriteUtf8Text(output.report, Cp866TextToUtf8(cp866<"Папка курса: ">) + CurrentFolderName() + "\n", output.codeset);
-  WriteText(output.report, report, output.codeset);
+  WriteUtf8Text(output.report, report.text, output.codeset);
   std::fflush(output.report);
   return problems.count == 0 ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// testsetup --check: whether the course in the current directory is ready for the test, told
+// testsetup --check: whether the course in a folder is ready for the test, told
 // without opening the screen. It reads test.ini with the loader the program starts with and
 // counts each topic's questions as the range dialog counts them, then prints a report: the
 // folder, every topic that has files, the saved settings in words (the defaults, said so, where
@@ -20,10 +20,13 @@ struct CheckOutput {
   std::FILE* report = nullptr;    // the report, line by line
   std::FILE* errors = nullptr;    // why test.ini or the directory cannot be read
   std::string codeset = "UTF-8";  // of the terminal or the log the report goes to
+  std::string folder;             // the course's, in UTF-8; empty for the current one
+  bool onTerminal = false;        // the report is shown in 80 columns
 };
 
 // The exit status: 0 when nothing will go wrong in the test, 1 when something will (no test.ini
-// too), 2 when a test.ini that is there or the directory cannot be read (then no report).
+// too), 2 when a test.ini that is there or the folder cannot be read (then no report). The
+// folder, where one is given, is the current one from then on.
 int CheckCourse(const CheckOutput& output);
 
 }  // namespace setup

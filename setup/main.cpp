@@ -8,6 +8,7 @@
 #include "common/console_window.h"
 #include "common/exit_actions.h"
 #include "common/files/file_replacement.h"
+#include "common/files/output_stream.h"
 #include "common/text/terminal_charset.h"
 #include "setup/course_check.h"
 #include "setup/program_flow.h"
@@ -21,11 +22,13 @@ namespace {
 
 const common::ProgramOption Options[] = {
     {"--check", false,
-     "  --check    without the screen, report whether the course in the current\n"
-     "             directory is ready for the test: exit status 0 when it is, 1 when\n"
-     "             something will go wrong in the test (a missing test.ini too), 2\n"
-     "             when test.ini is there but cannot be read, or the directory\n"
-     "             cannot be read\n"},
+     "  --check    without the screen, report whether the course in FOLDER (the\n"
+     "             current directory when none is given) is ready for the test, as\n"
+     "             a course folder or as the folder the test reads, test.ini and\n"
+     "             the N.tst files alone: exit status 0 when it is, 1 when something\n"
+     "             will go wrong in the test (a missing test.ini too), 2 when\n"
+     "             test.ini is there but cannot be read, or the folder cannot be\n"
+     "             read\n"},
     {"--no-mouse", false,
      "  --no-mouse without the mouse: clicks are left to the terminal or the\n"
      "             console window, to select text (also when TESTSETUP_NO_MOUSE is\n"
@@ -47,6 +50,13 @@ bool CheckWanted(const std::vector<common::GivenOption>& given) {
   for (const common::GivenOption& option : given)
     if (option.option == &CheckOption) return true;
   return false;
+}
+
+std::vector<std::string> Operands(const std::vector<common::GivenOption>& given) {
+  std::vector<std::string> operands;
+  for (const common::GivenOption& option : given)
+    if (option.option == nullptr) operands.push_back(option.value);
+  return operands;
 }
 
 #ifdef _WIN32
@@ -76,11 +86,15 @@ int RunOnTheScreen(bool mouse) { return terminal::RunOnTerminal("testsetup", set
 
 int main(int argc, char** argv) {
   common::AddExitAction(common::RemovePendingReplacement);
-  const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION, Summary, Options};
+  const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION, Summary, Options, "[FOLDER]"};
   std::vector<common::GivenOption> given;
   const common::ProgramArguments arguments(argc, argv);
   if (const int status = common::HandleCommandLine(arguments.Count(), arguments.Values(), about, &given); status >= 0)
     return status;
+  const std::vector<std::string> operands = Operands(given);
+  if (operands.size() > 1) return common::RefuseArgument(about, "extra operand", operands[1], stderr);
+  if (!operands.empty() && !CheckWanted(given))
+    return common::RefuseArgument(about, "a folder is taken only with --check:", operands[0], stderr);
   if (CheckWanted(given)) {
     std::setlocale(LC_CTYPE, "");
     const std::string codeset = common::LocaleCodeset();
@@ -89,7 +103,8 @@ int main(int argc, char** argv) {
     // report can carry them: in a UTF-8 locale.
     if (codeset == "UTF-8") std::setlocale(LC_MESSAGES, "");
 #endif
-    const int status = setup::CheckCourse({stdout, stderr, codeset});
+    const int status = setup::CheckCourse(
+        {stdout, stderr, codeset, operands.empty() ? "" : operands[0], common::IsTerminal(stdout)});
     common::HoldOwnWindowOpen();
     return status;
   }

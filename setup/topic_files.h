@@ -21,7 +21,7 @@ struct TopicFiles {
   int twinReadError = 0;  // the same of the twin
   // The questions of N.txt in code page 866 as testencode writes it; without N.txt, of the
   // decoded twin, which is what the test reads. -1 when neither can be read.
-  std::int16_t count = -1;
+  std::int64_t count = -1;
   common::Charset charset = common::Charset::Cp866;  // of N.txt; only the likeliest when not certain
   bool charsetCertain = true;
   TwinState twin = TwinState::Missing;  // against N.txt

@@ -177,3 +177,38 @@ TEST(CommandLine, TheProgramsOwnOptionsAreTakenWithTheirValues) {
     }
   }
 }
+
+TEST(CommandLine, AProgramThatTakesOperandsGetsThemInOrderAmongItsOptions) {
+  const ProgramOption options[] = {{"--check", false, "  --check    check\n"}};
+  ProgramAbout about{"testsetup", "physiotest", "1.0.0", "Sets up.\n", options};
+  about.operands = "[FOLDER]";
+  const struct {
+    std::vector<const char*> arguments;
+    std::vector<std::string> given;  // an option's name, or the operand in brackets
+  } cases[] = {
+      {{"--check", "course"}, {"--check", "[course]"}},
+      {{"course", "--check"}, {"[course]", "--check"}},
+      {{"a", "-", "b"}, {"[a]", "[-]", "[b]"}},
+      {{"--check", "--", "--help"}, {"--check", "[--help]"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.arguments[0]);
+    std::vector<const char*> arguments = test.arguments;
+    arguments.insert(arguments.begin(), "testsetup");
+    std::FILE* out = ScratchStream();
+    std::FILE* errors = ScratchStream();
+    std::vector<GivenOption> given;
+    EXPECT_EQ(HandleCommandLine(static_cast<int>(arguments.size()), arguments.data(), about, out, errors, &given), -1);
+    EXPECT_EQ(Drain(out) + Drain(errors), "");
+    std::vector<std::string> taken;
+    for (const GivenOption& option : given)
+      taken.push_back(option.option != nullptr ? std::string(option.option->name) : "[" + option.value + "]");
+    EXPECT_EQ(taken, test.given);
+  }
+  const char* help[] = {"testsetup", "--help"};
+  std::FILE* out = ScratchStream();
+  std::FILE* errors = ScratchStream();
+  EXPECT_EQ(HandleCommandLine(2, help, about, out, errors), 0);
+  EXPECT_EQ(Drain(out).rfind("Usage: testsetup [OPTION] [FOLDER]\nSets up.\n", 0), 0u);
+  Drain(errors);
+}

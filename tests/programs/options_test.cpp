@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"TestsetupShortOption", TESTSETUP_PATH, "testsetup", {"-x"}, 2, "", true},
         OptionCase{"TestsetupFileName", TESTSETUP_PATH, "testsetup", {"test.ini"}, 2, "", true},
         OptionCase{"TestsetupCheckWithAValue", TESTSETUP_PATH, "testsetup", {"--check=yes"}, 2, "", true},
+        OptionCase{"TestsetupCheckOfTwoFolders", TESTSETUP_PATH, "testsetup", {"--check", ".", "."}, 2, "", true},
         OptionCase{"TestsetupNoMouseWithAValue", TESTSETUP_PATH, "testsetup", {"--no-mouse=no"}, 2, "", true},
         OptionCase{"TestencodeHelp", TESTENCODE_PATH, "testencode", {"--help"}, 0, "Usage: testencode", false},
         OptionCase{
@@ -92,7 +93,8 @@ TEST(CourseCheck, TheEncodedSampleCourseIsReadyAndAnEditedQuestionFileIsNamed) {
   std::ofstream(course / "4.txt", std::ios::binary | std::ios::app) << "\r\n";
   const ProgramRun edited = RunIn(course.Path(), TESTSETUP_PATH, {"--check"});
   EXPECT_EQ(edited.status, 1);
-  EXPECT_NE(edited.out.find("  тема 4: 4.tst устарел, 4.txt изменён после кодирования; закодируйте: testencode\n"),
+  EXPECT_NE(edited.out.find("  тема 4: 4.tst не совпадает с 4.txt (4.txt изменён после кодирования?); закодируйте "
+                            "заново: testencode\n"),
             std::string::npos)
       << edited.out;
   EXPECT_EQ(edited.errors, "");
@@ -110,13 +112,14 @@ TEST(CourseCheck, TheEncodedSampleCourseWithoutItsQuestionFilesIsReadyWhereTheRa
 
   const ProgramRun ready = RunIn(course.Path(), TESTSETUP_PATH, {"--check"});
   EXPECT_EQ(ready.status, 0) << ready.out << ready.errors;
-  EXPECT_NE(ready.out.find("  тема 4: 4.txt нет; 4.tst, вопросов 4\n"), std::string::npos) << ready.out;
+  EXPECT_NE(ready.out.find("  тема 4: 4.tst, 4 вопроса (без 4.txt)\n"), std::string::npos) << ready.out;
   EXPECT_NE(ready.out.find("\nКурс готов к тесту.\n"), std::string::npos) << ready.out;
 
   course.Write("test.ini", "0 0 5\r\n3 0 4\r\n$1$2$45\r\n&&&&&&&&&&");
   const ProgramRun past = RunIn(course.Path(), TESTSETUP_PATH, {"--check"});
   EXPECT_EQ(past.status, 1);
-  EXPECT_NE(past.out.find("Помешает тесту:\n  тема 4: последний вопрос 5, а в 4.tst вопросов 4\n"), std::string::npos)
+  EXPECT_NE(past.out.find("Что помешает тесту:\n  тема 4: последний вопрос 5, а в 4.tst всего 4 вопроса; "),
+            std::string::npos)
       << past.out;
 }
 
@@ -134,10 +137,10 @@ TEST(CourseCheck, FilesLargerThanTheAddressSpaceAreCheckedToTheirEnd) {
   const ProgramRun run = RunIn(course.Path(), "sh", {"-c", "ulimit -v 1048576 && exec \"$0\" --check", TESTSETUP_PATH},
                                std::chrono::seconds(100));
   EXPECT_EQ(run.status, 1) << run.out << run.errors;
-  EXPECT_NE(run.out.find("  тема 1: 1.txt, вопросов 0, кодовая страница 866; 1.tst актуален\n"), std::string::npos)
+  EXPECT_NE(run.out.find("  тема 1: 1.txt, 0 вопросов, кодовая страница 866; 1.tst актуален\n"), std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("  тема 1: последний вопрос 10, а в 1.txt вопросов 0\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("  тема 2: 2.txt, вопросов 2"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  тема 1: последний вопрос 10, а в 1.txt всего 0 вопросов; "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  тема 2: 2.txt, 2 вопроса"), std::string::npos) << run.out;
   EXPECT_EQ(run.errors, "");
 }
 

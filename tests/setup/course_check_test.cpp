@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "common/text/charset.h"
 #include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
 #include "tests/support/course_folder_fixture.h"
@@ -391,7 +392,7 @@ TEST_F(CourseCheckTest, AFileOfUncertainSetIsSaidSoAndTheSetToGiveIsNamed) {
   const std::size_t end = outcome.report.find(" (не уверенно); 2.tst не совпадает с 2.txt\n", line);
   const std::string likeliest = outcome.report.substr(line + start.size(), end - line - start.size());
   ASSERT_TRUE(likeliest == "Windows-1251" || likeliest == "KOI8-R") << outcome.report;
-  const std::string option = likeliest == "KOI8-R" ? "koi8-r" : "windows-1251";
+  const std::string option = CharsetOptionName(likeliest == "KOI8-R" ? Charset::Koi8r : Charset::Windows1251);
   EXPECT_EQ(Problems(outcome.report),
             "  тема 2: 2.tst не совпадает с 2.txt (2.txt изменён после кодирования?); закодируйте заново: testencode "
             "--from=" +

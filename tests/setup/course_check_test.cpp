@@ -433,17 +433,17 @@ TEST_F(CourseCheckTest, ANamedFolderIsCheckedAsTheCurrentOne) {
   WriteFile("stick/1.tst", Encoded(Topic1));
   WriteFile("stick/2.tst", Encoded(Topic2));
   WriteFile("stick/test.ini", Settings);
-  const std::string course = std::filesystem::current_path().string();
+  const std::filesystem::path stick = std::filesystem::current_path() / "stick";
   const Outcome outcome = Check("stick");
   EXPECT_EQ(outcome.status, 0) << outcome.report;
   EXPECT_EQ(outcome.errors, "");
-  EXPECT_EQ(outcome.report.rfind("Папка курса: " + course + "/stick\nТемы курса:\n"
+  EXPECT_EQ(outcome.report.rfind("Папка курса: " + stick.string() + "\nТемы курса:\n"
                                  "  тема 1: 1.tst, 3 вопроса (без 1.txt)\n"
                                  "  тема 2: 2.tst, 2 вопроса (без 2.txt)\n",
                                  0),
             0u)
       << outcome.report;
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(course) / "stick");
+  EXPECT_EQ(std::filesystem::current_path(), stick);
 }
 
 TEST_F(CourseCheckTest, AFolderThatCannotBeEnteredGivesNoReportAndStatusTwo) {

@@ -1,13 +1,10 @@
 // Prints what the character-set recogniser costs on a question file of each set and size, beside
-// the negation of the same bytes that the encoder does anyway, and beside the least a count of
-// neighbouring bytes takes: one increment of a 16-bit cell a byte, in a table of the recogniser's
-// size, the cells found beforehand. Microseconds a file and nanoseconds a byte, the best of several rounds. Run it
-// pinned to one core:
+// the uchardet library on the same bytes and the negation of them that the encoder does anyway:
+// microseconds a file, the best and the median of nine rounds. Run it pinned to one core:
 //   taskset -c 2 build/release/bench/recognise_charset
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +15,8 @@
 #include "common/text/charset.h"
 #include "common/text/charset_recogniser.h"
 #include "common/text/cp866.h"
+
+#include <uchardet/uchardet.h>
 
 using namespace common;
 
@@ -59,59 +58,59 @@ std::string WrittenIn(const std::string& cp866Text, Charset charset) {
   return out;
 }
 
+struct Figures {
+  double best, median;  // seconds a run
+};
+
+// The best and the median of several rounds of repeats runs each.
 template <typename Work>
-double BestSeconds(int repeats, Work&& work) {
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
+Figures TimeOf(int repeats, Work&& work) {
+  std::vector<double> rounds;
+  for (int round = 0; round < 9; ++round) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < repeats; ++i) work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats);
+    rounds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats);
   }
-  return best;
+  std::sort(rounds.begin(), rounds.end());
+  return {rounds.front(), rounds[rounds.size() / 2]};
 }
 
 }  // namespace
 
 int main() {
   const Charset sets[] = {Charset::Cp866, Charset::Windows1251, Charset::Koi8r, Charset::Utf8, Charset::Utf16Le};
-  std::printf("%-22s %9s %12s %8s %11s %8s %11s %8s\n", "file", "bytes", "recognise", "ns/byte", "negate", "ns/byte",
-              "increment", "ns/byte");
-  std::vector<std::uint16_t> cells(PairCells + SpareCells);
+  std::printf("%-22s %9s %21s %21s %21s\n", "", "", "recogniser", "uchardet", "negation");
+  std::printf("%-22s %9s %10s %10s %10s %10s %10s %10s\n", "file", "bytes", "best us", "median us", "best us",
+              "median us", "best us", "median us");
   for (const std::size_t size : {std::size_t{20} * 1024, std::size_t{1024} * 1024}) {
     const std::string course = CourseText(size);
     for (const Charset charset : sets) {
       const std::string bytes = WrittenIn(course, charset);
-      const int repeats = size < 100000 ? 400 : 10;
+      const int repeats = size < 100000 ? 100 : 4;
       unsigned answers = 0;
-      const double recognise = BestSeconds(repeats, [&] {
+      const Figures recognise = TimeOf(repeats, [&] {
         CharsetRecogniser recogniser;
         recogniser.bytesExpected = bytes.size();
         FeedCharsetRecogniser(recogniser, bytes);
         answers += static_cast<unsigned>(RecognisedCharset(recogniser).charset);
       });
+      const Figures uchardet = TimeOf(repeats, [&] {
+        uchardet_t detector = uchardet_new();
+        uchardet_handle_data(detector, bytes.data(), bytes.size());
+        uchardet_data_end(detector);
+        answers += static_cast<unsigned char>(uchardet_get_charset(detector)[0]);
+        uchardet_delete(detector);
+      });
       std::string negated(bytes.size(), '\0');
-      const double negate = BestSeconds(repeats, [&] {
+      const Figures negate = TimeOf(repeats, [&] {
         std::transform(bytes.begin(), bytes.end(), negated.begin(),
                        [](char c) { return static_cast<char>(0u - static_cast<unsigned char>(c)); });
         answers += static_cast<unsigned char>(negated[answers % negated.size()]);
       });
-      // The cell of each byte by the byte before it, found beforehand: what is timed is the
-      // increments alone.
-      std::vector<std::uint16_t> places(bytes.size());
-      for (std::size_t at = 0; at < bytes.size(); ++at)
-        places[at] = static_cast<std::uint16_t>((at == 0 ? 0u : static_cast<unsigned char>(bytes[at - 1]) & 0x7Fu)
-                                                    << 7 |
-                                                (static_cast<unsigned char>(bytes[at]) & 0x7Fu));
-      const double increment = BestSeconds(repeats, [&] {
-        std::fill(cells.begin(), cells.end(), 0);
-        for (const std::uint16_t place : places) ++cells[place];
-        answers += cells[answers % cells.size()];
-      });
       const std::string name = std::to_string(size / 1024) + " KiB " + CharsetOptionName(charset);
-      const auto perByte = [&](double seconds) { return seconds * 1e9 / static_cast<double>(bytes.size()); };
-      std::printf("%-22s %9zu %9.1f us %8.2f %8.1f us %8.2f %8.1f us %8.2f%s\n", name.c_str(), bytes.size(),
-                  recognise * 1e6, perByte(recognise), negate * 1e6, perByte(negate), increment * 1e6,
-                  perByte(increment), answers == 0 ? " " : "");
+      std::printf("%-22s %9zu %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f%s\n", name.c_str(), bytes.size(),
+                  recognise.best * 1e6, recognise.median * 1e6, uchardet.best * 1e6, uchardet.median * 1e6,
+                  negate.best * 1e6, negate.median * 1e6, answers == 0 ? " " : "");
     }
   }
   return 0;

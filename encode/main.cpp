@@ -22,10 +22,11 @@ int Encode(int argc, char** argv) {
                                   "told surely, is encoded as it is and named on standard error.\n"
                                   "Exit status 0 when every N.txt was encoded, 1 otherwise.\n") +
                               common::RedirectedOutputCharset;
-  const std::string fromHelp = "  --from=SET convert each N.txt to code page 866 first, from SET: auto (the set\n"
-                               "             each file is recognised as; a file it cannot tell surely is not\n"
-                               "             encoded) or one of these; N.txt itself is never changed:\n" +
-                               common::CharsetHelpLines("    ");
+  const std::string fromHelp =
+      "  --from=SET convert each N.txt to code page 866 first, from SET: auto (the set\n"
+      "             each file is recognised as; a file it cannot tell surely is not\n"
+      "             encoded) or one of these; N.txt itself is never changed:\n" +
+      common::CharsetHelpLines("    ");
   const common::ProgramOption options[] = {{"--from", true, fromHelp.c_str()}};
   const common::ProgramAbout about{"testencode", "physiotest", PROGRAM_VERSION, summary.c_str(), options};
   std::vector<common::GivenOption> given;

@@ -76,9 +76,9 @@ constexpr std::array<char32_t, 128> Iso88595Upper = [] {
   std::array<char32_t, 128> upper{};
   for (char32_t byte = 0x80; byte < 0x100; ++byte)
     upper[byte - 0x80] = byte <= 0xA0 || byte == 0xAD ? byte
-                         : byte == 0xF0                 ? char32_t{0x2116}
-                         : byte == 0xFD                 ? char32_t{0x00A7}
-                                                        : char32_t{0x0400} + (byte - 0xA0);
+                         : byte == 0xF0               ? char32_t{0x2116}
+                         : byte == 0xFD               ? char32_t{0x00A7}
+                                                      : char32_t{0x0400} + (byte - 0xA0);
   return upper;
 }();
 

@@ -7,16 +7,14 @@
 // letter, tables drawn with lines of box-drawing characters, dashes between spaces. Code page 866
 // wins a tie. A file no set reads well (bytes of no text, or of two sets at once) is uncertain.
 //
-// Reading only counts: each byte in a cell by the bytes before it (pairs of neighbours, runs of one
-// byte, bytes alone between ASCII), the marks of UTF-16 while it can still be, and UTF-8 sequences
-// while UTF-8 can still win. The sets are weighed once, from the counts, when the answer is asked
-// for.
+// Reading only counts: the marks of UTF-16 while it can still be, the sequences and strays of
+// UTF-8 while it can still win, and the bytes of the upper half by the byte before them. The
+// sets are weighed once, from the counts, when the answer is asked for.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "common/text/charset.h"
 
@@ -26,44 +24,24 @@ namespace common {
 // has long shown its set by then.
 inline constexpr std::size_t RecognitionBytes = 1024 * 1024;
 
-// Every byte read is counted in one cell of a table, by the byte before it and itself: a byte of
-// the upper half in the column of its low seven bits, in the row of the byte before (a row for
-// each byte of the upper half and one for all ASCII), or in the row of runs where it is the third
-// of one byte in a row; an ASCII byte after a byte of the upper half alone between ASCII, in the
-// row of lone bytes and the column of that byte; any other ASCII byte in a spare cell, as a pair
-// that ends in ASCII weighs nothing in any set.
+// The rows of the count of pairs: one for each byte of the upper half before, by its low seven
+// bits, and one for an ASCII byte before (or the start of the file).
 inline constexpr std::size_t AsciiRow = 128;
-inline constexpr std::size_t RunRow = 129;
-inline constexpr std::size_t LoneRow = 130;
-inline constexpr std::size_t PairRows = 131;
-inline constexpr std::size_t PairColumns = 128;
-inline constexpr std::size_t PairCells = PairRows * PairColumns;
-// Cells past the table for the ASCII bytes of a step of sixteen, one each, so that counting needs
-// no condition on the byte.
-inline constexpr std::size_t SpareCells = 16;
-
-// Cells of the table of pairs count in 16 bits for this many bytes, then go into the wide table.
-inline constexpr std::size_t PairFlushBytes = 65535;
+inline constexpr std::size_t PairRows = 129;
 
 struct CharsetRecogniser {
-  // The bytes the file holds, where the caller knows it: UTF-8 is then given up as soon as the
-  // bytes still to come could not make it win; in a file that turns out longer than said, it may
-  // have been given up too soon.
+  // The bytes the file holds, where the caller knows it: UTF-8 and UTF-16 are then given up as
+  // soon as the bytes still to come could not make them win; in a file that turns out longer
+  // than said, they may have been given up too soon.
   std::size_t bytesExpected = RecognitionBytes;
   std::size_t bytesSeen = 0;
+  unsigned char first[3] = {0, 0, 0};  // the first bytes, for the byte-order mark
   // At even and at odd places of the file, for UTF-16: zero bytes, bytes 0x04 (the high byte of
   // Cyrillic) and bytes 0x20 to 0x25 (that of punctuation, signs and box drawing).
   std::array<std::uint32_t, 2> zeros{}, fours{}, signs{};
   // Counted only while UTF-16 can still be: nearly every byte at the places of one parity must be
   // one of those.
   bool utf16Possible = true;
-  // The cells, counted since the last flush into widePairCounts, which is made at the first (a
-  // question file rarely needs it).
-  std::array<std::uint16_t, PairCells + SpareCells> pairCounts{};
-  std::vector<std::uint32_t> widePairCounts;
-  std::size_t bytesSinceFlush = 0;
-  int lastBytes[2] = {-1, -1};         // the last byte and the one before it
-  unsigned char first[3] = {0, 0, 0};  // the first bytes, for the byte-order mark
   // UTF-8: whether it can still win; the continuation bytes the sequence being read still needs,
   // and the range its next byte must lie in.
   bool utf8Possible = true;
@@ -71,6 +49,12 @@ struct CharsetRecogniser {
   Utf8ByteRange utf8Next;
   std::uint32_t utf8Sequences = 0;  // well-formed sequences of more than one byte
   std::uint32_t utf8Strays = 0;     // bytes that belong to no well-formed sequence
+  // The last byte and the one before it; before the file, as though it began with spaces.
+  unsigned char previous = ' ', before = ' ';
+  // Each byte of the upper half, by the byte before it: pairs[row * 128 + the byte's low bits].
+  std::array<std::uint32_t, PairRows * 128> pairs{};
+  // By the low bits of the byte: the third of a run of it, and alone between ASCII bytes.
+  std::array<std::uint32_t, 128> runs{}, lones{};
 };
 
 // Takes the next bytes of the file, in order; bytes past the first mebibyte are not looked at.

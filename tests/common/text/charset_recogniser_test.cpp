@@ -245,35 +245,31 @@ TEST(CharsetRecogniser, CountsAndWeighsAsTheRuleTakenByteByByte) {
   }
 }
 
-// The cells every byte is counted in, sixteen bytes a step where a feed is long enough and one
-// at a time where it is not: the same whatever the feeds, flushes included.
+// The counts every byte goes into are the same whatever the feeds, one byte or many at a time.
 TEST(CharsetRecogniser, CountsEveryByteInItsCellHoweverTheBytesCome) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const corpus::CorpusFile& file : corpus::CharsetCorpus()) files.emplace_back(file.what, file.bytes);
-  // Runs, lone bytes and lines across the edges of the steps, and a file long enough to flush.
+  // Runs, lone bytes and lines across the edges of the feeds.
   std::string edges;
   for (int shift = 0; shift < 40; ++shift)
     edges += std::string(static_cast<std::size_t>(shift % 17), 'x') +
              "\xAA\xAA\xAA\xAA \xC4\xC4\xC4 \xE0 \x80\xE0\xE0 - ";
-  files.emplace_back("runs, lone bytes and lines at every place of a step", edges);
-  std::string flushed;
-  while (flushed.size() < 3 * PairFlushBytes) flushed += files.front().second + edges;
-  files.emplace_back("three flushes", flushed);
+  files.emplace_back("runs, lone bytes and lines at every place of a feed", edges);
   const auto cells = [](const std::string& bytes, std::size_t piece) {
     CharsetRecogniser recogniser;
     for (std::size_t at = 0; at < bytes.size(); at += piece)
       FeedCharsetRecogniser(recogniser, std::string_view(bytes).substr(at, piece));
-    std::vector<std::uint32_t> all(recogniser.pairCounts.begin(), recogniser.pairCounts.begin() + PairCells);
-    for (std::size_t cell = 0; cell < recogniser.widePairCounts.size(); ++cell)
-      all[cell] += recogniser.widePairCounts[cell];
+    std::vector<std::uint32_t> all(recogniser.pairs.begin(), recogniser.pairs.end());
+    all.insert(all.end(), recogniser.runs.begin(), recogniser.runs.end());
+    all.insert(all.end(), recogniser.lones.begin(), recogniser.lones.end());
     return all;
   };
   for (const auto& [what, bytes] : files) {
     SCOPED_TRACE(what);
-    const std::vector<std::uint32_t> oneByOne = cells(bytes, 1);
-    EXPECT_EQ(cells(bytes, bytes.size() + 1), oneByOne);
-    EXPECT_EQ(cells(bytes, 37), oneByOne);
-    EXPECT_EQ(cells(bytes, 4096), oneByOne);
+    const std::vector<std::uint32_t> whole = cells(bytes, bytes.size() + 1);
+    EXPECT_EQ(cells(bytes, 1), whole);
+    EXPECT_EQ(cells(bytes, 2), whole);
+    EXPECT_EQ(cells(bytes, 37), whole);
   }
 }
 

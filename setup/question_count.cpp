@@ -31,9 +31,9 @@ bool ReadFull(std::FILE* stream, char* buffer, std::size_t size, std::size_t& fi
 
 void TallyQuestions(QuestionTally& tally, std::string_view text) {
   if (tally.ended) return;
-  tally.ended = !ScanDosPieces<'$', '&'>(tally.cursor, text.data(), text.size(), LineLimit, [&tally](char first) {
+  tally.ended = !ScanDosPieces(tally.cursor, text.data(), text.size(), LineLimit, [&tally](char first) {
     if (first == '&') return false;
-    ++tally.count;
+    if (first == '$') ++tally.count;
     return true;
   });
 }

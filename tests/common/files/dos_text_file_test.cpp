@@ -39,8 +39,8 @@ class DosTextFileTest : public ::testing::Test {
     DosPieceCursor cursor;
     std::vector<char> block(blockBytes);
     while (const std::size_t size = ReadDosBlock(reader, block.data(), block.size()))
-      ScanDosPieces<Marks...>(cursor, block.data(), size, 80, [&starts](char first) {
-        starts += first;
+      ScanDosPieces(cursor, block.data(), size, 80, [&starts](char first) {
+        if (((first == Marks) || ...)) starts += first;
         return true;
       });
     CloseDosTextReader(reader);
@@ -124,10 +124,8 @@ TEST_F(DosTextFileTest, BlockScanFindsThePiecesTheLineReadsGive) {
   }
 }
 
-// Where marks are rare the scan passes over most of the text and works out the line of a mark
-// from the last line end before it: lines of many pieces with runs of text and lone bytes 13
-// between their marks, marks set at piece starts and just beside them, line ends on every side
-// of a block's edge.
+// Marks that are rare, in lines of many pieces with runs of text and of bytes 13 between them:
+// marks set at piece starts and just beside them, line ends on every side of a block's edge.
 TEST_F(DosTextFileTest, AScanForRareMarksFindsThePiecesTheLineReadsGive) {
   std::mt19937 random(20261226);
   for (int file = 0; file < 150; ++file) {

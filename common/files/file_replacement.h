@@ -39,13 +39,14 @@ struct ReplacementOptions {
 };
 
 // Creates the temporary file beside target, or beside the file target names when it is a symbolic
-// link (through further links; the file need not be there yet), with that file's owner, group and
-// mode as far as the system permits. False, with nothing created and
-// errno set, when that fails, when the name is taken by anything but a regular file (errno
-// NotRegularFile), or when the file may not be written: a file with no write bit for anyone is
-// never replaced, whoever runs the program. EPERM where the file may be written but not renamed
-// over, as another's in a folder with the sticky bit. False with errno 0 when options.keep kept
-// the file.
+// link (through further links; the file need not be there yet), with that file's owner, group,
+// mode, extended attributes and access list (on Windows its attributes and security, which the
+// replacement keeps) as far as the system permits, never giving more rights than the old file
+// did. False, with nothing created and errno set, when that fails, when the name is taken by
+// anything but a regular file (errno NotRegularFile), or when the file may not be written: a file
+// with no write bit for anyone is never replaced, whoever runs the program. EPERM where the file
+// may be written but not renamed over, as another's in a folder with the sticky bit. False with
+// errno 0 when options.keep kept the file.
 bool BeginFileReplacement(FileReplacement& replacement, const std::string& target, const ReplacementOptions& options);
 
 inline bool BeginFileReplacement(FileReplacement& replacement, const std::string& target,

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/files/file_replacement_attributes_posix.h"
 #include "common/files/file_status_posix.h"
 
 namespace common {
@@ -32,23 +33,6 @@ void RememberPending(const std::string& temporary) {
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
-}
-
-// The temporary file takes the old file's owner, group and mode, as an editor's save keeps them, so
-// that a save by root or by another member of a shared folder's group leaves the file to its
-// owner. Where the system permits neither owner nor group (only the group when the user belongs
-// to it), the file is the user's as a new one would be, and the mode is kept all the same. The
-// file was made with the old mode, which the umask or the folder's default may have narrowed:
-// created tells what it has.
-void TakeOverAttributes(int descriptor, const struct stat& old, const struct stat& created) {
-  const bool ownerChanged = created.st_uid != old.st_uid || created.st_gid != old.st_gid;
-  if (ownerChanged && ::fchown(descriptor, old.st_uid, old.st_gid) != 0 &&
-      ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) != 0)
-    errno = 0;
-  // After the change of owner, which clears the set-user and set-group bits.
-  const mode_t mode = old.st_mode & 07777;
-  if ((created.st_mode & 07777) != mode || (ownerChanged && (mode & (S_ISUID | S_ISGID)) != 0))
-    ::fchmod(descriptor, mode);
 }
 
 // Flushes the folder directory. False, with errno set, when the folder cannot be opened or the
@@ -192,7 +176,7 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
     return false;
   }
   replacement.identity = IdentityOf(created);
-  if (there) TakeOverAttributes(replacement.descriptor, old, created);
+  if (there) TakeOverAttributes(replacement.descriptor, replacement.target, old, created);
   if (options.blockWrites) return true;
   replacement.stream = ::fdopen(replacement.descriptor, "wb");
   if (replacement.stream == nullptr) {

@@ -1,14 +1,24 @@
-// Replacements where Unix decides: special files, symbolic links, modes, owners, a full disk.
+// Replacements where Unix decides: special files, symbolic links, modes, owners, access lists and
+// extended attributes, shared folders, a full disk.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "common/files/file_identity.h"
@@ -54,6 +64,36 @@ int AsMemberOfTheGroup(uid_t user, const std::function<bool()>& step) {
   int status = 0;
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// Runs setfacl with arguments on path; false where it cannot, as on a file system that keeps no
+// access lists.
+bool SetAccessList(const std::string& path, const std::string& arguments) {
+  return std::system(("setfacl " + arguments + " '" + path + "' 2>/dev/null").c_str()) == 0;
+}
+
+std::optional<std::string> AttributeOf(const std::string& path, const char* name) {
+  char value[1024];
+  const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+  if (size < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(size));
+}
+
+bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
+  return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+// From here on this process may set no extended attribute, the access list among them, as a
+// system that keeps access lists only for some files would refuse it.
+bool RefuseSettingAttributes() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsetxattr, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 }  // namespace
@@ -270,4 +310,82 @@ TEST_F(FileReplacementTest, InAStickyFolderAColleaguesFileIsNotReplacedButMayBeW
   EXPECT_EQ(AsMemberOfTheGroup(Owner, [&] { return write(false, "owner's"); }), 0);
   EXPECT_EQ(Content(), "owner's");
   EXPECT_EQ(Entries(), 1);
+}
+
+// A file shared through an access list, and marked with extended attributes, keeps them when it
+// is saved, whoever saves it, as far as the system lets the saver set them: a colleague of the
+// group may not set another's security attributes, and the save goes on without them.
+TEST_F(FileReplacementTest, TheAccessListAndTheExtendedAttributesGoWithTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can play two users of one group";
+  ASSERT_EQ(::chown(directory.c_str(), 0, StaffGroup), 0);
+  ::chmod(directory.c_str(), 0775);
+  for (const uid_t saver : {uid_t{0}, Colleague}) {
+    SCOPED_TRACE(saver == 0 ? "saved by root" : "saved by a colleague");
+    ASSERT_NO_FATAL_FAILURE(OldFileOf(target, Owner, StaffGroup, 0644));
+    if (!SetAccessList(target, "-m u:nobody:r,g::rw")) GTEST_SKIP() << "no access lists here";
+    ASSERT_TRUE(SetAttribute(target, "user.course", "physiology"));
+    const bool securityKept = SetAttribute(target, "security.course", "staff");
+    const std::optional<std::string> list = AttributeOf(target, "system.posix_acl_access");
+    ASSERT_TRUE(list.has_value());
+    const auto save = [&] {
+      FileReplacement replacement;
+      return BeginFileReplacement(replacement, target) && std::fputs("new", replacement.stream) >= 0 &&
+             FinishFileReplacement(replacement);
+    };
+    ASSERT_EQ(saver == 0 ? (save() ? 0 : 1) : AsMemberOfTheGroup(saver, save), 0);
+    EXPECT_EQ(Content(), "new");
+    EXPECT_EQ(Entries(), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectFileOf(target, saver == 0 ? Owner : Colleague, StaffGroup, 0664));
+    EXPECT_EQ(AttributeOf(target, "system.posix_acl_access"), list);
+    EXPECT_EQ(AttributeOf(target, "user.course"), "physiology");
+    if (securityKept) {
+      EXPECT_EQ(AttributeOf(target, "security.course"),
+                saver == 0 ? std::optional<std::string>("staff") : std::nullopt);
+    }
+    std::filesystem::remove(target);
+  }
+}
+
+// The new file never gives more than the old one did, in a folder whose default list would give
+// every new file a named user's rights: an old file without a list gets none, and where the
+// system refuses the old file's list, the mode alone narrows the owning group to what the list
+// gave it, the rights of named users gone with the list.
+TEST_F(FileReplacementTest, TheNewFileGivesNoMoreThanTheOldOne) {
+  if (!SetAccessList(directory.string(), "-d -m u:nobody:rw")) GTEST_SKIP() << "no access lists here";
+  const struct {
+    const char* entries;  // of the old file's list, none when empty
+    mode_t mode;          // of the old file before its list was set
+    bool refused;         // the new file may have no list
+    mode_t saved;         // of the new file
+  } cases[] = {
+      {"", 0640, false, 0640},
+      {"u:nobody:rw,g::r", 0644, true, 0644},
+      {"u:nobody:rw,g::-", 0640, true, 0600},
+      {"u:nobody:r,g::rw", 0644, true, 0664},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.entries) + (c.refused ? ", refused" : ""));
+    Write("old");
+    ASSERT_TRUE(SetAccessList(target, "-b"));
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    if (*c.entries != '\0') {
+      ASSERT_TRUE(SetAccessList(target, std::string("-m ") + c.entries));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FileReplacement replacement;
+      const bool saved = (!c.refused || RefuseSettingAttributes()) && BeginFileReplacement(replacement, target) &&
+                         FinishFileReplacement(replacement);
+      ::_exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
+    EXPECT_EQ(AttributeOf(target, "system.posix_acl_access"), std::nullopt);
+    struct stat saved {};
+    ASSERT_EQ(::stat(target.c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_mode & 0777, c.saved);
+    EXPECT_EQ(Entries(), 1);
+  }
 }

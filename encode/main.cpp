@@ -38,8 +38,8 @@ int Encode(int argc, char** argv) {
     if (!encode::ParseSourceCharset(option.value, source))
       return common::RefuseArgument(about, "unknown character set", option.value, stderr);
   encode::RemoveTemporaryFileWhenInterrupted();
-  // The character set alone is taken from the locale; system error texts stay in English, which
-  // every character set can show.
+  // The character set alone is taken from the locale: the reasons a teacher meets are told in
+  // Russian, and the system's rare others in English, which every character set can show.
   std::setlocale(LC_CTYPE, "");
   encode::EncoderOutput output = encode::StandardEncoderOutput();
   // A window held open for its report keeps the names of the files done one to a line, as they

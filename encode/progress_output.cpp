@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "common/files/output_stream.h"
-#include "common/files/regular_file.h"
+#include "common/files/failure_reason.h"
 #include "common/text/cp866.h"
 #include "common/text/terminal_charset.h"
 
@@ -60,7 +60,7 @@ void ClearProgressLine(const EncoderOutput& output) {
 }
 
 void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error) {
-  Report(output, name, std::string(failure) + ": " + common::FailureReason(error));
+  Report(output, name, std::string(failure) + ": " + Utf8ToCp866(FailureReason(error)));
 }
 
 void Report(const EncoderOutput& output, const char* name, const std::string& what) {

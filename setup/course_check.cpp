@@ -10,7 +10,7 @@
 #include "common/files/dos_file_name.h"
 #include "common/files/input_file.h"
 #include "common/files/output_stream.h"
-#include "common/files/regular_file.h"
+#include "common/files/failure_reason.h"
 #include "common/text/charset.h"
 #include "common/text/cp866.h"
 #include "common/text/shown_name.h"
@@ -26,12 +26,8 @@ using namespace common;
 
 namespace {
 
-// Why a file could not be read, in code page 866. The system's words are in UTF-8: in the
-// language of a UTF-8 locale, else in plain English.
-std::string Reason(int error) {
-  const char* const reason = FailureReason(error);
-  return error == NotRegularFile ? std::string(reason) : Utf8ToCp866(reason);
-}
+// Why a file could not be read, in code page 866.
+std::string Reason(int error) { return Utf8ToCp866(FailureReason(error)); }
 
 constexpr std::size_t Columns = 80;
 

@@ -98,11 +98,6 @@ int main(int argc, char** argv) {
   if (CheckWanted(given)) {
     std::setlocale(LC_CTYPE, "");
     const std::string codeset = common::LocaleCodeset();
-#ifdef LC_MESSAGES
-    // The reasons the system gives for a file it cannot read, in the user's language where the
-    // report can carry them: in a UTF-8 locale.
-    if (codeset == "UTF-8") std::setlocale(LC_MESSAGES, "");
-#endif
     const int status = setup::CheckCourse(
         {stdout, stderr, codeset, operands.empty() ? "" : operands[0], common::IsTerminal(stdout)});
     common::HoldOwnWindowOpen();

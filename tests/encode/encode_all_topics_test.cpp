@@ -112,8 +112,8 @@ TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthers
   EXPECT_EQ(directory.Read("5.tst"), Negated("$fine"));
   EXPECT_EQ(directory.Names(), (std::vector<std::string>{"3.tst", "3.txt", "4.tst", "4.txt", "5.tst", "5.txt"}));
   EXPECT_EQ(StreamBytes(output.errors),
-            "testencode: 3.tst: ошибка записи: не обычный файл\n"
-            "testencode: 4.txt: не удалось открыть: не обычный файл\n");
+            "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n"
+            "testencode: 4.txt: не удалось открыть: это не файл, а папка (или устройство)\n");
   EXPECT_EQ(StreamBytes(output.progress), Banner + "3.txt\n5.txt\n");
 }
 
@@ -133,8 +133,8 @@ TEST_F(EncodeAllTopicsTest, AQuestionFileThatIsThereButCannotBeOpenedIsReported)
 
   EXPECT_FALSE(encoded);
   EXPECT_EQ(StreamBytes(output.errors),
-            "testencode: 6.txt: не удалось открыть: Too many levels of symbolic links\n"
-            "testencode: 8.txt: не удалось открыть: Permission denied\n");
+            "testencode: 6.txt: не удалось открыть: ссылка ведёт сама на себя\n"
+            "testencode: 8.txt: не удалось открыть: нет доступа\n");
   EXPECT_FALSE(std::filesystem::exists(directory / "6.tst"));
   EXPECT_FALSE(std::filesystem::exists(directory / "8.tst"));
   EXPECT_EQ(directory.Read("9.tst"), Negated("$"));
@@ -166,11 +166,11 @@ TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) 
   EXPECT_FALSE(EncodeAllTopics(output));
 
   const std::string shown = StreamBytes(output.progress);
-  EXPECT_EQ(shown, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" + "testencode: 3.tst: ошибка записи: не обычный файл\n" +
+  EXPECT_EQ(shown, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" + "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" +
                        "\r5.txt\r" + Blanks + "\r");
   const TerminalLines terminal = ShownOnATerminal(shown);
   EXPECT_EQ(terminal.rows, (std::vector<std::string>{"", "Кодирование файлов для программы \"ТЕСТ\"",
-                                                     "testencode: 3.tst: ошибка записи: не обычный файл", ""}));
+                                                     "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)", ""}));
   EXPECT_EQ(terminal.cursorColumn, 1);
   EXPECT_EQ(terminal.cursorRow, 4);
   output.errors = ScratchStream();  // for TearDown to close

@@ -207,11 +207,11 @@ TEST_F(TestencodeProgram, EachFailedTopicIsOneLineOnStandardErrorAndTheExitStatu
 
   EXPECT_EQ(outcome.status, 1) << "-1: it did not finish by itself";
   EXPECT_EQ(outcome.errors,
-            "testencode: 1.txt: не удалось открыть: не обычный файл\n"
-            "testencode: 3.tst: ошибка записи: не обычный файл\n"
-            "testencode: 4.txt: не удалось открыть: не обычный файл\n"
-            "testencode: 5.txt: не удалось открыть: не обычный файл\n"
-            "testencode: 7.tst: ошибка записи: File too large\n");
+            "testencode: 1.txt: не удалось открыть: это не файл, а папка (или устройство)\n"
+            "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n"
+            "testencode: 4.txt: не удалось открыть: это не файл, а папка (или устройство)\n"
+            "testencode: 5.txt: не удалось открыть: это не файл, а папка (или устройство)\n"
+            "testencode: 7.tst: ошибка записи: файл слишком велик\n");
   EXPECT_EQ(outcome.output, Banner + "2.txt\n3.txt\n7.txt\n");
   EXPECT_EQ(directory.Read("2.tst"), Negated("$fine"));
   EXPECT_EQ(directory.Read("4.tst"), "old 4");
@@ -228,7 +228,7 @@ TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
                                         Launch{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
-                                "testencode: 3.tst: ошибка записи: не обычный файл\n" + "\r" + Blanks + "\r");
+                                "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" + "\r" + Blanks + "\r");
 }
 
 TEST_F(TestencodeProgram, AReaderThatGoesAwayDoesNotStopTheEncoding) {

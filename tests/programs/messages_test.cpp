@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +54,20 @@ TEST(ShownNames, AFolderNameReachesTheTerminalHarmlesslyAndWhole) {
     EXPECT_EQ(std::count(encode.errors.begin(), encode.errors.end(), '\n'), 1) << encode.errors;
     EXPECT_NE(encode.errors.find(c.shown + ": "), std::string::npos) << encode.errors;
   }
+}
+
+// The reasons a teacher meets are Russian whatever the locale's language, and the same in both.
+TEST(SystemReasons, ALinkThatLeadsToItselfIsToldInRussianByBothPrograms) {
+  test_support::ScratchDirectory course;
+  course.Write("test.ini", "0 0 0\r\n$1$1$30\r\n&&&&&&&&&&");
+  std::filesystem::create_symlink("1.txt", course / "1.txt");
+  const std::vector<std::string> english = {"LANG=C.UTF-8", "LC_ALL=", "LC_MESSAGES=C"};
+  const ProgramRun encode = RunIn(course.Path(), TESTENCODE_PATH, {}, std::chrono::seconds(10), english);
+  EXPECT_EQ(encode.status, 1);
+  EXPECT_NE(encode.errors.find("testencode: 1.txt: не удалось открыть: ссылка ведёт сама на себя\n"), std::string::npos)
+      << encode.errors;
+  const ProgramRun check = RunIn(course.Path(), TESTSETUP_PATH, {"--check"}, std::chrono::seconds(10), english);
+  EXPECT_NE(check.out.find("  тема 1: 1.txt не читается: ссылка ведёт сама на себя\n"), std::string::npos) << check.out;
 }
 
 }  // namespace

@@ -144,38 +144,4 @@ TEST(CourseCheck, FilesLargerThanTheAddressSpaceAreCheckedToTheirEnd) {
   EXPECT_EQ(run.errors, "");
 }
 
-// The reasons of the system come in the language of the user's locale, here one made for the test.
-TEST(CourseCheck, TheSystemsReasonsAreInTheUsersLanguage) {
-  test_support::ScratchDirectory course;
-  const std::string locales = course.Path() + "/locales";
-  test_support::LaunchedProgram build;
-  std::string error;
-  ASSERT_TRUE(build.Start({.command = {"sh", "-c",
-                                       "mkdir -p \"$0\" && localedef -c -i ru_RU -f UTF-8 \"$0/ru_RU.UTF-8\"", locales},
-                           .environment = test_support::TerminalEnvironment("dumb"),
-                           .input = test_support::Stream::Null,
-                           .output = test_support::Stream::Pipe,
-                           .errors = test_support::Stream::Pipe},
-                          error))
-      << error;
-  ASSERT_TRUE(build.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(60)));
-  if (test_support::Describe(build.Status()) != "exit status 0")
-    GTEST_SKIP() << "no Russian locale can be made here: " << build.Errors();
-  course.Write("test.ini", "0 0 0\r\n$1$1$30\r\n&&&&&&&&&&");
-  std::filesystem::create_symlink("1.txt", course / "1.txt");  // a link to itself, which no one may read
-  test_support::ProgramLaunch launch{
-      .command = {TESTSETUP_PATH, "--check"},
-      .environment = test_support::TerminalEnvironment("dumb", {"LOCPATH=" + locales, "LC_ALL=ru_RU.UTF-8"}),
-      .directory = course.Path(),
-      .input = test_support::Stream::Null,
-      .output = test_support::Stream::Pipe,
-      .errors = test_support::Stream::Pipe};
-  test_support::LaunchedProgram check;
-  ASSERT_TRUE(check.Start(launch, error)) << error;
-  ASSERT_TRUE(check.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(10)));
-  EXPECT_NE(check.Output().find("  тема 1: 1.txt не читается: Слишком много уровней символьных ссылок\n"),
-            std::string::npos)
-      << check.Output();
-}
-
 }  // namespace

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -139,14 +138,14 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
          std::filesystem::remove("1.tst");
          std::filesystem::create_directory("1.tst");
        },
-       "  тема 1: 1.tst не читается: не обычный файл (без 1.txt)\n",
+       "  тема 1: 1.tst не читается: это не файл, а папка (или устройство) (без 1.txt)\n",
        "  тема 1: 1.tst не читается; скопируйте 1.tst из папки курса заново\n"},
       {"a marked topic whose N.txt is no regular file",
        [] {
          std::filesystem::remove("1.txt");
          std::filesystem::create_directory("1.txt");
        },
-       "  тема 1: 1.txt не читается: не обычный файл\n",
+       "  тема 1: 1.txt не читается: это не файл, а папка (или устройство)\n",
        "  тема 1: 1.txt не читается; проверьте, что это файл вопросов и его можно открыть\n"},
       {"a marked topic without N.tst", [] { std::filesystem::remove("1.tst"); },
        "  тема 1: 1.txt, 3 вопроса, кодовая страница 866; 1.tst нет\n", "  тема 1: нет 1.tst; закодируйте: testencode\n"},
@@ -317,7 +316,7 @@ TEST_F(CourseCheckTest, ATestIniThatCannotBeOpenedGivesNoReportAndStatusTwo) {
   const Outcome outcome = Check();
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.report, "");
-  EXPECT_EQ(outcome.errors, "testsetup: test.ini: не удалось открыть: не обычный файл\n");
+  EXPECT_EQ(outcome.errors, "testsetup: test.ini: не удалось открыть: это не файл, а папка (или устройство)\n");
 }
 
 // Files of several mebibytes go through in blocks: past the first mebibyte, which recognition
@@ -414,8 +413,7 @@ TEST_F(CourseCheckTest, AQuestionFileOrTwinWhoseReadingFailsIsNamedWithTheReason
   std::filesystem::create_symlink("/proc/self/mem", "2.tst");
   const Outcome outcome = Check();
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.report.find("  тема 1: 1.txt не читается: " + std::string(std::strerror(EIO)) + "\n"),
-            std::string::npos)
+  EXPECT_NE(outcome.report.find("  тема 1: 1.txt не читается: ошибка чтения или записи диска\n"), std::string::npos)
       << outcome.report;
   EXPECT_NE(outcome.report.find("  тема 2: 2.txt, 2 вопроса, кодовая страница 866; 2.tst не читается: " +
                                 std::string(std::strerror(EIO)) + "\n"),

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "common/files/failure_reason.h"
 #include "common/files/input_file.h"
-#include "common/text/cp866.h"
 #include "tests/support/scratch_directory.h"
 
 using namespace common;
@@ -28,5 +28,5 @@ TEST(InputFile, OpensNonBlockingAndTellsEagainAsAReadThatWouldWait) {
   EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, input), 9u);
   EXPECT_EQ(std::string(bytes), "$question");
   std::fclose(input);
-  EXPECT_STREQ(FailureReason(EAGAIN), cp866<"чтение ждало бы без конца">);
+  EXPECT_STREQ(FailureReason(EAGAIN), "чтение этого файла никогда не закончится");
 }

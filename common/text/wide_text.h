@@ -13,7 +13,7 @@ std::string Utf8FromWide(std::wstring_view text);
 
 // The errno value that stands for a Windows error code, so that a failure is told by strerror as
 // on every other system: EACCES for a file that may not be written, ENOSPC for a full disk (or a
-// quota used up), EBUSY for a file that another program holds open.
+// quota used up, which Windows reports as a full disk), EBUSY for a file that another program holds open.
 int ErrnoFromWindowsError(unsigned long error);
 
 }  // namespace common

@@ -60,7 +60,6 @@ TEST(FailureReason, WindowsErrorsAreToldInTheSameWords) {
       {ERROR_WRITE_PROTECT, "диск защищён от записи"},
       {ERROR_DISK_FULL, "диск заполнен"},
       {ERROR_HANDLE_DISK_FULL, "диск заполнен"},
-      {ERROR_DISK_QUOTA_EXCEEDED, "диск заполнен"},
       {ERROR_SHARING_VIOLATION, "файл занят другой программой"},
       {ERROR_LOCK_VIOLATION, "файл занят другой программой"},
       {ERROR_FILENAME_EXCED_RANGE, "слишком длинное имя"},

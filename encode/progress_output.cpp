@@ -5,6 +5,7 @@
 #include "common/files/output_stream.h"
 #include "common/files/failure_reason.h"
 #include "common/text/cp866.h"
+#include "common/text/message_layout.h"
 #include "common/text/terminal_charset.h"
 
 namespace encode {
@@ -69,15 +70,16 @@ void Report(const EncoderOutput& output, const char* name, const std::string& wh
 
 void Report(const EncoderOutput& output, const char* name, const std::string& before, char32_t character,
             const std::string& after) {
-  std::string line = std::string("testencode: ") + name + ": " + Cp866TextToUtf8(before);
+  std::string fact = std::string("testencode: ") + name + ": " + Cp866TextToUtf8(before);
   if (IsVisibleCharacter(character) && ShowsCharacter(output.errors, character, output.codeset)) {
-    AppendUtf8(line, character);
-    line += ' ';
+    AppendUtf8(fact, character);
+    fact += ' ';
   }
-  line += Cp866TextToUtf8(after + "\n");
+  fact += Cp866TextToUtf8(after);
+  const std::string lines = LayOutMessage(fact, "", MessageWidth(output.errors));
   if (output.errorsOnProgressTerminal) ClearProgressLine(output);
   else std::fflush(output.progress);
-  WriteUtf8Text(output.errors, line, output.codeset);
+  WriteUtf8Text(output.errors, lines, output.codeset);
   std::fflush(output.errors);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Where a program's plain output goes, and its text written there so that the reader can read it.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ bool OnTheSameTerminal(std::FILE* first, std::FILE* second);
 void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset);
 // The same for UTF-8 text, which may hold characters that code page 866 lacks.
 void WriteUtf8Text(std::FILE* stream, std::string_view utf8Text, const std::string& codeset);
+// The widest line a message may take on stream (see LayOutMessage): the width of the window, at
+// most 80 columns, on a terminal or a console window; 0, no limit, into a file or a pipe.
+std::size_t MessageWidth(std::FILE* stream);
+// A message, its fact and advice in UTF-8, laid out for stream (see LayOutMessage in
+// common/text/message_layout.h) and written in codeset as WriteUtf8Text writes.
+void WriteMessage(std::FILE* stream, std::string_view fact, std::string_view advice, const std::string& codeset);
 // Text written to stream in codeset can show character.
 bool ShowsCharacter(std::FILE* stream, char32_t character, const std::string& codeset);
 

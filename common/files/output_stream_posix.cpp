@@ -1,3 +1,4 @@
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,13 @@ bool OnTheSameTerminal(std::FILE* first, std::FILE* second) {
   struct stat b {};
   return IsTerminal(first) && IsTerminal(second) && ::fstat(::fileno(first), &a) == 0 &&
          ::fstat(::fileno(second), &b) == 0 && a.st_rdev == b.st_rdev;
+}
+
+std::size_t MessageWidth(std::FILE* stream) {
+  if (!IsTerminal(stream)) return 0;
+  winsize size{};
+  const bool known = ::ioctl(::fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+  return known && size.ws_col < 80 ? size.ws_col : 80;
 }
 
 void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset) {

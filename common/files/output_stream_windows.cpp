@@ -22,6 +22,16 @@ bool IsTerminal(std::FILE* stream) {
 // A process has one console: every stream that is a console shows in it.
 bool OnTheSameTerminal(std::FILE* first, std::FILE* second) { return IsTerminal(first) && IsTerminal(second); }
 
+// The console moves to the next line as soon as the last column of one is written, so that a
+// line as wide as the window and its new-line would leave an empty line: the last column stays free.
+std::size_t MessageWidth(std::FILE* stream) {
+  if (!IsTerminal(stream)) return 0;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(HandleOf(stream), &info)) return 80;
+  const int width = info.srWindow.Right - info.srWindow.Left;
+  return width > 0 && width < 80 ? static_cast<std::size_t>(width) : 80;
+}
+
 void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset) {
   if (!IsTerminal(stream)) std::fputs(ToTerminalCharset(cp866Text, codeset).c_str(), stream);
   else WriteUtf8Text(stream, Cp866TextToUtf8(cp866Text), codeset);

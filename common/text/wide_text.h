@@ -11,9 +11,9 @@ namespace common {
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
-// The errno value that stands for a Windows error code, so that a failure is told by strerror as
-// on every other system: EACCES for a file that may not be written, ENOSPC for a full disk (or a
-// quota used up, which Windows reports as a full disk), EBUSY for a file that another program holds open.
+// The errno value that stands for a Windows error code, so that a failure is told by
+// FailureReason as on every other system: EACCES for a file that may not be written, ENOSPC for a
+// full disk (a used-up quota comes as one), EBUSY for a file that another program holds open.
 int ErrnoFromWindowsError(unsigned long error);
 
 }  // namespace common

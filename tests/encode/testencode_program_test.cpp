@@ -173,8 +173,8 @@ TEST_F(TestencodeProgram, OnATerminalAWarningAndAConvertedFileEachKeepALineOfThe
   const Outcome warned = RunTestencode(directory.Path(), plain);
   EXPECT_EQ(warned.status, 0);
   EXPECT_EQ(warned.output, Banner + "\r1.txt\r" + Blanks + "\r" +
-                               "testencode: 1.txt: похоже на UTF-8, а не на кодовую страницу 866; тест покажет его "
-                               "неверно. Перекодировать: testencode --from=auto\n" +
+                               "testencode: 1.txt: похоже на UTF-8, а не на кодовую страницу 866; тест покажет\n"
+                               "  его неверно. Перекодировать: testencode --from=auto\n" +
                                "\r2.txt\r" + Blanks + "\r");
   EXPECT_EQ(directory.Read("1.tst"), Negated(utf8));
 

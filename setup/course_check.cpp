@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 #include "common/files/current_folder.h"
@@ -13,6 +12,7 @@
 #include "common/files/failure_reason.h"
 #include "common/text/charset.h"
 #include "common/text/cp866.h"
+#include "common/text/message_layout.h"
 #include "common/text/shown_name.h"
 #include "common/topic_catalogue.h"
 #include "setup/check_texts.h"
@@ -29,64 +29,11 @@ namespace {
 // Why a file could not be read, in code page 866.
 std::string Reason(int error) { return Utf8ToCp866(FailureReason(error)); }
 
-constexpr std::size_t Columns = 80;
-
-std::size_t ColumnsOf(std::string_view utf8) {
-  std::size_t columns = 0;
-  for (const char byte : utf8) columns += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  return columns;
-}
-
-// The bytes of the first columns of utf8.
-std::size_t BytesOfColumns(std::string_view utf8, std::size_t columns) {
-  std::size_t at = 0;
-  for (std::size_t seen = 0; at < utf8.size(); ++at) {
-    if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80 && seen++ == columns) break;
-  }
-  return at;
-}
-
-// UTF-8 text as lines of at most 80 columns, broken between words, the first line indented by
-// indent and the others by more; a word longer than a line is broken where the line ends.
-std::string Wrapped(std::string_view text, std::size_t indent) {
-  const std::size_t nextIndent = indent + 2;
-  std::string out, line(indent, ' ');
-  std::size_t width = indent;
-  bool wordOnLine = false;
-  for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view word = text.substr(start, end - start);
-    start = end + 1;
-    if (wordOnLine && width + 1 + ColumnsOf(word) > Columns) {
-      out += line + "\n";
-      line.assign(nextIndent, ' ');
-      width = nextIndent;
-      wordOnLine = false;
-    }
-    if (wordOnLine) {
-      line += ' ';
-      ++width;
-    }
-    while (width + ColumnsOf(word) > Columns) {
-      const std::size_t bytes = BytesOfColumns(word, Columns - width);
-      out += line + std::string(word.substr(0, bytes)) + "\n";
-      word.remove_prefix(bytes);
-      line.assign(nextIndent, ' ');
-      width = nextIndent;
-    }
-    line += word;
-    width += ColumnsOf(word);
-    wordOnLine = true;
-  }
-  return out + line + "\n";
-}
-
 // The lines of the report in UTF-8. On a terminal a fact and its advice each stand on lines of
 // their own within 80 columns, the advice indented under its fact; elsewhere (a file, a pipe)
 // each is one line, for the scripts that read it.
 struct Lines {
-  bool onTerminal = false;
+  std::size_t width = 0;  // of the terminal the report is shown on; 0 into a file or a pipe
   std::string text;
   int count = 0;
 
@@ -94,16 +41,12 @@ struct Lines {
   void Item(const check_texts::CheckLine& line) {
     ++count;
     const std::string fact = Cp866TextToUtf8(line.fact), advice = Cp866TextToUtf8(line.advice);
-    if (!onTerminal) {
-      text += "  " + fact + (advice.empty() ? "" : "; " + advice) + "\n";
-      return;
-    }
-    text += Wrapped(fact, 2);
-    if (!advice.empty()) text += Wrapped(advice, 4);
+    if (width == 0) text += "  " + fact + (advice.empty() ? "" : "; " + advice) + "\n";
+    else text += LayOutMessage("  " + fact, advice, width);
   }
   void Item(const std::string& cp866Fact) { Item({cp866Fact, ""}); }
   void AddUtf8(const std::string& utf8, std::size_t indent) {
-    text += onTerminal ? Wrapped(utf8, indent) : std::string(indent, ' ') + utf8 + "\n";
+    text += LayOutMessage(std::string(indent, ' ') + utf8, "", width);
   }
 };
 
@@ -273,7 +216,10 @@ int CheckCourse(const CheckOutput& output) {
   const bool defaults = !hasSettings || !reading.settingsLine;
 
   Lines report, topics, settings, problems;
-  for (Lines* lines : {&report, &topics, &settings, &problems}) lines->onTerminal = output.onTerminal;
+  // A report shown on a terminal whose width cannot be told (a test's) takes 80 columns.
+  const std::size_t shownWidth = MessageWidth(output.report);
+  for (Lines* lines : {&report, &topics, &settings, &problems})
+    lines->width = !output.onTerminal ? 0 : shownWidth != 0 ? shownWidth : 80;
   for (int topic = 0; topic < TopicCount; ++topic) {
     const TopicFiles files = InspectTopic(topic);
     if (files.hasText || files.hasTwin) DescribeTopic(topics, topic, files);

@@ -21,7 +21,7 @@ struct CheckOutput {
   std::FILE* errors = nullptr;    // why test.ini or the directory cannot be read
   std::string codeset = "UTF-8";  // of the terminal or the log the report goes to
   std::string folder;             // the course's, in UTF-8; empty for the current one
-  bool onTerminal = false;        // the report is shown in 80 columns
+  bool onTerminal = false;        // the report is shown within the window, at most 80 columns
 };
 
 // The exit status: 0 when nothing will go wrong in the test, 1 when something will (no test.ini

@@ -415,8 +415,8 @@ TEST_F(CourseCheckTest, AQuestionFileOrTwinWhoseReadingFailsIsNamedWithTheReason
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.report.find("  тема 1: 1.txt не читается: ошибка чтения или записи диска\n"), std::string::npos)
       << outcome.report;
-  EXPECT_NE(outcome.report.find("  тема 2: 2.txt, 2 вопроса, кодовая страница 866; 2.tst не читается: " +
-                                std::string(std::strerror(EIO)) + "\n"),
+  EXPECT_NE(outcome.report.find("  тема 2: 2.txt, 2 вопроса, кодовая страница 866; 2.tst не читается: "
+                                "ошибка чтения или записи диска\n"),
             std::string::npos)
       << outcome.report;
   EXPECT_EQ(Problems(outcome.report),

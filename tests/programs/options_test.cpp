@@ -124,22 +124,29 @@ TEST(CourseCheck, TheEncodedSampleCourseWithoutItsQuestionFilesIsReadyWhereTheRa
 }
 
 // Question files larger than the memory the program may take: testsetup --check reads them in
-// blocks and reports on them as on any other.
+// blocks to their last question and reports on them as on any other. The limit is a few times
+// what the program needs to start, so that files of three times the limit take seconds, not
+// minutes.
 TEST(CourseCheck, FilesLargerThanTheAddressSpaceAreCheckedToTheirEnd) {
   if (PROGRAMS_SANITIZED) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+  constexpr std::uintmax_t addressSpaceKiB = 64 * 1024;
   test_support::ScratchDirectory course;
   course.Write("test.ini", "0 0 9\r\n1 0 1\r\n$1$1$30\r\n&&&&&&&&&&");
   course.Write("2.txt", "$a\r\n$b\r\n");
+  // Zero bytes, which encode as themselves, then the one question, plain in 1.txt and encoded in 1.tst.
+  std::string question = "\r\n$z\r\n";
   for (const char* name : {"1.txt", "1.tst"}) {
     course.Write(name, "");
-    std::filesystem::resize_file(course / name, std::uintmax_t{3} << 30);
+    std::filesystem::resize_file(course / name, 3 * addressSpaceKiB * 1024);
+    std::ofstream(course / name, std::ios::binary | std::ios::app) << question;
+    for (char& byte : question) byte = static_cast<char>(0u - static_cast<unsigned char>(byte));
   }
-  const ProgramRun run = RunIn(course.Path(), "sh", {"-c", "ulimit -v 1048576 && exec \"$0\" --check", TESTSETUP_PATH},
-                               std::chrono::seconds(100));
+  const std::string limited = "ulimit -v " + std::to_string(addressSpaceKiB) + " && exec \"$0\" --check";
+  const ProgramRun run = RunIn(course.Path(), "sh", {"-c", limited, TESTSETUP_PATH}, std::chrono::seconds(30));
   EXPECT_EQ(run.status, 1) << run.out << run.errors;
-  EXPECT_NE(run.out.find("  тема 1: 1.txt, 0 вопросов, кодовая страница 866; 1.tst актуален\n"), std::string::npos)
+  EXPECT_NE(run.out.find("  тема 1: 1.txt, 1 вопрос, кодовая страница 866; 1.tst актуален\n"), std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("  тема 1: последний вопрос 10, а в 1.txt всего 0 вопросов; "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  тема 1: последний вопрос 10, а в 1.txt всего 1 вопрос; "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("  тема 2: 2.txt, 2 вопроса"), std::string::npos) << run.out;
   EXPECT_EQ(run.errors, "");
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The 42 topics of the course: the title the topic list shows and the stem its question files are
-// named from ("%s.txt", "%s.tst"), both by 0-based topic index and each list ended by nullptr.
+// The topics of the course, TopicCount of them: the title the topic list shows and the stem its
+// question files are named from ("%s.txt", "%s.tst"), both by 0-based topic index and each list
+// ended by nullptr.
 
 namespace common {
 

@@ -9,7 +9,7 @@
 
 using namespace common;
 
-TEST(TopicCatalogue, FortyTwoTitlesAndStemsEachEndedByNull) {
+TEST(TopicCatalogue, ATitleAndAStemForEachTopicEachListEndedByNull) {
   for (int i = 0; i < TopicCount; ++i) {
     ASSERT_NE(TopicCatalogue.titles[i], nullptr);
     ASSERT_NE(TopicCatalogue.stems[i], nullptr);
@@ -26,7 +26,7 @@ TEST(TopicCatalogue, TitlesAreTheCoursesInCodePage866) {
   EXPECT_EQ(Cp866ToUtf8(TopicCatalogue.titles[11]), "12.Физиология эритроцитарной и лейкоцитарной систем");
   EXPECT_EQ(Cp866ToUtf8(TopicCatalogue.titles[31]), "32.Клинико-физиологические показатели.");
   EXPECT_EQ(std::string(TopicCatalogue.titles[32]), "33.");
-  EXPECT_EQ(std::string(TopicCatalogue.titles[41]), "42.");
+  EXPECT_EQ(std::string(TopicCatalogue.titles[TopicCount - 1]), std::to_string(TopicCount) + ".");
   EXPECT_EQ(std::strlen(TopicCatalogue.titles[9]), 70u);  // the longest title
   for (int i = 0; i < TopicCount; ++i) EXPECT_LE(std::strlen(TopicCatalogue.titles[i]), 70u);
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "common/topic_catalogue.h"
 #include "tests/e2e/terminal_run.h"
 #include "tests/support/scratch_directory.h"
 
@@ -80,7 +81,7 @@ TEST_P(TestencodeOnTerminal, WithoutQuestionFilesSaysSoNamingTheFolderAndFails) 
   std::string said = TextAt(screen, {.row = 3}) + TextAt(screen, {.row = 4});
   said.erase(said.find_last_not_of(' ') + 1);
   EXPECT_EQ(said, "testencode: " + std::filesystem::canonical(directory.Path()).string() +
-                      ": нет ни одного файла вопросов (1.txt - 42.txt)");
+                      ": нет ни одного файла вопросов (1.txt - " + std::to_string(common::TopicCount) + ".txt)");
   EXPECT_TRUE(directory.Names().empty());
 }
 

@@ -1,4 +1,5 @@
 #include "tests/e2e/testsetup_scenarios.h"
+#include "common/topic_catalogue.h"
 #include "tests/support/scratch_directory.h"
 
 #include <thread>
@@ -64,7 +65,8 @@ const Scenario Scenarios[] = {
       {{Enter}, Ends}},
      "$2$2$30\r\n&&&&&&&&&&"},
     {"TopicListPagesAndIgnoredKeys",
-     {{"test.ini", "0 0 0\r\n2 0 0\r\n25 0 0\r\n41 0 0\r\n$2$2$45\r\n&&&&&&&&&&"}},
+     {{"test.ini",
+       "0 0 0\r\n2 0 0\r\n25 0 0\r\n" + std::to_string(common::TopicCount - 1) + " 0 0\r\n$2$2$45\r\n&&&&&&&&&&"}},
      {{{Enter, Down, Enter}, Screen("setup_topic_list_first")},
       {{Home, End, Left, Right, Del, Tab, Text("x")}, Screen("setup_topic_list_first")},
       {{PgDn, PgDn}, Screen("setup_topic_list_last")},

@@ -192,8 +192,8 @@ void RandomKeyRun::WriteDamagedSettingsFile() {
         text += std::string(static_cast<std::size_t>(pick(80, 400)), static_cast<char>(pick(32, 126))) + "\r\n";
         break;
       case 4:
-        text += std::to_string(pick(0, 41)) + " " + std::to_string(pick(0, 40)) + " " + std::to_string(pick(0, 40)) +
-                "\r\n";
+        text += std::to_string(pick(0, TopicCount - 1)) + " " + std::to_string(pick(0, 40)) + " " +
+                std::to_string(pick(0, 40)) + "\r\n";
         break;
       default:
         text += "&&&&&&&&&&";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/text/charset_recogniser.h"
+#include "common/topic_catalogue.h"
 #include "tests/support/course_folder_fixture.h"
 #include "tests/support/screen_reader.h"
 #include "tests/support/scripted_keys.h"
@@ -81,10 +82,10 @@ TEST_F(QuestionCountTest, CountsTheLinesThatBeginWithADollarSign) {
 TEST_F(QuestionCountTest, FileNameIsTheTopicNumber) {
   WriteFile("9.txt", "$a\n");
   WriteFile("10.txt", "$a\n$b\n");
-  WriteFile("42.txt", "$a\n$b\n$c\n");
+  WriteFile(std::to_string(common::TopicCount) + ".txt", "$a\n$b\n$c\n");
   EXPECT_EQ(CountQuestions(8), 1);
   EXPECT_EQ(CountQuestions(9), 2);
-  EXPECT_EQ(CountQuestions(41), 3);
+  EXPECT_EQ(CountQuestions(common::TopicCount - 1), 3);
   EXPECT_EQ(CountQuestions(0), -1);  // no 1.txt
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/text/cp866.h"
+#include "common/topic_catalogue.h"
 #include "setup/record/test_settings.h"
 #include "tests/setup/settings_file_fixture.h"
 #include "tests/support/course_folder_fixture.h"
@@ -46,12 +47,13 @@ struct LoadCase {
 // program may leave in it.
 TEST_F(SettingsFileTest, LoadSettingsReadsWhatALineHoldsAndPassesOverTheRest) {
   const std::string pieces = "$1$1$1" + std::string(73, ' ') + "5 6 7\n";
+  const std::string lastTopic = std::to_string(TopicCount - 1);
   const std::vector<LoadCase> cases = {
       {"the example file", "0 0 9\r\n5 2 7\r\n$2$2$45\r\n" + Terminator, {2, 2, 45, {{0, 0, 9}, {5, 2, 7}}}},
       {"line ends of LF alone", "3 1 4\n$1$3$30\n" + Terminator, {1, 3, 30, {{3, 1, 4}}}},
       {"a settings line before the topic lines",
-       "$1$1$60\r\n41 0 19\r\n0 3 3\r\n" + Terminator,
-       {1, 1, 60, {{0, 3, 3}, {41, 0, 19}}}},
+       "$1$1$60\r\n" + lastTopic + " 0 19\r\n0 3 3\r\n" + Terminator,
+       {1, 1, 60, {{0, 3, 3}, {TopicCount - 1, 0, 19}}}},
       {"a settings line of two numbers keeps the duration", "$1$3\r\n" + Terminator, {1, 3, 45, {}}},
       {"a settings line of one number", "$3\r\n", {3, 2, 45, {}}},
       {"a settings line stops at the first mismatch", "$1$x$9\r\n", {1, 2, 45, {}}},
@@ -63,7 +65,9 @@ TEST_F(SettingsFileTest, LoadSettingsReadsWhatALineHoldsAndPassesOverTheRest) {
       {"the last line of a topic and the last settings line win",
        "3 1 2\n$1$1$1\n3 4 5\n$3$3$3\n",
        {3, 3, 3, {{3, 4, 5}}}},
-      {"indices outside the catalogue are passed over", "42 1 2\n-1 1 2\n41 3 4\n100 5 6\n", {2, 2, 45, {{41, 3, 4}}}},
+      {"indices outside the catalogue are passed over",
+       std::to_string(TopicCount) + " 1 2\n-1 1 2\n" + lastTopic + " 3 4\n100 5 6\n",
+       {2, 2, 45, {{TopicCount - 1, 3, 4}}}},
       {"lines without three numbers are passed over", "\n2 3\nword\n4 5 x\n7 8 9\n", {2, 2, 45, {{7, 8, 9}}}},
       {"blanks before the numbers and text after them", "  9 1 2 and more\n", {2, 2, 45, {{9, 1, 2}}}},
       {"nothing after the terminator is read", "1 2 3\r\n&\r\n4 5 6\r\n$1$1$1\r\n", {2, 2, 45, {{1, 2, 3}}}},
@@ -97,8 +101,9 @@ TEST_F(SettingsFileTest, LoadSettingsReadsWhatALineHoldsAndPassesOverTheRest) {
        "1 99999999999999999999 -99999999999999999999\r\n",
        {2, 2, 45, {{1, -1, 1}}}},
       {"an index beyond 16 bits wraps before it is checked",
-       "65577 1 2\r\n-65495 3 4\r\n65578 5 6\r\n",
-       {2, 2, 45, {{41, 3, 4}}}},
+       std::to_string(65536 + TopicCount - 1) + " 1 2\r\n" + std::to_string(-65536 + TopicCount - 1) + " 3 4\r\n" +
+           std::to_string(65536 + TopicCount) + " 5 6\r\n",
+       {2, 2, 45, {{TopicCount - 1, 3, 4}}}},
       {"signs before the numbers", "+1 +2 +3\r\n$+1$-0$007\r\n", {1, 0, 7, {{1, 2, 3}}}},
       {"any white space separates the numbers", "\t2\v3\f4\r\n", {2, 2, 45, {{2, 3, 4}}}},
       {"a sign needs no blank before it", "1+2-3\r\n", {2, 2, 45, {{1, 2, -3}}}},
@@ -148,13 +153,13 @@ TEST_F(SettingsFileTest, SaveSettingsWritesTheseBytes) {
        "0 0 9\r\n5 2 7\r\n$2$2$45\r\n" + Terminator},
       {"topics in index order, negative and odd values as they are",
        [] {
-         SetTopic(41, -1, -32768);
+         SetTopic(TopicCount - 1, -1, -32768);
          SetTopic(9, 0, 0);
          TestSettings.order = 0;
          TestSettings.mode = -3;
          TestSettings.duration = 1000;
        },
-       "9 0 0\r\n41 -1 -32768\r\n$0$-3$1000\r\n" + Terminator},
+       "9 0 0\r\n" + std::to_string(TopicCount - 1) + " -1 -32768\r\n$0$-3$1000\r\n" + Terminator},
       {"an unselected topic's range is not stored",
        [] {
          SetTopic(3, 4, 5);

@@ -70,7 +70,7 @@ int TopicUnderBar(const ScreenImage& screen) {
 }
 
 TEST_F(TopicListTest, FirstAndLastPagesWithTheirMarks) {
-  for (int topic : {0, 2, 25, 41}) TestSettings.selected[topic] = 1;
+  for (int topic : {0, 2, 25, TopicCount - 1}) TestSettings.selected[topic] = 1;
   const auto moments = RunList({KeyPgDn + KeyPgDn, Esc});
   EXPECT_TRUE(MatchesGolden("setup_topic_list_first", device.ScreenBefore(moments[0])));
   EXPECT_TRUE(MatchesGolden("setup_topic_list_last", device.ScreenBefore(moments[1])));

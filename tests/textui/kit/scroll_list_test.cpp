@@ -29,6 +29,7 @@ constexpr int ListX = 6, ListY = 2, ListWidth = 74, PageHeight = 22;
 constexpr int MarkColumn = ListX - 1, LastColumn = ListX + ListWidth - 1;
 constexpr std::int16_t Normal = 0x1F, Highlight = 0x71;
 constexpr std::int16_t Untouched = -7;
+constexpr int LastItem = TopicCount - 1;
 
 std::vector<std::int16_t> insCalls;
 
@@ -121,12 +122,12 @@ const ScrollStep ScrollSteps[] = {
     {"Up within the page", 5, 3, KeyUp, 5, 2, false},
     {"Down on the last row at the first page", 0, 21, KeyDown, 1, 21, true},
     {"Down within the page", 0, 3, KeyDown, 0, 4, false},
-    {"Down on item 41 on the last row", 20, 21, KeyDown, 20, 21, false},
-    {"Down on item 41 above blank rows", 21, 20, KeyDown, 21, 20, false},
+    {"Down on the last item on the last row", LastItem - 21, 21, KeyDown, LastItem - 21, 21, false},
+    {"Down on the last item above blank rows", 21, LastItem - 21, KeyDown, 21, LastItem - 21, false},
     {"PgDn from the first page", 0, 5, KeyPgDn, 21, 5, true},
-    {"PgDn when the first item can move no further", 21, 5, KeyPgDn, 21, 20, false},
-    {"PgDn while items 20 to 41 fill the page", 20, 3, KeyPgDn, 41, 0, true},
-    {"PgDn on the page of item 41 alone", 41, 0, KeyPgDn, 41, 0, false},
+    {"PgDn when the first item can move no further", 21, 5, KeyPgDn, 21, LastItem - 21, false},
+    {"PgDn while the last items fill the page", LastItem - 21, 3, KeyPgDn, LastItem, 0, true},
+    {"PgDn on the page of the last item alone", LastItem, 0, KeyPgDn, LastItem, 0, false},
     {"PgUp from 21 with the bar on row 5", 21, 5, KeyPgUp, 0, 5, true},
     {"PgUp from 21 with the bar on row 0", 21, 0, KeyPgUp, 0, 0, true},
     {"PgUp from 30 with the bar on row 3", 30, 3, KeyPgUp, 9, 3, true},
@@ -178,7 +179,7 @@ TEST_F(ScrollingList, FirstPageWithMarks) {
 }
 
 TEST_F(ScrollingList, LastPageWithABlankRow) {
-  TestSettings.selected[41] = 1;
+  TestSettings.selected[LastItem] = 1;
   Run(0, 5, {KeyPgDn, "\x1b"});
   ASSERT_EQ(device.shown.size(), 2u);
   EXPECT_TRUE(MatchesGolden("kit_list_last_page", device.shown[1]));
@@ -230,7 +231,14 @@ TEST_F(ScrollingList, ClicksAndTheWheel) {
        {}},
       {"the wheel down on the last row", 0, 21, {WheelDownAt(1, 1)}, 1, 21, Untouched, {}},
       {"the wheel up on the first item", 0, 0, {WheelUpAt(ListX, ListY)}, 0, 0, Untouched, {}},
-      {"the wheel down on the last item", 20, 21, {WheelDownAt(ListX, ListY)}, 20, 21, Untouched, {}},
+      {"the wheel down on the last item",
+       LastItem - 21,
+       21,
+       {WheelDownAt(ListX, ListY)},
+       LastItem - 21,
+       21,
+       Untouched,
+       {}},
       {"the wheel within the page", 5, 3, {WheelUpAt(ListX, ListY), WheelUpAt(ListX, ListY)}, 5, 1, Untouched, {}},
   };
   for (const auto& run : runs) {
@@ -335,8 +343,9 @@ TEST_F(ScrollingList, StoredPositionThatDoesNotFitIsBroughtIntoTheList) {
     std::int16_t top, row;
     int fittedTop, fittedRow;
   };
-  for (const Position p : {Position{17, 4, 17, 4}, Position{50, 30, 41, 0}, Position{-3, -2, 0, 0},
-                           Position{30, 20, 30, 11}, Position{0, 23, 0, 21}, Position{-32768, 32767, 0, 21}}) {
+  for (const Position p :
+       {Position{17, 4, 17, 4}, Position{50, 30, LastItem, 0}, Position{-3, -2, 0, 0},
+        Position{30, 20, 30, LastItem - 30}, Position{0, 23, 0, 21}, Position{-32768, 32767, 0, 21}}) {
     SCOPED_TRACE(std::to_string(p.top) + ", " + std::to_string(p.row));
     device.shown.clear();
     Run(p.top, p.row, {"\x1b"});
@@ -379,8 +388,8 @@ TEST_F(ScrollingList, PageHeightAboveTwentyFourIsCutToTwentyFour) {
 }
 
 TEST_F(ScrollingList, MarksOfItemsBeyondTheTopicsStayBlank) {
-  // Item indices past the 42 topics have no selection flag; the flag array must not be read past.
-  TestSettings.selected[41] = 1;
+  // Item indices past the topics have no selection flag; the flag array must not be read past.
+  TestSettings.selected[LastItem] = 1;
   TestSettings.range[0] = {1, 1};
   const char* const page[] = {"a", "b", "c", "d", nullptr};
   FillBackdrop();

@@ -1,8 +1,16 @@
 # shellcheck shell=bash
-# The timing and the table of figures that the bench scripts share; sourced by them, each of which
-# defines label COMMAND, the name a command has in the table.
+# The timing and the table of figures that the bench scripts share, and the number of topics;
+# sourced by them from the top of the tree, each of them defining label COMMAND, the name a
+# command has in the table.
 
 declare -A times bests medians
+
+# The number of topics of the course, as the programs have it.
+topic_count=$(sed -n 's/^constexpr int TopicCount = \([0-9][0-9]*\);$/\1/p' common/topic_catalogue.h)
+if [ -z "$topic_count" ]; then
+  echo "no TopicCount found in common/topic_catalogue.h" >&2
+  exit 2
+fi
 
 # Runs the command once and adds its time in seconds to times[COMMAND].
 timed() {

@@ -1,7 +1,8 @@
 /* The least an encoder of a course must do, for bench/encode-course to hold testencode against:
-   for each N.txt of 1..42 in the current folder, read it in 128 KiB blocks, negate each byte and
-   write it to a temporary file beside N.tst, rename that over N.tst, and flush the filesystem
-   once at the end. Built by the benchmark itself; no part of the programs. */
+   for each N.txt of 1..TOPIC_COUNT in the current folder, read it in 128 KiB blocks, negate each
+   byte and write it to a temporary file beside N.tst, rename that over N.tst, and flush the
+   filesystem once at the end. Built by the benchmark itself, which gives it TOPIC_COUNT; no part
+   of the programs. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,7 +12,7 @@
 static unsigned char buffer[128 * 1024];
 
 int main(void) {
-  for (int topic = 1; topic <= 42; ++topic) {
+  for (int topic = 1; topic <= TOPIC_COUNT; ++topic) {
     char input[16], output[16], temporary[32];
     snprintf(input, sizeof input, "%d.txt", topic);
     snprintf(output, sizeof output, "%d.tst", topic);

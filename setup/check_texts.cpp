@@ -132,12 +132,11 @@ const char* const ModeExamText = cp866<"экзамен">;
 const char* const ModeWithCommentsText = cp866<"обучение с комментариями">;
 const char* const ModeWithoutCommentsText = cp866<"обучение без комментариев">;
 
-const char* const NoSettingsLine =
-    cp866<"нет строки установок ($порядок$режим$время): программа \"ТЕСТ\" возьмёт установки по умолчанию">;
+const char* const NoSettingsLine = cp866<"нет строки установок ($порядок$режим$время): действуют установки по умолчанию">;
 
-std::string TopicOutsideCatalogueLine(int line, int topic, const std::string& settingsName) {
-  return Format(cp866<"строка %d пропущена: номер темы %d, а номера тем в %s бывают только от 0 до %d">, line, topic,
-                settingsName.c_str(), TopicCount - 1);
+std::string TopicOutsideCatalogueLine(int line, int topic) {
+  return Format(cp866<"строка %d пропущена: номер темы %d, а номера тем бывают только от 0 до %d">, line, topic,
+                TopicCount - 1);
 }
 
 std::string UnreadableSettingsLine(int line) {
@@ -179,13 +178,12 @@ CheckLine OutOfDateProblem(int topic, const std::string& textName, const std::st
 
 CheckLine OtherSetProblem(int topic, const std::string& textName, Charset charset) {
   return {TopicPrefix(topic) + textName + cp866<", похоже, в кодировке "> + CharsetName(charset) +
-              cp866<"; программа \"ТЕСТ\" покажет его неверно">,
+              cp866<", а не в кодовой странице 866">,
           cp866<"перекодируйте: "> + EncodeCommand(charset, true)};
 }
 
 CheckLine DoubtfulSetProblem(int topic, const std::string& textName, Charset likeliest) {
-  const std::string fact = TopicPrefix(topic) + cp866<"кодировка "> + textName +
-                           cp866<" не распознана уверенно, вероятнее всего "> + CharsetName(likeliest);
+  const std::string fact = TopicPrefix(topic) + cp866<"кодировка "> + textName + cp866<" не распознана уверенно">;
   // Code page 866 is what the file is encoded as already: the file itself is what to look at.
   if (likeliest == Charset::Cp866)
     return {fact, cp866<"проверьте "> + textName + cp866<": он не похож на русский текст ни в одной кодировке">};
@@ -195,7 +193,7 @@ CheckLine DoubtfulSetProblem(int topic, const std::string& textName, Charset lik
 
 CheckLine TooManyQuestionsProblem(int topic, const std::string& counted, std::int64_t count) {
   return {TopicPrefix(topic) + cp866<"в "> + counted + " " + Questions(count) +
-              Format(cp866<", а программа \"ТЕСТ\" берёт из темы не больше %d">, MostQuestions),
+              Format(cp866<", а программа \"ТЕСТ\" берёт не больше %d">, MostQuestions),
           cp866<"оставьте в "> + counted + " " + Format(cp866<"не больше %d">, MostQuestions) + cp866<" вопросов">};
 }
 
@@ -256,6 +254,8 @@ std::string EncodeCommand(Charset charset, bool certain) {
 std::string UnreadableFolder(const std::string& folder, const std::string& reason) {
   return Cp866TextToUtf8(cp866<"не удалось прочитать папку курса ">) + folder + ": " + Cp866TextToUtf8(reason);
 }
+
+CheckLine ShortOfMemory() { return {cp866<"Не хватает памяти.">, MendMemory}; }
 
 std::string UnopenableSettings(const std::string& settingsName, const std::string& reason) {
   return settingsName + cp866<": не удалось открыть: "> + reason;

@@ -68,7 +68,7 @@ extern const char* const ModeExamText;
 extern const char* const ModeWithCommentsText;
 extern const char* const ModeWithoutCommentsText;
 extern const char* const NoSettingsLine;  // in the list of settings
-std::string TopicOutsideCatalogueLine(int line, int topic, const std::string& settingsName);
+std::string TopicOutsideCatalogueLine(int line, int topic);
 std::string UnreadableSettingsLine(int line);
 
 // What will go wrong in the test, each with how to mend it.
@@ -103,5 +103,7 @@ std::string EncodeCommand(common::Charset charset, bool certain);
 // first are UTF-8, as names are shown.
 std::string UnreadableFolder(const std::string& folder, const std::string& reason);
 std::string UnopenableSettings(const std::string& settingsName, const std::string& reason);
+// Memory short for the check itself.
+CheckLine ShortOfMemory();
 
 }  // namespace setup::check_texts

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -120,10 +121,10 @@ void DescribeSettings(Lines& lines, bool defaults) {
   }
 }
 
-void DescribePassedOver(Lines& lines, const SettingsFileReading& reading, const std::string& settingsName) {
+void DescribePassedOver(Lines& lines, const SettingsFileReading& reading) {
   for (const SettingsFileReading::PassedOver& line : reading.passedOver) {
     if (line.outsideCatalogue)
-      lines.Item(check_texts::TopicOutsideCatalogueLine(line.line, line.topic, settingsName));
+      lines.Item(check_texts::TopicOutsideCatalogueLine(line.line, line.topic));
     else lines.Item(check_texts::UnreadableSettingsLine(line.line));
   }
 }
@@ -181,13 +182,17 @@ void FindSettingsProblems(Lines& problems) {
   if (!anySelected) problems.Item(NoTopicMarkedProblem());
 }
 
-void Refuse(const CheckOutput& output, const std::string& utf8Text) {
-  WriteUtf8Text(output.errors, "testsetup: " + utf8Text + "\n", output.codeset);
+// A line on standard error, and the advice indented on the next.
+void Refuse(const CheckOutput& output, const std::string& utf8Text, const std::string& utf8Advice = "") {
+  WriteUtf8Text(output.errors, "testsetup: " + utf8Text + "\n" + (utf8Advice.empty() ? "" : "  " + utf8Advice + "\n"),
+                output.codeset);
 }
 
 }  // namespace
 
-int CheckCourse(const CheckOutput& output) {
+namespace {
+
+int CheckFolder(const CheckOutput& output) {
   using namespace check_texts;
   std::error_code error;
   if (!output.folder.empty()) {
@@ -230,7 +235,7 @@ int CheckCourse(const CheckOutput& output) {
     problems.Item(NoSettingsLineProblem(settingsName));
   }
   DescribeSettings(settings, defaults);
-  DescribePassedOver(settings, reading, settingsName);
+  DescribePassedOver(settings, reading);
   FindSettingsProblems(problems);
 
   report.AddUtf8(Cp866TextToUtf8(FolderHeading) + CurrentFolderName(), 0);
@@ -249,6 +254,20 @@ int CheckCourse(const CheckOutput& output) {
   WriteUtf8Text(output.report, report.text, output.codeset);
   std::fflush(output.report);
   return problems.count == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int CheckCourse(const CheckOutput& output) {
+  // Each file is read in blocks of fixed size, and one that finds memory short for them is said
+  // so in the report; the rest of the check needs little, but may find it short too.
+  try {
+    return CheckFolder(output);
+  } catch (const std::bad_alloc&) {
+    const check_texts::CheckLine refusal = check_texts::ShortOfMemory();
+    Refuse(output, Cp866TextToUtf8(refusal.fact), Cp866TextToUtf8(refusal.advice));
+    return 2;
+  }
 }
 
 }  // namespace setup

@@ -25,7 +25,8 @@ struct CheckOutput {
 };
 
 // The exit status: 0 when nothing will go wrong in the test, 1 when something will (no test.ini
-// too), 2 when a test.ini that is there or the folder cannot be read (then no report). The
+// too), 2 when a test.ini that is there or the folder cannot be read, or memory is short for the
+// check itself (then no report). The
 // folder, where one is given, is the current one from then on.
 int CheckCourse(const CheckOutput& output);
 

@@ -184,8 +184,8 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
        },
        "  тема 2: 2.txt, 2 вопроса, UTF-8; 2.tst закодирован без перекодирования, программа \"ТЕСТ\" покажет его "
        "неверно\n",
-       "  тема 2: 2.txt, похоже, в кодировке UTF-8; программа \"ТЕСТ\" покажет его неверно; перекодируйте: "
-       "testencode --from=auto\n"},
+       "  тема 2: 2.txt, похоже, в кодировке UTF-8, а не в кодовой странице 866; перекодируйте: testencode "
+       "--from=auto\n"},
       {"an unmarked file in UTF-8 encoded as it is",
        [] {
          WriteFile("6.txt", Topic2InUtf8);
@@ -201,7 +201,7 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
       {"a file in UTF-8 with a byte-order mark, converted", [] { WriteFile("2.txt", "\xEF\xBB\xBF" + Topic2InUtf8); },
        "  тема 2: 2.txt, 2 вопроса, UTF-8; 2.tst актуален (закодирован с перекодированием)\n", ""},
       {"a test.ini without its settings line", [] { WriteFile("test.ini", "0 0 2\r\n1 1 1\r\n&&&&&&&&&&"); },
-       "  нет строки установок ($порядок$режим$время): программа \"ТЕСТ\" возьмёт установки по умолчанию\n"
+       "  нет строки установок ($порядок$режим$время): действуют установки по умолчанию\n"
        "  порядок вопросов: случайный (по умолчанию)\n"
        "  режим: обучение с комментариями (по умолчанию)\n"
        "  время: 45 мин. (по умолчанию)\n",
@@ -213,7 +213,7 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
       {"topic lines passed over, by their line numbers",
        [] { WriteFile("test.ini", "0 0 2\r\n45 0 1\r\nabc\r\n$x\r\n1 1 1\r\n$1$1$30\r\n&&&&&&&&&&"); },
        "  тема 2: вопросы с 2 по 2\n"
-       "  строка 2 пропущена: номер темы 45, а номера тем в test.ini бывают только от 0 до " +
+       "  строка 2 пропущена: номер темы 45, а номера тем бывают только от 0 до " +
            std::to_string(TopicCount - 1) +
            "\n"
            "  строка 3 пропущена: в ней нет ни номера темы, ни установок\n"
@@ -395,8 +395,7 @@ TEST_F(CourseCheckTest, AFileOfUncertainSetIsSaidSoAndTheSetToGiveIsNamed) {
   EXPECT_EQ(Problems(outcome.report),
             "  тема 2: 2.tst не совпадает с 2.txt (2.txt изменён после кодирования?); закодируйте заново: testencode "
             "--from=" +
-                option + "\n  тема 2: кодировка 2.txt не распознана уверенно, вероятнее всего " + likeliest +
-                "; если он в " + likeliest + ", перекодируйте: testencode --from=" + option + "\n");
+                option + "\n  тема 2: кодировка 2.txt не распознана уверенно; если он в " + likeliest + ", перекодируйте: testencode --from=" + option + "\n");
 }
 
 // Linux's view of a process's own memory is a regular file whose reading fails at its first byte,
@@ -467,11 +466,11 @@ TEST_F(CourseCheckTest, CountsAreTrueAndATopicPastTheTestsRangesIsAProblem) {
   } cases[] = {
       {32767, "32767 вопросов", ""},
       {32768, "32768 вопросов",
-       "  тема 1: в 1.txt 32768 вопросов, а программа \"ТЕСТ\" берёт из темы не больше 32767; оставьте в 1.txt не "
-       "больше 32767 вопросов\n"},
+       "  тема 1: в 1.txt 32768 вопросов, а программа \"ТЕСТ\" берёт не больше 32767; оставьте в 1.txt не больше "
+       "32767 вопросов\n"},
       {70001, "70001 вопрос",
-       "  тема 1: в 1.txt 70001 вопрос, а программа \"ТЕСТ\" берёт из темы не больше 32767; оставьте в 1.txt не "
-       "больше 32767 вопросов\n"},
+       "  тема 1: в 1.txt 70001 вопрос, а программа \"ТЕСТ\" берёт не больше 32767; оставьте в 1.txt не больше "
+       "32767 вопросов\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.questions);

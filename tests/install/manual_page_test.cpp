@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "common/text/charset.h"
-#include "tests/support/launched_program.h"
+#include "tests/support/program_run.h"
 #include "tests/support/scratch_directory.h"
 #include "textui/console/guarded_run.h"
 
@@ -85,26 +84,9 @@ std::set<std::string> ExitStatusesListed(const std::string& text) {
   return statuses;
 }
 
-// The status the program ends with, run in a folder of its own with the given files.
+// The status the program ends with, run in folder.
 int StatusOf(const char* program, const std::vector<std::string>& arguments, const std::string& folder) {
-  test_support::ProgramLaunch launch{.command = {program},
-                                     .environment = test_support::TerminalEnvironment("xterm-256color"),
-                                     .directory = folder,
-                                     .input = test_support::Stream::Null,
-                                     .output = test_support::Stream::Pipe,
-                                     .errors = test_support::Stream::Pipe};
-  launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
-  test_support::LaunchedProgram child;
-  std::string error;
-  if (!child.Start(launch, error)) {
-    ADD_FAILURE() << error;
-    return -1;
-  }
-  if (!child.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(10))) {
-    ADD_FAILURE() << program << " did not end";
-    return -1;
-  }
-  return child.Status().exited ? child.Status().code : -1;
+  return test_support::RunIn(folder, program, arguments).status;
 }
 
 // The status Windows gives a console program ended by Ctrl+C, Ctrl+Break or its window closed,

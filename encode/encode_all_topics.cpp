@@ -17,8 +17,10 @@
 #include "common/text/charset_recogniser.h"
 #include "common/text/cp866.h"
 #include "common/text/russian_plural.h"
+#include "common/text/shown_name.h"
 #include "common/topic_catalogue.h"
 #include "encode/file_encoding.h"
+#include "encode/target_folder.h"
 
 namespace encode {
 
@@ -51,10 +53,16 @@ bool StillUnderItsName(const IdentifiedFile& file) {
   return IdentifyFile(file.name, identity) && identity == file.identity;
 }
 
-// Writes N.tst whole through write, which gets the replacement to write to, or not at all.
+// A file's name inside a message's text, which is in code page 866.
+std::string NameInText(const std::string& path) { return Utf8ToCp866(ShownName(path)); }
+
+// Writes outputName (N.tst, or test.ini copied) whole through write, which gets the replacement
+// to write to, or not at all.
 template <typename Write>
-bool ReplaceEncodedFile(Run& run, const char* inputName, const char* outputName, Write&& write) {
+bool ReplaceFileOfTheRun(Run& run, const char* inputName, const char* outputPath, Write&& write) {
   const EncoderOutput& output = run.output;
+  const std::string shown = ShownName(outputPath);
+  const char* const outputName = shown.c_str();
   const IdentifiedFile* taken = nullptr;
   ReplacementOptions options;
   // Not flushed on its own: the run flushes the filesystem once, at its end.
@@ -65,9 +73,9 @@ bool ReplaceEncodedFile(Run& run, const char* inputName, const char* outputName,
     return taken != nullptr && StillUnderItsName(*taken);
   };
   FileReplacement replacement;
-  if (!BeginFileReplacement(replacement, outputName, options)) {
+  if (!BeginFileReplacement(replacement, outputPath, options)) {
     if (taken != nullptr)
-      Report(output, outputName, std::string(cp866<"не записан: это тот же файл, что и ">) + taken->name);
+      Report(output, outputName, std::string(cp866<"не записан: это тот же файл, что и ">) + NameInText(taken->name));
     else ReportFailure(output, outputName, WriteFailure, errno);
     return false;
   }
@@ -84,8 +92,8 @@ bool ReplaceEncodedFile(Run& run, const char* inputName, const char* outputName,
     return false;
   }
   // A later twin that leads here would overwrite this one.
-  run.taken.push_back({replacement.identity, outputName});
-  if (run.written.descriptor < 0 && !OpenInputFile(outputName, run.written)) run.notHeld = errno;
+  run.taken.push_back({replacement.identity, outputPath});
+  if (run.written.descriptor < 0 && !OpenInputFile(outputPath, run.written)) run.notHeld = errno;
   return true;
 }
 
@@ -104,7 +112,7 @@ bool EncodeTopicAsItIs(Run& run, InputFile& input, const char* inputName, const 
   ShowFileName(output, inputName);
   CharsetRecogniser recogniser;
   recogniser.bytesExpected = input.size;
-  if (!ReplaceEncodedFile(run, inputName, outputName, [&](FileReplacement& replacement) {
+  if (!ReplaceFileOfTheRun(run, inputName, outputName, [&](FileReplacement& replacement) {
         return EncodeFile(replacement, input, run.buffer, &recogniser);
       }))
     return false;
@@ -189,8 +197,8 @@ bool EncodeTopicConverted(Run& run, const SourceCharset& source, InputFile& inpu
       // A guess would as likely give the test garbage as the file's text.
       ShowFileName(output, inputName);
       Report(output, inputName,
-             UncertainText(recognition.charset) + cp866<"; не закодирован, "> + outputName + cp866<" не изменён"> +
-                 TellTheSet(recognition.charset));
+             UncertainText(recognition.charset) + cp866<"; не закодирован, "> + NameInText(outputName) +
+                 cp866<" не изменён"> + TellTheSet(recognition.charset));
       return false;
     }
     converter.from = recognition.charset;
@@ -200,15 +208,126 @@ bool EncodeTopicConverted(Run& run, const SourceCharset& source, InputFile& inpu
   } else {
     ShowConvertedFileName(output, inputName, (std::string(cp866<"из ">) + CharsetName(converter.from)).c_str());
   }
-  const bool encoded = ReplaceEncodedFile(run, inputName, outputName, [&](FileReplacement& replacement) {
+  const bool encoded = ReplaceFileOfTheRun(run, inputName, outputName, [&](FileReplacement& replacement) {
     const EncodeOutcome outcome = EncodeConvertedFile(replacement, input, run.buffer, converter);
     if (outcome == EncodeOutcome::Complete || outcome == EncodeOutcome::Lossy)
       ReportNotes(output, inputName, converter);
     return outcome;
   });
   if (!converter.complete)
-    Report(output, inputName, std::string(cp866<"не закодирован, ">) + outputName + cp866<" не изменён">);
+    Report(output, inputName, std::string(cp866<"не закодирован, ">) + NameInText(outputName) + cp866<" не изменён">);
   return encoded;
+}
+
+constexpr const char* SettingsFileName = "test.ini";
+
+// The name of each topic's file with extension, in catalogue order.
+std::vector<std::string> TopicFileNames(const char* extension) {
+  std::vector<std::string> names;
+  for (int topic = 0; topic < TopicCount; ++topic)
+    names.push_back(std::string(TopicCatalogue.stems[topic]) + extension);
+  return names;
+}
+
+// Where the run writes: beside the question files, or in the folder of --to, whose files are
+// looked up, in any case of their letters, once it is ready.
+struct Target {
+  std::string folder;  // empty: beside the question files
+  bool ready = false;
+  std::vector<FoundDosFile> found;  // in folder: each topic's N.tst, test.ini, then each topic's N.txt
+};
+
+// The folder of --to made ready for its first file: never one that holds the course, made where it
+// is missing, and one the run may make files in. False when it is none of these, which is said.
+bool ReadyTarget(const EncoderOutput& output, const std::vector<FoundDosFile>& course, Target& target) {
+  const std::string shown = ShownName(target.folder);
+  if (HoldsCurrentFolder(target.folder)) {
+    Report(output, shown.c_str(), cp866<"в этой папке лежит папка курса; укажите другую папку">);
+    return false;
+  }
+  if (!MakeFolderIfMissing(target.folder)) {
+    ReportFailure(output, shown.c_str(), cp866<"не удалось создать папку">, errno);
+    return false;
+  }
+  if (!MayMakeFilesIn(target.folder)) {
+    ReportFailure(output, shown.c_str(), cp866<"в папку нельзя записать">, errno);
+    return false;
+  }
+  std::vector<std::string> wanted;
+  for (int topic = 0; topic < TopicCount; ++topic) wanted.push_back(EncodedTwinName(course[topic].file.name));
+  wanted.push_back(SettingsFileName);
+  for (const std::string& name : TopicFileNames(".txt")) wanted.push_back(name);
+  target.found = FindIdentifiedDosFiles(wanted, target.folder);
+  target.ready = true;
+  return true;
+}
+
+struct SettingsCopy {
+  bool written = false;
+  bool failed = false;
+  std::string settingsPath;  // the test.ini the target holds now, empty for none
+};
+
+// test.ini of the course copied into the target byte for byte, whole or not at all; without one,
+// the target's own, if it has one, is what the test program will read.
+SettingsCopy CopySettingsFile(Run& run, const FoundDosFile& settings, const Target& target) {
+  const FoundDosFile& targetSettings = target.found[TopicCount];
+  SettingsCopy copy;
+  InputFile input;
+  if (!OpenInputFile(settings.file.name.c_str(), input)) {
+    if (errno != ENOENT) {
+      ReportFailure(run.output, settings.file.name.c_str(), OpenFailure, errno);
+      copy.failed = true;
+    } else if (targetSettings.identified) {
+      Report(run.output, ShownName(targetSettings.file.name).c_str(),
+             cp866<"оставлен как есть: в папке курса нет test.ini">);
+      copy.settingsPath = targetSettings.file.name;
+    } else {
+      Report(run.output, SettingsFileName,
+             cp866<"нет в папке курса: программа \"ТЕСТ\" возьмёт установки по умолчанию">);
+    }
+    return copy;
+  }
+  copy.written = ReplaceFileOfTheRun(run, settings.file.name.c_str(), targetSettings.file.name.c_str(),
+                                     [&](FileReplacement& replacement) {
+                                       return CopyFile(replacement, input, run.buffer);
+                                     });
+  CloseInputFile(input);
+  copy.failed = !copy.written;
+  copy.settingsPath = copy.written || targetSettings.identified ? targetSettings.file.name : std::string();
+  return copy;
+}
+
+// What lies in the target that the test program should not find there: a question file in plain
+// text, which anyone at that computer could read, and an encoded file of a topic the course no
+// longer has, which the test would put to the students if its topic is marked. True when there is
+// nothing of the first kind nor a marked one of the second.
+bool NothingAmissInTarget(const EncoderOutput& output, const std::vector<FoundDosFile>& course, const Target& target,
+                          const std::string& settingsPath) {
+  bool nothingAmiss = true;
+  for (int topic = 0; topic < TopicCount; ++topic) {
+    const FoundDosFile& plain = target.found[TopicCount + 1 + topic];
+    if (!plain.identified) continue;
+    Report(output, ShownName(plain.file.name).c_str(),
+           cp866<"вопросы открытым текстом: их прочтёт любой за этим компьютером; удалите этот файл">);
+    nothingAmiss = false;
+  }
+  const std::vector<bool> marked = MarkedTopics(settingsPath);
+  for (int topic = 0; topic < TopicCount; ++topic) {
+    const FoundDosFile& twin = target.found[topic];
+    if (course[topic].identified || !twin.identified) continue;
+    const std::string questionFile = course[topic].file.name;
+    if (marked[topic]) {
+      Report(output, ShownName(twin.file.name).c_str(),
+             std::string(cp866<"в папке курса нет ">) + questionFile +
+                 cp866<", а тема отмечена в test.ini: программа \"ТЕСТ\" возьмёт эти старые вопросы">);
+      nothingAmiss = false;
+    } else {
+      Report(output, ShownName(twin.file.name).c_str(),
+             std::string(cp866<"в папке курса нет ">) + questionFile + cp866<"; тема не отмечена, файл оставлен">);
+    }
+  }
+  return nothingAmiss;
 }
 
 }  // namespace
@@ -223,15 +342,17 @@ bool ParseSourceCharset(std::string_view name, SourceCharset& source) {
   return row != nullptr;
 }
 
-bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
+bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source, const std::string& to) {
   ShowBanner(output);
+  Target target;
+  if (!to.empty() && !IsCurrentFolder(to)) {
+    target.folder = to;
+    ShowTargetFolder(output, ShownName(to).c_str());
+  }
   // A file from a DOS disk may be named 1.TXT; its encoded twin is then 1.TST.
-  std::vector<std::string> wanted;
-  for (int topic = 0; topic < TopicCount; ++topic) wanted.push_back(std::string(TopicCatalogue.stems[topic]) + ".txt");
-  wanted.push_back("test.ini");
+  std::vector<std::string> wanted = TopicFileNames(".txt");
+  wanted.push_back(SettingsFileName);
   const std::vector<FoundDosFile> found = FindIdentifiedDosFiles(wanted);
-  std::vector<std::string> inputNames;
-  for (int topic = 0; topic < TopicCount; ++topic) inputNames.push_back(found[topic].file.name);
   std::vector<IdentifiedFile> readFiles;
   for (const FoundDosFile& file : found)
     if (file.identified) readFiles.push_back(file.file);
@@ -239,8 +360,8 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
   bool allEncoded = true;
   bool anyQuestionFile = false;
   bool anyWritten = false;
-  for (const std::string& inputName : inputNames) {
-    const std::string outputName = EncodedTwinName(inputName);
+  for (int topic = 0; topic < TopicCount; ++topic) {
+    const std::string& inputName = found[topic].file.name;
     InputFile input;
     if (!OpenInputFile(inputName.c_str(), input)) {
       // A topic without a question file is no failure; one whose file is there but closed to
@@ -252,6 +373,12 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
       continue;
     }
     anyQuestionFile = true;
+    // The folder of --to is made and checked before the first file is written into it.
+    if (!target.folder.empty() && !target.ready && !ReadyTarget(output, found, target)) {
+      CloseInputFile(input);
+      return false;
+    }
+    const std::string outputName = target.folder.empty() ? EncodedTwinName(inputName) : target.found[topic].file.name;
     const bool encoded = source.convert
                              ? EncodeTopicConverted(run, source, input, inputName.c_str(), outputName.c_str())
                              : EncodeTopicAsItIs(run, input, inputName.c_str(), outputName.c_str());
@@ -266,10 +393,19 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source) {
     Report(output, CurrentFolderName().c_str(), cp866<"нет ни одного файла вопросов (1.txt - 42.txt)">);
     return false;
   }
-  // The N.tst files are on the disk when the encoder ends, so that a stick pulled out then holds them.
+  if (target.ready) {
+    const SettingsCopy copy = CopySettingsFile(run, found[TopicCount], target);
+    anyWritten = copy.written || anyWritten;
+    allEncoded = copy.failed ? false : allEncoded;
+    allEncoded = NothingAmissInTarget(output, found, target, copy.settingsPath) && allEncoded;
+  }
+  // The files written are on the disk when the encoder ends, so that a stick pulled out then
+  // holds them.
   errno = run.notHeld;
   const bool flushed = !anyWritten || (run.written.descriptor >= 0 && FlushFileSystem(run.written.descriptor));
-  if (!flushed) ReportFailure(output, CurrentFolderName().c_str(), WriteFailure, errno);
+  if (!flushed)
+    ReportFailure(output, target.ready ? ShownName(target.folder).c_str() : CurrentFolderName().c_str(), WriteFailure,
+                  errno);
   CloseInputFile(run.written);
   return flushed && allEncoded;
 }

@@ -2,6 +2,9 @@
 // The whole of testencode: for each topic of the catalogue, in order, whose N.txt is in the
 // current directory, N.tst is written beside it, encoded.
 
+#include <string>
+#include <string_view>
+
 #include "common/text/charset.h"
 #include "encode/progress_output.h"
 
@@ -24,6 +27,12 @@ bool ParseSourceCharset(std::string_view name, SourceCharset& source);
 // N.tst (or none) and is reported, and the others are still encoded. A topic without N.txt is
 // passed over without a word. A file that cannot be converted without loss is one that fails.
 // True when every N.txt there is was encoded.
-bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source = {});
+//
+// With a folder to write into (--to=FOLDER), each N.tst goes there instead, and test.ini with
+// them, copied; the folder is made where it is missing, one level, and never one that holds the
+// current folder. A plain N.txt lying there, and an N.tst there of a topic without N.txt that
+// test.ini marks, make the run fail: the test program would show them. A folder that is the
+// current one is no other folder.
+bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source = {}, const std::string& to = {});
 
 }  // namespace encode

@@ -13,17 +13,30 @@ CopyBuffer MakeCopyBuffer(std::size_t size) {
   return CopyBuffer{std::unique_ptr<char[]>(new char[size]), size};
 }
 
-EncodeOutcome EncodeFile(FileReplacement& output, InputFile& input, const CopyBuffer& buffer,
-                         CharsetRecogniser* recogniser) {
+namespace {
+
+EncodeOutcome Copy(FileReplacement& output, InputFile& input, const CopyBuffer& buffer, CharsetRecogniser* recogniser,
+                   bool encoded) {
   do {
     const long long read = ReadInputFile(input, buffer.bytes.get(), buffer.size);
     if (read < 0) return EncodeOutcome::ReadFailed;
     const auto count = static_cast<std::size_t>(read);
     if (recogniser != nullptr) FeedCharsetRecogniser(*recogniser, {buffer.bytes.get(), count});
-    EncodeTwinBytes(buffer.bytes.get(), count);
+    if (encoded) EncodeTwinBytes(buffer.bytes.get(), count);
     if (!WriteReplacement(output, buffer.bytes.get(), count)) return EncodeOutcome::WriteFailed;
   } while (!input.ended);
   return EncodeOutcome::Complete;
+}
+
+}  // namespace
+
+EncodeOutcome EncodeFile(FileReplacement& output, InputFile& input, const CopyBuffer& buffer,
+                         CharsetRecogniser* recogniser) {
+  return Copy(output, input, buffer, recogniser, true);
+}
+
+EncodeOutcome CopyFile(FileReplacement& output, InputFile& input, const CopyBuffer& buffer) {
+  return Copy(output, input, buffer, nullptr, false);
 }
 
 EncodeOutcome EncodeConvertedFile(FileReplacement& output, InputFile& input, const CopyBuffer& buffer,

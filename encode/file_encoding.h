@@ -33,6 +33,9 @@ CopyBuffer MakeCopyBuffer(std::size_t size);
 EncodeOutcome EncodeFile(common::FileReplacement& output, common::InputFile& input, const CopyBuffer& buffer,
                          common::CharsetRecogniser* recogniser = nullptr);
 
+// Copies the rest of input to output, a replacement begun for block writes, as it is.
+EncodeOutcome CopyFile(common::FileReplacement& output, common::InputFile& input, const CopyBuffer& buffer);
+
 // Copies the rest of input to output converted by converter to code page 866, then encoded: the
 // converted text of each buffer read goes through one string, which grows no larger than a
 // buffer's text. Lossy when the converter ends incomplete; its notes tell where.

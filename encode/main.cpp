@@ -27,16 +27,28 @@ int Encode(int argc, char** argv) {
       "             each file is recognised as; a file it cannot tell surely is not\n"
       "             encoded) or one of these; N.txt itself is never changed:\n" +
       common::CharsetHelpLines("    ");
-  const common::ProgramOption options[] = {{"--from", true, fromHelp.c_str()}};
+  const common::ProgramOption options[] = {
+      {"--from", true, fromHelp.c_str()},
+      {"--to", true,
+       "  --to=FOLDER write each N.tst into FOLDER instead of beside N.txt, and copy\n"
+       "             test.ini there: the folder the test program reads on the students'\n"
+       "             computers; FOLDER is made if it is missing, and a plain N.txt or an\n"
+       "             N.tst of a topic the course lacks found there is named\n"}};
   const common::ProgramAbout about{"testencode", "physiotest", PROGRAM_VERSION, summary.c_str(), options};
   std::vector<common::GivenOption> given;
   const common::ProgramArguments arguments(argc, argv);
   if (const int status = common::HandleCommandLine(arguments.Count(), arguments.Values(), about, &given); status >= 0)
     return status;
   encode::SourceCharset source;
-  for (const common::GivenOption& option : given)
-    if (!encode::ParseSourceCharset(option.value, source))
+  std::string to;
+  for (const common::GivenOption& option : given) {
+    if (option.option == &options[1]) {
+      if (option.value.empty()) return common::RefuseArgument(about, "no folder given to", "--to=", stderr);
+      to = option.value;
+    } else if (!encode::ParseSourceCharset(option.value, source)) {
       return common::RefuseArgument(about, "unknown character set", option.value, stderr);
+    }
+  }
   encode::RemoveTemporaryFileWhenInterrupted();
   // The character set alone is taken from the locale: the reasons a teacher meets are told in
   // Russian, and the system's rare others in English, which every character set can show.
@@ -45,7 +57,7 @@ int Encode(int argc, char** argv) {
   // A window held open for its report keeps the names of the files done one to a line, as they
   // come into a file, instead of each over the one before it.
   if (common::InAWindowOfItsOwn()) output.progressOnTerminal = false;
-  return encode::EncodeAllTopics(output, source) ? 0 : 1;
+  return encode::EncodeAllTopics(output, source, to) ? 0 : 1;
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ void ShowBanner(const EncoderOutput& output) {
   std::fflush(output.progress);
 }
 
+void ShowTargetFolder(const EncoderOutput& output, const char* name) {
+  WriteUtf8Text(output.progress, Cp866TextToUtf8(cp866<"Папка для программы \"ТЕСТ\": ">) + name + "\n",
+                output.codeset);
+  std::fflush(output.progress);
+}
+
 void ShowFileName(const EncoderOutput& output, const char* name) {
   ReturnToColumnOne(output);
   Show(output, name);

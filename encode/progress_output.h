@@ -23,6 +23,9 @@ struct EncoderOutput {
 EncoderOutput StandardEncoderOutput();
 
 void ShowBanner(const EncoderOutput& output);
+// The folder the files are written into, when it is not the current one, on the line below the
+// banner; its name in UTF-8 as messages show names.
+void ShowTargetFolder(const EncoderOutput& output, const char* name);
 void ShowFileName(const EncoderOutput& output, const char* name);
 // The name of a file that is converted, with what it is converted from ("3.txt (из UTF-8)"), on
 // a line that stays, on a terminal as well.

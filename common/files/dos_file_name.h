@@ -20,9 +20,15 @@ struct FoundDosFile {
   bool identified = false;  // the name leads to a file
 };
 
-// FindDosFileName and IdentifyFile of each of wanted, in its order: for a file found under its own
+// FindDosFileName and IdentifyFile of each of wanted, in its order, in folder (the current one
+// when empty; each name found is then a path in it, PathInFolder): for a file found under its own
 // name, the one look at it tells both, and the folder is read at most once for all the others.
-std::vector<FoundDosFile> FindIdentifiedDosFiles(const std::vector<std::string>& wanted);
+std::vector<FoundDosFile> FindIdentifiedDosFiles(const std::vector<std::string>& wanted,
+                                                 const std::string& folder = {});
+
+// name in folder, with the system's separator between them where folder does not end in one; name
+// alone when folder is empty.
+std::string PathInFolder(const std::string& folder, const std::string& name);
 
 // wanted with each ASCII letter in the case of the letter at the same place of model, where model
 // has a letter there: beside 1.TXT the encoded twin is 1.TST, beside 1.Txt it is 1.Tst.

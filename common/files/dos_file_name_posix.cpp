@@ -20,10 +20,10 @@ struct CaseMatch {
   FileIdentity identity;
 };
 
-// One read of the current folder for all of wanted.
-std::vector<CaseMatch> MatchesInFolder(const std::vector<const std::string*>& wanted) {
+// One read of folder for all of wanted.
+std::vector<CaseMatch> MatchesInFolder(const std::vector<const std::string*>& wanted, const std::string& folder) {
   std::vector<CaseMatch> matches(wanted.size());
-  DIR* directory = ::opendir(".");
+  DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
   if (directory == nullptr) return matches;
   while (const dirent* entry = ::readdir(directory)) {
     const char* name = entry->d_name;
@@ -34,7 +34,7 @@ std::vector<CaseMatch> MatchesInFolder(const std::vector<const std::string*>& wa
       } else if (SameButForAsciiCase(name, *wanted[i]) &&
                  (match.name.empty() || std::strcmp(name, match.name.c_str()) < 0)) {
         struct stat status {};
-        if (::stat(name, &status) == 0 && S_ISREG(status.st_mode)) {
+        if (::stat(PathInFolder(folder, name).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
           match.name = name;
           match.identity = IdentityOf(status);
         }
@@ -50,18 +50,23 @@ std::vector<CaseMatch> MatchesInFolder(const std::vector<const std::string*>& wa
 std::string FindDosFileName(const std::string& wanted) {
   struct stat status {};
   if (::lstat(wanted.c_str(), &status) == 0) return wanted;
-  const CaseMatch match = MatchesInFolder({&wanted}).front();
+  const CaseMatch match = MatchesInFolder({&wanted}, {}).front();
   return match.exact || match.name.empty() ? wanted : match.name;
 }
 
-std::vector<FoundDosFile> FindIdentifiedDosFiles(const std::vector<std::string>& wanted) {
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
+std::vector<FoundDosFile> FindIdentifiedDosFiles(const std::vector<std::string>& wanted, const std::string& folder) {
   std::vector<FoundDosFile> found(wanted.size());
   std::vector<const std::string*> missing;
   std::vector<std::size_t> missingAt;
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    found[i].file.name = wanted[i];
+    found[i].file.name = PathInFolder(folder, wanted[i]);
     struct stat status {};
-    if (::stat(wanted[i].c_str(), &status) == 0) {
+    if (::stat(found[i].file.name.c_str(), &status) == 0) {
       found[i].file.identity = IdentityOf(status);
       found[i].identified = true;
     } else {
@@ -70,10 +75,10 @@ std::vector<FoundDosFile> FindIdentifiedDosFiles(const std::vector<std::string>&
     }
   }
   if (missing.empty()) return found;
-  const std::vector<CaseMatch> matches = MatchesInFolder(missing);
+  const std::vector<CaseMatch> matches = MatchesInFolder(missing, folder);
   for (std::size_t k = 0; k < matches.size(); ++k)
     if (!matches[k].exact && !matches[k].name.empty())
-      found[missingAt[k]] = {{matches[k].identity, matches[k].name}, true};
+      found[missingAt[k]] = {{matches[k].identity, PathInFolder(folder, matches[k].name)}, true};
   return found;
 }
 

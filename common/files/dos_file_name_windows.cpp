@@ -16,10 +16,18 @@ std::string FindDosFileName(const std::string& wanted) {
   return Utf8FromWide(entry.cFileName);
 }
 
-std::vector<FoundDosFile> FindIdentifiedDosFiles(const std::vector<std::string>& wanted) {
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '\\' || folder.back() == '/' || folder.back() == ':' ? folder + name : folder + '\\' + name;
+}
+
+std::vector<FoundDosFile> FindIdentifiedDosFiles(const std::vector<std::string>& wanted, const std::string& folder) {
   std::vector<FoundDosFile> found(wanted.size());
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    found[i].file.name = FindDosFileName(wanted[i]);
+    const std::string path = PathInFolder(folder, wanted[i]);
+    const std::string name = FindDosFileName(path);
+    // The search gives the name alone, without its folder.
+    found[i].file.name = name == path ? path : PathInFolder(folder, name);
     found[i].identified = IdentifyFile(found[i].file.name, found[i].file.identity);
   }
   return found;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -302,4 +303,100 @@ TEST_F(TestencodeProgram, RunsAtOnceInOneFolderEachEndWellAndLeaveEveryTwinRight
   for (int topic = 1; topic <= 42; ++topic)
     EXPECT_EQ(directory.Read(std::to_string(topic) + ".tst"), Negated(EveryByteValue(topic * 7))) << topic;
   EXPECT_EQ(directory.Names().size(), 84u);
+}
+
+namespace {
+
+// A command of the test's own, to its end: its exit status, or -1.
+int RunCommand(const std::vector<std::string>& command) {
+  LaunchedProgram run;
+  std::string error;
+  const ProgramLaunch launch{.command = command,
+                             .environment = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"},
+                             .input = Stream::Null,
+                             .output = Stream::Pipe,
+                             .errors = Stream::Pipe};
+  if (!run.Start(launch, error)) {
+    ADD_FAILURE() << error;
+    return -1;
+  }
+  if (!run.AwaitExitOrKill(Clock::now() + std::chrono::seconds(20)) || !run.Status().exited) return -1;
+  if (run.Status().code != 0) std::cerr << command.front() << ": " << run.Output() << run.Errors();
+  return run.Status().code;
+}
+
+// A USB stick as the teacher's last step writes to it: a FAT32 file system in an image file,
+// mounted through FUSE, read-write or read-only; unmounted at the end of the test.
+class Fat32Stick {
+ public:
+  Fat32Stick() {
+    WriteFileBytes(image_, "");
+    std::filesystem::resize_file(image_, 40 << 20);
+    std::filesystem::create_directory(mountPoint_);
+    made_ = RunCommand({"mkfs.fat", "-F", "32", image_}) == 0;
+  }
+  ~Fat32Stick() { Unmount(); }
+  bool Made() const { return made_; }
+  bool Mount(bool writable) {
+    mounted_ = RunCommand({"fusefat", "-o", writable ? "rw+" : "ro", image_, mountPoint_}) == 0;
+    return mounted_;
+  }
+  void Unmount() {
+    if (mounted_) RunCommand({"fusermount", "-u", mountPoint_});
+    mounted_ = false;
+  }
+  std::string Path(const std::string& name) const { return mountPoint_ + "/" + name; }
+
+ private:
+  ScratchDirectory scratch_;
+  const std::string image_ = scratch_.Path() + "/stick.img";
+  const std::string mountPoint_ = scratch_.Path() + "/stick";
+  bool made_ = false;
+  bool mounted_ = false;
+};
+
+}  // namespace
+
+// The course carried to the stick with its test.ini, byte for byte and on the image once the
+// stick is taken out; a plain question file and an old twin of a marked topic that lay there
+// are named and make the status 1. A stick that is write-protected takes nothing.
+TEST_F(TestencodeProgram, TheCourseIsCarriedToAFat32StickAndWhatLayThereIsNamed) {
+  if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse here: no FUSE file system can be mounted";
+  Fat32Stick stick;
+  ASSERT_TRUE(stick.Made());
+  ASSERT_TRUE(stick.Mount(true));
+  std::filesystem::create_directory(stick.Path("TEST"));
+  WriteFileBytes(stick.Path("TEST/3.txt"), "$plain");
+  WriteFileBytes(stick.Path("TEST/7.tst"), "old");
+  WriteSampleTopics();
+  const std::string settings = "0 0 3\n6 0 0\n$1$1$30\n&&&&&&&&&&";  // topics 1 and 7 marked
+  directory.Write("test.ini", settings);
+
+  const Outcome outcome = RunTestencode(directory.Path(), Launch{.arguments = {"--to=" + stick.Path("TEST")}});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output, Banner + "Папка для программы \"ТЕСТ\": " + stick.Path("TEST") + "\n1.txt\n10.txt\n");
+  EXPECT_EQ(outcome.errors,
+            "testencode: " + stick.Path("TEST/3.txt") +
+                ": вопросы открытым текстом: их прочтёт любой за этим компьютером; удалите этот файл\n"
+                "testencode: " +
+                stick.Path("TEST/7.tst") +
+                ": в папке курса нет 7.txt, а тема отмечена в test.ini: программа \"ТЕСТ\" возьмёт эти старые "
+                "вопросы\n");
+
+  stick.Unmount();
+  ASSERT_TRUE(stick.Mount(false));
+  EXPECT_EQ(SortedNames(stick.Path("TEST")),
+            (std::vector<std::string>{"1.tst", "10.tst", "3.txt", "7.tst", "test.ini"}));
+  EXPECT_EQ(FileBytes(stick.Path("TEST/1.tst")), Negated(directory.Read("1.txt")));
+  EXPECT_EQ(FileBytes(stick.Path("TEST/10.tst")), Negated(EveryByteValue(1000)));
+  EXPECT_EQ(FileBytes(stick.Path("TEST/test.ini")), settings);
+  EXPECT_EQ(FileBytes(stick.Path("TEST/3.txt")), "$plain");
+  EXPECT_EQ(FileBytes(stick.Path("TEST/7.tst")), "old");
+
+  directory.Write("1.txt", "$changed");
+  const Outcome refused = RunTestencode(directory.Path(), Launch{.arguments = {"--to=" + stick.Path("TEST")}});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors, "testencode: " + stick.Path("TEST") + ": в папку нельзя записать: диск защищён от записи\n");
+  EXPECT_EQ(FileBytes(stick.Path("TEST/1.tst")),
+            Negated(cp866<"$1. Потенциал покоя создают ионы:\r\n 1) калия\r\n&\r\n2\r\n">));
 }

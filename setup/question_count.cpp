@@ -47,6 +47,10 @@ void StartQuestionText(QuestionText& text, Charset charset) {
   text.converter.notesKept = 0;
 }
 
+Charset CountedCharset(const CharsetRecognition& recognition) {
+  return recognition.certain ? recognition.charset : Charset::Cp866;
+}
+
 std::string_view QuestionTextOf(QuestionText& text, std::string_view block) {
   if (text.charset == Charset::Cp866) return block;
   text.converted.clear();
@@ -67,7 +71,7 @@ std::optional<std::int64_t> CountQuestionsRead(std::FILE* stream, KeepCounting k
   bool more = ReadFull(stream, buffer.get(), RecognitionBytes, filled);
   const std::string_view head(buffer.get(), filled);
   QuestionText text;
-  StartQuestionText(text, RecogniseCharset(head).charset);
+  StartQuestionText(text, CountedCharset(RecogniseCharset(head)));
   QuestionTally tally;
   TallyQuestions(tally, QuestionTextOf(text, head));
   while (more && !tally.ended) {
@@ -93,7 +97,7 @@ std::int64_t CountQuestions(std::int16_t topic) { return CountQuestions(topic, T
 
 std::int64_t CountQuestionsIn(std::string_view bytes) {
   QuestionText text;
-  StartQuestionText(text, RecogniseCharset(bytes).charset);
+  StartQuestionText(text, CountedCharset(RecogniseCharset(bytes)));
   QuestionTally tally;
   TallyQuestions(tally, QuestionTextOf(text, bytes));
   TallyQuestions(tally, FinishQuestionText(text));

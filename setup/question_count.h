@@ -1,8 +1,8 @@
 #pragma once
 // How many questions a topic's question file N.txt holds, counted in the text the test will read:
-// the file as it is when it is in code page 866, else the file converted as testencode --from=auto
-// converts it. The questions are the lines that begin with "$", up to a line that begins with "&"
-// or a byte 26.
+// the file as it is when it is in code page 866 or its set is not told surely, else the file
+// converted as testencode --from=auto converts it. The questions are the lines that begin with
+// "$", up to a line that begins with "&" or a byte 26.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "common/files/dos_text_file.h"
 #include "common/text/charset.h"
 #include "common/text/charset_conversion.h"
+#include "common/text/charset_recogniser.h"
 
 namespace setup {
 
@@ -21,7 +22,7 @@ namespace setup {
 struct QuestionTally {
   common::DosPieceCursor cursor;
   std::int64_t count = 0;
-  bool ended = false;       // a line with "&" or a byte 26 was seen: nothing after it counts
+  bool ended = false;  // a line with "&" or a byte 26 was seen: nothing after it counts
 };
 
 void TallyQuestions(QuestionTally& tally, std::string_view text);
@@ -36,6 +37,10 @@ struct QuestionText {
 };
 
 void StartQuestionText(QuestionText& text, common::Charset charset);
+
+// The set a question file is counted in: the one it is recognised as where that is sure, else its
+// own bytes, as testencode's default run encodes them.
+common::Charset CountedCharset(const common::CharsetRecognition& recognition);
 
 // The text of the next block of the file, valid until the next call.
 std::string_view QuestionTextOf(QuestionText& text, std::string_view block);

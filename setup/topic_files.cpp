@@ -153,7 +153,7 @@ int ScanQuestionFile(TopicFiles& files, std::FILE* text) {
   files.charset = recognition.charset;
   // A file taken for code page 866, if not surely (bytes of no text), is what it is said to be.
   files.charsetCertain = recognition.certain || recognition.charset == Charset::Cp866;
-  StartQuestionText(scan.text, files.charset);
+  StartQuestionText(scan.text, CountedCharset(recognition));
   scan.converted.equal = Converting(scan);
   if (files.hasTwin) {
     scan.twin.stream.reset(OpenInputFile(files.twinName.c_str()));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/text/ascii_case.h"
+
 namespace common {
 
 namespace {
@@ -250,6 +252,7 @@ struct PairCount {
 struct Reading {
   std::int64_t score = 0;
   std::uint64_t letters = 0, outOfPlace = 0;
+  std::uint64_t besideLatin = 0;  // letters beside an ASCII letter, once for each side
 };
 
 // A set's reading of the file: each byte of the upper half by itself and with the byte before it,
@@ -265,9 +268,11 @@ Reading Weigh(const CharsetRecogniser& r, const SetReading& set, const std::vect
     reading.letters += IsLetter(c.kind) ? count : 0;
     reading.outOfPlace += count * (set.outOfPlace[pair.column] + PairOutOfPlace(before.kind, c.kind));
   }
-  for (std::size_t byte = 0; byte < 128; ++byte)
+  for (std::size_t byte = 0; byte < 128; ++byte) {
     reading.score += std::int64_t{r.runs[byte]} * set.runWeights[byte] +
                      std::int64_t{r.lones[byte]} * set.loneWeights[byte];
+    reading.besideLatin += IsLetter(set.traits[byte].kind) ? r.besideLatin[byte] : 0;
+  }
   return reading;
 }
 
@@ -356,8 +361,10 @@ void FeedCharsetRecogniser(CharsetRecogniser& r, std::string_view text) {
       const std::size_t row = previous >= 0x80 ? previous - 0x80u : AsciiRow;
       ++r.pairs[row * 128 + byte - 0x80];
       if (byte == previous && byte == before) ++r.runs[byte - 0x80];
-    } else if (previous >= 0x80 && before < 0x80) {
-      ++r.lones[previous - 0x80];
+      if (IsAsciiLetter(static_cast<char>(previous))) ++r.besideLatin[byte - 0x80];
+    } else if (previous >= 0x80) {
+      if (before < 0x80) ++r.lones[previous - 0x80];
+      if (IsAsciiLetter(static_cast<char>(byte))) ++r.besideLatin[previous - 0x80];
     }
     before = previous;
     previous = byte;
@@ -393,9 +400,10 @@ CharsetRecognition RecognisedCharset(const CharsetRecogniser& r) {
   for (std::size_t set = 1; set < sets.size(); ++set)
     if (readings[set].score > readings[best].score) best = set;
   const Reading& reading = readings[best];
-  // Bytes that are no text in any set (a file of every byte value) are taken as the file says,
-  // but not surely.
-  if (reading.score <= 0 || reading.outOfPlace * 33 > reading.letters + 66) return {Charset::Cp866, false};
+  // Bytes that are no text in any set (a file of every byte value, or letters amid Latin words,
+  // as French, German or Polish have them) are taken as the file says, but not surely.
+  if (reading.score <= 0 || reading.outOfPlace * 33 > reading.letters + 66 || reading.besideLatin * 4 > reading.letters)
+    return {Charset::Cp866, false};
   // Another reading that gives another text is as good unless it reads a letter's worth short
   // of the best, and two points short on every three bytes it reads differently.
   for (std::size_t set = 0; set < sets.size(); ++set) {

@@ -5,7 +5,8 @@
 // otherwise each single-byte set is read as Russian text, and the one that reads most like it
 // wins: letters as frequent as in Russian whatever their case, no capital right after a small
 // letter, tables drawn with lines of box-drawing characters, dashes between spaces. Code page 866
-// wins a tie. A file no set reads well (bytes of no text, or of two sets at once) is uncertain.
+// wins a tie. A file no set reads well (bytes of no text, of two sets at once, or letters between
+// the letters of a Latin script, as text in another language has them) is uncertain.
 //
 // Reading only counts: the marks of UTF-16 while it can still be, the sequences and strays of
 // UTF-8 while it can still win, and the bytes of the upper half by the byte before them. The
@@ -53,8 +54,9 @@ struct CharsetRecogniser {
   unsigned char previous = ' ', before = ' ';
   // Each byte of the upper half, by the byte before it: pairs[row * 128 + the byte's low bits].
   std::array<std::uint32_t, PairRows * 128> pairs{};
-  // By the low bits of the byte: the third of a run of it, and alone between ASCII bytes.
-  std::array<std::uint32_t, 128> runs{}, lones{};
+  // By the low bits of the byte: the third of a run of it, alone between ASCII bytes, and beside
+  // an ASCII letter (once for each side).
+  std::array<std::uint32_t, 128> runs{}, lones{}, besideLatin{};
 };
 
 // Takes the next bytes of the file, in order; bytes past the first mebibyte are not looked at.

@@ -115,3 +115,29 @@ TEST_F(QuestionCountTest, ACountToldToStopBetweenBlocksGivesNoCount) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(CountQuestions(1), 1);
 }
+
+// A file whose set is not told surely is counted on its own bytes, as the default run of
+// testencode encodes it, not in the likeliest set, which would make "…" three characters and
+// move the "$" below to the start of the line's second piece.
+TEST_F(QuestionCountTest, AFileOfNoSureSetIsCountedOnItsOwnBytes) {
+  const std::string text = "$1. Основным компонентом плазматической мембраны клетки является:\r\n 1) слой\r\n";
+  // The text in a single-byte set, each character by its byte there.
+  const auto writtenIn = [&](common::Charset charset) {
+    std::string bytes;
+    for (std::size_t at = 0; at < text.size();) {
+      const char32_t c = common::DecodeUtf8(text, at);
+      int byte = c < 0x80 ? static_cast<int>(c) : 0x80;
+      while (byte < 0x100 && common::SingleByteCharacter(charset, static_cast<unsigned char>(byte)) != c) ++byte;
+      bytes += static_cast<char>(byte);
+    }
+    return bytes;
+  };
+  const std::string file = writtenIn(common::Charset::Windows1251) + writtenIn(common::Charset::Koi8r) + "\x85" +
+                           std::string(76, 'x') + "$\r\n";
+  const common::CharsetRecognition recognition = common::RecogniseCharset(file);
+  ASSERT_FALSE(recognition.certain);
+  ASSERT_NE(recognition.charset, common::Charset::Cp866) << "the likeliest set would convert it";
+  WriteFile("1.txt", file);
+  EXPECT_EQ(CountQuestions(0), 2);
+  EXPECT_EQ(CountQuestionsIn(file), 2);
+}

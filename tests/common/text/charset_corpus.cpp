@@ -163,6 +163,19 @@ bool HasRussianLetter(const std::string& utf8) {
   return utf8.find("\xD0") != std::string::npos || utf8.find("\xD1") != std::string::npos;
 }
 
+// A letter of a Latin script beyond ASCII, and nothing but Latin scripts, signs and typography.
+bool HasLatinLetterBeyondAscii(const std::string& utf8) {
+  bool beyond = false;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const char32_t c = common::DecodeUtf8(utf8, at);
+    if (c >= 0x0250 && (c < 0x2000 || c > 0x206F)) return false;
+    beyond = beyond || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+  }
+  return beyond;
+}
+
+using SentenceFilter = bool (*)(const std::string&);
+
 // One line of whitespace-separated words.
 std::string OneLine(const std::string& text) {
   std::string line;
@@ -181,7 +194,7 @@ std::string OneLine(const std::string& text) {
 
 // The translations of a gettext catalogue (a .mo file), as the format lays them out: a count and
 // a table of lengths and offsets.
-void AddCatalogueSentences(const std::string& mo, std::vector<std::string>& sentences) {
+void AddCatalogueSentences(const std::string& mo, SentenceFilter keep, std::vector<std::string>& sentences) {
   const auto word = [&](std::size_t at) {
     std::uint32_t value = 0;
     if (at + 4 <= mo.size()) std::memcpy(&value, mo.data() + at, 4);
@@ -193,7 +206,7 @@ void AddCatalogueSentences(const std::string& mo, std::vector<std::string>& sent
     const std::size_t length = word(translations + i * 8), offset = word(translations + i * 8 + 4);
     if (offset + length > mo.size()) continue;
     const std::string sentence = OneLine(mo.substr(offset, length));
-    if (sentence.size() > 30 && HasRussianLetter(sentence)) sentences.push_back(sentence);
+    if (sentence.size() > 30 && keep(sentence)) sentences.push_back(sentence);
   }
 }
 
@@ -229,12 +242,13 @@ void AddManualPageSentences(const std::filesystem::path& page, std::vector<std::
   }
 }
 
-std::vector<std::string> DebianSentences(const char* folder, bool catalogues) {
+std::vector<std::string> DebianSentences(const std::string& folder, bool catalogues,
+                                         SentenceFilter keep = HasRussianLetter) {
   std::vector<std::string> sentences;
   std::error_code error;
   for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     if (!it->is_regular_file()) continue;
-    if (catalogues && it->path().extension() == ".mo") AddCatalogueSentences(FileBytes(it->path()), sentences);
+    if (catalogues && it->path().extension() == ".mo") AddCatalogueSentences(FileBytes(it->path()), keep, sentences);
     if (!catalogues && it->path().extension() == ".gz") AddManualPageSentences(it->path(), sentences);
   }
   std::sort(sentences.begin(), sentences.end());
@@ -342,6 +356,35 @@ std::vector<CorpusFile> RussianTextCorpus() {
                            Iconv(text, target.c_str(), "UTF-8"), charset});
         }
       }
+  }
+  return files;
+}
+
+std::vector<CorpusFile> ForeignTextCorpus() {
+  const struct {
+    const char* language;
+    const char* name;
+    std::vector<const char*> sets;
+  } languages[] = {
+      {"fr", "French", {"ISO-8859-1", "CP1252"}},
+      {"de", "German", {"ISO-8859-1", "CP1252"}},
+      {"es", "Spanish", {"ISO-8859-1", "CP1252"}},
+      {"pl", "Polish", {"CP1250"}},
+      {"cs", "Czech", {"CP1250"}},
+  };
+  std::mt19937 random(1252);
+  std::vector<CorpusFile> files;
+  for (const auto& language : languages) {
+    const std::vector<std::string> sentences = DebianSentences(std::string("/usr/share/locale/") + language.language +
+                                                                   "/LC_MESSAGES",
+                                                               true, HasLatinLetterBeyondAscii);
+    if (sentences.empty()) continue;
+    for (const int questions : {1, 5, 50, 500}) {
+      const std::string text = QuestionFile(sentences, TextKind::Plain, questions, random);
+      for (const char* set : language.sets)
+        files.push_back({std::to_string(questions) + " questions in " + language.name + ", in " + set,
+                         Iconv(text, (std::string(set) + "//TRANSLIT").c_str(), "UTF-8"), common::Charset::Cp866});
+    }
   }
   return files;
 }

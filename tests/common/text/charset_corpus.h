@@ -39,6 +39,12 @@ std::vector<CorpusFile> CharsetCorpus();
 // nearest.
 std::vector<CorpusFile> RussianTextCorpus();
 
+// Question files in languages of a Latin script, which no set reads as Russian: sentences of the
+// French, German, Spanish, Polish and Czech gettext catalogues Debian installs, in files of 1, 5,
+// 50 and 500 questions, in ISO-8859-1 and Windows-1252, or Windows-1250. Their charset is Cp866,
+// the bytes as they are, which is how a file no set reads is taken.
+std::vector<CorpusFile> ForeignTextCorpus();
+
 // The question files of the sample course as they are, in code page 866: name and bytes.
 std::vector<std::pair<std::string, std::string>> SampleCourse();
 

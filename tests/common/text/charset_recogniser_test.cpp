@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text/ascii_case.h"
 #include "common/text/charset_conversion.h"
 #include "tests/common/text/charset_corpus.h"
 
@@ -138,19 +139,25 @@ CharsetRecognition RecognisedByteByByte(std::string_view bytes) {
   if (sequences > 0 && strays * 20 < sequences) return {Charset::Utf8};
   const Charset sets[] = {Charset::Cp866, Charset::Windows1251, Charset::Koi8r, Charset::Iso88595,
                           Charset::MacCyrillic};
-  std::int64_t scores[std::size(sets)], readLetters[std::size(sets)], outOfPlace[std::size(sets)];
+  std::int64_t scores[std::size(sets)], readLetters[std::size(sets)], outOfPlace[std::size(sets)],
+      besideLatin[std::size(sets)];
   for (std::size_t set = 0; set < std::size(sets); ++set) {
     const auto character = [&](unsigned char byte) {
       return byte < 0x80 ? U' ' : SingleByteCharacter(sets[set], byte);
     };
     std::int64_t score = 0;
-    readLetters[set] = outOfPlace[set] = 0;
+    const auto letter = [&](unsigned char byte) {
+      const char32_t c = character(byte);
+      return (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
+    };
+    readLetters[set] = outOfPlace[set] = besideLatin[set] = 0;
     unsigned char before = ' ', previous = ' ';
     for (std::size_t at = 0; at < bytes.size(); ++at) {
       const auto byte = static_cast<unsigned char>(bytes[at]);
       if (byte >= 0x80) {
         const char32_t c = character(byte);
-        readLetters[set] += (c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451;
+        readLetters[set] += letter(byte);
+        besideLatin[set] += letter(byte) && IsAsciiLetter(static_cast<char>(previous));
         outOfPlace[set] += OutOfPlace(c);
         score += RussianTextWeight(c);
         if (at >= 2 && byte == previous && byte == before) score += RussianRunWeight(character(byte));
@@ -159,6 +166,7 @@ CharsetRecognition RecognisedByteByByte(std::string_view bytes) {
         score += RussianPairWeight(character(previous), character(byte));
         outOfPlace[set] += OutOfPlace(character(previous), character(byte));
       }
+      besideLatin[set] += byte < 0x80 && IsAsciiLetter(static_cast<char>(byte)) && letter(previous);
       if (at >= 1 && byte < 0x80 && previous >= 0x80 && (at == 1 || before < 0x80))
         score += RussianLoneWeight(character(previous));
       before = previous;
@@ -169,8 +177,9 @@ CharsetRecognition RecognisedByteByByte(std::string_view bytes) {
   std::size_t best = 0;
   for (std::size_t set = 1; set < std::size(sets); ++set)
     if (scores[set] > scores[best]) best = set;
-  // No set's text: taken as the file says.
-  if (scores[best] <= 0 || outOfPlace[best] * 33 > readLetters[best] + 66) return {Charset::Cp866, false};
+  // No set's text, or letters amid Latin words: taken as the file says.
+  if (scores[best] <= 0 || outOfPlace[best] * 33 > readLetters[best] + 66 || besideLatin[best] * 4 > readLetters[best])
+    return {Charset::Cp866, false};
   for (std::size_t set = 0; set < std::size(sets); ++set) {
     std::int64_t different = 0;
     for (std::size_t at = 0; at < bytes.size(); ++at) {
@@ -196,6 +205,7 @@ TEST(CharsetRecogniser, CountsAndWeighsAsTheRuleTakenByteByByte) {
   for (const corpus::CorpusFile& file : corpus::CharsetCorpus()) files.emplace_back(file.what, file.bytes);
   for (const corpus::CorpusFile& file : corpus::RussianTextCorpus())
     if (file.bytes.size() < 20000) files.emplace_back(file.what, file.bytes);
+  for (const corpus::CorpusFile& file : corpus::ForeignTextCorpus()) files.emplace_back(file.what, file.bytes);
   // Where the last bytes decide between UTF-8 and a single-byte set.
   std::string utf8Letters;
   for (int i = 0; i < 21; ++i) utf8Letters += "\xD0\xB0";
@@ -313,6 +323,20 @@ TEST(CharsetRecogniser, ReadsRussianTextOfEverySetAtLeastAsWellAsUchardetAndEnca
     EXPECT_GE(tally.ours, tally.enca) << set;
   }
   EXPECT_EQ(tallies.size(), std::size(corpus::AllCharsets));
+}
+
+// French, German or Spanish in Latin-1 or Windows-1252, Polish or Czech in Windows-1250: letters
+// amid Latin words, which some set would read as Cyrillic letters; the bytes are taken as they
+// are, and not surely, so that nothing converts them into Cyrillic.
+TEST(CharsetRecogniser, TextInAnotherLanguageIsRussianInNoSet) {
+  const std::vector<corpus::CorpusFile> files = corpus::ForeignTextCorpus();
+  for (const corpus::CorpusFile& file : files) {
+    SCOPED_TRACE(file.what);
+    const CharsetRecognition answer = RecogniseCharset(file.bytes);
+    EXPECT_EQ(answer.charset, Charset::Cp866);
+    EXPECT_FALSE(answer.certain);
+  }
+  EXPECT_GE(files.size(), 20u) << "the catalogues of those languages are missing";
 }
 
 TEST(CharsetRecogniser, AFileNoSetReadsWellIsUncertain) {

@@ -73,19 +73,44 @@ bool IsFileOnADisk(const std::wstring& name, DWORD attributes, bool& identified,
   return onADisk;
 }
 
-// A virus scanner or an indexer may hold the new file open for a moment after it was written, and
-// the rename is then refused as an access or sharing violation: it is tried again for about a
-// second before the failure is reported. The old file stays whole whichever way it ends.
+// An existing file is replaced with ReplaceFileW, which gives the new file the old one's security,
+// attributes and streams. The old file goes aside to a backup name on the way, so that each of
+// ReplaceFileW's own failures leaves it whole: it could not be moved aside, or the new file not
+// into place, and the names are as they were; or the new file could not be moved after the old
+// one went aside, and the old one is moved back. A name that is free takes the new file by a move,
+// and a name a folder has come to refuses it so (wine's ReplaceFileW would move the folder aside).
+// A virus scanner or an indexer may hold either file open for a moment, and the step is then
+// refused (under wine as a file not found, the next attempt looking again whether it is there): it
+// is tried again for about a second before the failure is reported, with GetLastError telling it.
 bool MoveOverTarget(const std::wstring& temporary, const std::wstring& target) {
   constexpr int Attempts = 10;
   constexpr DWORD PauseMilliseconds = 100;
+  const std::wstring backup = temporary + L"~";
   for (int attempt = 1;; ++attempt) {
-    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+    DWORD error = ERROR_SUCCESS;
+    const DWORD there = ::GetFileAttributesW(target.c_str());
+    if (there == INVALID_FILE_ATTRIBUTES || (there & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+        return true;
+      error = ::GetLastError();
+    } else if (::ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
+                              nullptr, nullptr) != 0) {
+      ::DeleteFileW(backup.c_str());
       return true;
-    const DWORD error = ::GetLastError();
+    } else {
+      error = ::GetLastError();
+      if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
+          ::MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) == 0)
+        return false;  // the old file stays whole under the backup name
+    }
     const bool momentary = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
-                           error == ERROR_LOCK_VIOLATION;
-    if (!momentary || attempt == Attempts) return false;
+                           error == ERROR_LOCK_VIOLATION || error == ERROR_FILE_NOT_FOUND ||
+                           error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+                           error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+    if (!momentary || attempt == Attempts) {
+      ::SetLastError(error);
+      return false;
+    }
     ::Sleep(PauseMilliseconds);
   }
 }
@@ -181,6 +206,10 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
     // A file its owner made read-only is not replaced behind the owner's back.
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return FailWith(ERROR_ACCESS_DENIED);
   }
+  // wine's ReplaceFileW keeps none of the old file's attributes: the new file has them from the start.
+  constexpr DWORD KeptAttributes =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & KeptAttributes;
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_FILE_EXISTS;
   ::AcquireSRWLockExclusive(&pendingLock);
@@ -189,7 +218,7 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
     const std::wstring temporary = WideFromUtf8(replacement.temporary);
     // Shared for deletion, so that an interrupted program can remove it while it is still open.
     file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+                         kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
     error = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
     if (file != INVALID_HANDLE_VALUE) pendingTemporary = temporary;
   }
@@ -198,8 +227,8 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
     replacement.temporary.clear();
     return FailWith(error);
   }
-  // The move over the target keeps the file's index on NTFS, the one file system of Windows where
-  // a file can go by two names.
+  // Put in place, the new file keeps its index on NTFS, the one file system of Windows where a file
+  // can go by two names.
   if (!IdentityOfHandle(file, replacement.identity) || !OpenForWriting(replacement, file, options.blockWrites)) {
     const int failure = errno;
     AbandonFileReplacement(replacement);

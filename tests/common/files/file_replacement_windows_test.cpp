@@ -1,5 +1,5 @@
-// File replacement on Windows: the read-only attribute, a write that fails, a folder in the way,
-// file names in UTF-16.
+// File replacement on Windows: the read-only attribute and the others kept, a write that fails, a
+// folder in the way, file names in UTF-16.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -37,6 +37,19 @@ TEST_F(FileReplacementTest, AReadOnlyFileIsNotReplacedAndStaysByteForByte) {
   EXPECT_EQ(errno, EACCES);
   std::filesystem::permissions(PathOf(target), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   EXPECT_EQ(Content(), "old\r\n");
+  EXPECT_EQ(Entries(), 1);
+}
+
+// A hidden file stays hidden when it is replaced, and no backup of the old file is left beside it.
+TEST_F(FileReplacementTest, TheOldFilesAttributesGoWithTheNewContent) {
+  Write("old");
+  ASSERT_TRUE(::SetFileAttributesW(PathOf(target).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  FileReplacement replacement;
+  ASSERT_TRUE(BeginFileReplacement(replacement, target));
+  std::fputs("new", replacement.stream);
+  ASSERT_TRUE(FinishFileReplacement(replacement));
+  EXPECT_EQ(Content(), "new");
+  EXPECT_EQ(::GetFileAttributesW(PathOf(target).c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN});
   EXPECT_EQ(Entries(), 1);
 }
 

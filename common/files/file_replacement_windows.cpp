@@ -207,8 +207,8 @@ bool BeginFileReplacement(FileReplacement& replacement, const std::string& targe
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return FailWith(ERROR_ACCESS_DENIED);
   }
   // wine's ReplaceFileW keeps none of the old file's attributes: the new file has them from the start.
-  constexpr DWORD KeptAttributes =
-      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & KeptAttributes;
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_FILE_EXISTS;

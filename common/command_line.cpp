@@ -1,11 +1,10 @@
 #include "common/command_line.h"
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/program_output.h"
 #include "common/text/utf8.h"
 
 namespace common {
@@ -103,10 +102,7 @@ Request Classify(int argc, const char* const* argv, const ProgramAbout& about, s
 }
 
 int Finish(std::FILE* out, std::FILE* errors, const ProgramAbout& about) {
-  if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
-  const int error = errno;
-  std::fprintf(errors, "%s: write error: %s\n", about.name, std::strerror(error));
-  return 2;
+  return FinishOutput(about.name, out, errors, 0, 2);
 }
 
 }  // namespace

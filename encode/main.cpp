@@ -7,6 +7,7 @@
 #include "common/exit_actions.h"
 #include "common/files/file_replacement.h"
 #include "common/files/output_stream.h"
+#include "common/program_output.h"
 #include "common/text/charset.h"
 #include "encode/encode_all_topics.h"
 #include "encode/interruption.h"
@@ -50,20 +51,20 @@ int Encode(int argc, char** argv) {
     }
   }
   encode::RemoveTemporaryFileWhenInterrupted();
-  // The character set alone is taken from the locale: the reasons a teacher meets are told in
-  // Russian, and the system's rare others in English, which every character set can show.
-  std::setlocale(LC_CTYPE, "");
   encode::EncoderOutput output = encode::StandardEncoderOutput();
   // A window held open for its report keeps the names of the files done one to a line, as they
   // come into a file, instead of each over the one before it.
   if (common::InAWindowOfItsOwn()) output.progressOnTerminal = false;
-  return encode::EncodeAllTopics(output, source, to) ? 0 : 1;
+  return common::FinishOutput("testencode", stdout, stderr, encode::EncodeAllTopics(output, source, to) ? 0 : 1, 1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   common::AddExitAction(common::RemovePendingReplacement);
+  // The character set alone is taken from the locale, for the language of the texts and the
+  // characters the output can show; the system's reasons outside the Russian table stay English.
+  std::setlocale(LC_CTYPE, "");
   const int status = Encode(argc, argv);
   common::HoldOwnWindowOpen();
   return status;

@@ -37,7 +37,7 @@ EncoderOutput StandardEncoderOutput() {
 
 void ShowBanner(const EncoderOutput& output) {
   Show(output, cp866<"\nКодирование файлов для программы \"ТЕСТ\"\n">);
-  std::fflush(output.progress);
+  FlushOutput(output.progress);
 }
 
 void ShowTargetFolder(const EncoderOutput& output, const char* name) {
@@ -50,20 +50,20 @@ void ShowFileName(const EncoderOutput& output, const char* name) {
   ReturnToColumnOne(output);
   Show(output, name);
   if (!output.progressOnTerminal) Show(output, "\n");
-  std::fflush(output.progress);
+  FlushOutput(output.progress);
 }
 
 void ShowConvertedFileName(const EncoderOutput& output, const char* name, const char* conversion) {
   ReturnToColumnOne(output);
   Show(output, std::string(name) + " (" + conversion + ")\n");
-  std::fflush(output.progress);
+  FlushOutput(output.progress);
 }
 
 void ClearProgressLine(const EncoderOutput& output) {
   ReturnToColumnOne(output);
   if (output.progressOnTerminal) Show(output, "                  ");
   ReturnToColumnOne(output);
-  std::fflush(output.progress);
+  FlushOutput(output.progress);
 }
 
 void ReportFailure(const EncoderOutput& output, const char* name, const char* failure, int error) {
@@ -84,9 +84,9 @@ void Report(const EncoderOutput& output, const char* name, const std::string& be
   fact += Cp866TextToUtf8(after);
   const std::string lines = LayOutMessage(fact, "", MessageWidth(output.errors));
   if (output.errorsOnProgressTerminal) ClearProgressLine(output);
-  else std::fflush(output.progress);
+  else FlushOutput(output.progress);
   WriteUtf8Text(output.errors, lines, output.codeset);
-  std::fflush(output.errors);
+  FlushOutput(output.errors);
 }
 
 }  // namespace encode

@@ -252,7 +252,7 @@ int CheckFolder(const CheckOutput& output) {
     report.Heading(NotReady(problems.count));
   }
   WriteUtf8Text(output.report, report.text, output.codeset);
-  std::fflush(output.report);
+  FlushOutput(output.report);
   return problems.count == 0 ? 0 : 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/command_line.h"
 #include "common/console_window.h"
+#include "common/program_output.h"
 #include "common/exit_actions.h"
 #include "common/files/file_replacement.h"
 #include "common/files/output_stream.h"
@@ -86,6 +87,8 @@ int RunOnTheScreen(bool mouse) { return terminal::RunOnTerminal("testsetup", set
 
 int main(int argc, char** argv) {
   common::AddExitAction(common::RemovePendingReplacement);
+  // The character set of the locale tells the language of the texts and how they are written.
+  std::setlocale(LC_CTYPE, "");
   const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION, Summary, Options, "[FOLDER]"};
   std::vector<common::GivenOption> given;
   const common::ProgramArguments arguments(argc, argv);
@@ -96,12 +99,13 @@ int main(int argc, char** argv) {
   if (!operands.empty() && !CheckWanted(given))
     return common::RefuseArgument(about, "a folder is taken only with --check:", operands[0], stderr);
   if (CheckWanted(given)) {
-    std::setlocale(LC_CTYPE, "");
     const std::string codeset = common::LocaleCodeset();
-    const int status = setup::CheckCourse(
-        {stdout, stderr, codeset, operands.empty() ? "" : operands[0], common::IsTerminal(stdout)});
+    const int status = common::FinishOutput(
+        "testsetup", stdout, stderr,
+        setup::CheckCourse({stdout, stderr, codeset, operands.empty() ? "" : operands[0], common::IsTerminal(stdout)}),
+        2);
     common::HoldOwnWindowOpen();
     return status;
   }
-  return RunOnTheScreen(MouseWanted(given));
+  return common::FinishOutput("testsetup", stdout, stderr, RunOnTheScreen(MouseWanted(given)), 1);
 }

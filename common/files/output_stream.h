@@ -24,6 +24,14 @@ std::size_t MessageWidth(std::FILE* stream);
 // A message, its fact and advice in UTF-8, laid out for stream (see LayOutMessage in
 // common/text/message_layout.h) and written in codeset as WriteUtf8Text writes.
 void WriteMessage(std::FILE* stream, std::string_view fact, std::string_view advice, const std::string& codeset);
+// The bytes of text on stream as they are.
+void PutText(std::FILE* stream, const std::string& text);
+// Flushes stream. A failure here, as of any write above, is noted for WriteFailure.
+bool FlushOutput(std::FILE* stream);
+void NoteWriteFailure(std::FILE* stream, int error);
+// The errno of the first write or flush above that failed on stream, 0 when none did: a stream
+// takes no note of why a write failed, and later flushes that have nothing to write succeed.
+int WriteFailure(std::FILE* stream);
 // Text written to stream in codeset can show character.
 bool ShowsCharacter(std::FILE* stream, char32_t character, const std::string& codeset);
 

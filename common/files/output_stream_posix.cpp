@@ -24,11 +24,11 @@ std::size_t MessageWidth(std::FILE* stream) {
 }
 
 void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset) {
-  std::fputs(ToTerminalCharset(cp866Text, codeset).c_str(), stream);
+  PutText(stream, ToTerminalCharset(cp866Text, codeset));
 }
 
 void WriteUtf8Text(std::FILE* stream, std::string_view utf8Text, const std::string& codeset) {
-  std::fputs(Utf8ToTerminalCharset(utf8Text, codeset).c_str(), stream);
+  PutText(stream, Utf8ToTerminalCharset(utf8Text, codeset));
 }
 
 bool ShowsCharacter(std::FILE*, char32_t character, const std::string& codeset) {

@@ -33,20 +33,21 @@ std::size_t MessageWidth(std::FILE* stream) {
 }
 
 void WriteText(std::FILE* stream, std::string_view cp866Text, const std::string& codeset) {
-  if (!IsTerminal(stream)) std::fputs(ToTerminalCharset(cp866Text, codeset).c_str(), stream);
+  if (!IsTerminal(stream)) PutText(stream, ToTerminalCharset(cp866Text, codeset));
   else WriteUtf8Text(stream, Cp866TextToUtf8(cp866Text), codeset);
 }
 
 void WriteUtf8Text(std::FILE* stream, std::string_view utf8Text, const std::string& codeset) {
   if (!IsTerminal(stream)) {
-    std::fputs(Utf8ToTerminalCharset(utf8Text, codeset).c_str(), stream);
+    PutText(stream, Utf8ToTerminalCharset(utf8Text, codeset));
     return;
   }
   // The console shows every character whatever its code page when it is given them as such.
-  std::fflush(stream);
+  FlushOutput(stream);
   const std::wstring wide = WideFromUtf8(utf8Text);
   DWORD written = 0;
-  ::WriteConsoleW(HandleOf(stream), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  if (!::WriteConsoleW(HandleOf(stream), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+    NoteWriteFailure(stream, ErrnoFromWindowsError(::GetLastError()));
 }
 
 bool ShowsCharacter(std::FILE* stream, char32_t character, const std::string& codeset) {

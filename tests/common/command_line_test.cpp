@@ -134,7 +134,7 @@ TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
   const char* arguments[] = {"testsetup", "--help"};
   EXPECT_EQ(HandleCommandLine(2, arguments, About, full, errors), 2);
   std::fclose(full);
-  EXPECT_EQ(Drain(errors).rfind("testsetup: write error: ", 0), 0u);
+  EXPECT_EQ(Drain(errors).rfind("testsetup: output lost: ", 0), 0u);
 }
 
 TEST(CommandLine, TheProgramsOwnOptionsAreTakenWithTheirValues) {

@@ -235,7 +235,9 @@ TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
 TEST_F(TestencodeProgram, AReaderThatGoesAwayDoesNotStopTheEncoding) {
   WriteSampleTopics();
   const Outcome outcome = RunTestencode(directory.Path(), Launch{.outputGone = true});
-  EXPECT_EQ(outcome.status, 0);
+  // Every twin is written all the same; the progress that did not reach the reader is said.
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errors, "testencode: output lost: Broken pipe\n");
   ExpectSampleTopicsEncoded();
 }
 

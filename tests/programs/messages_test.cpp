@@ -70,4 +70,37 @@ TEST(SystemReasons, ALinkThatLeadsToItselfIsToldInRussianByBothPrograms) {
   EXPECT_NE(check.out.find("  тема 1: 1.txt не читается: ссылка ведёт сама на себя\n"), std::string::npos) << check.out;
 }
 
+// Every output is checked as the program ends: a lost one is said, in the language of the
+// locale, and the status tells it where standard error is lost too.
+TEST(LostOutput, AnOutputOntoAFullDiskIsSaidAndTheStatusTellsIt) {
+  const struct {
+    const char* what;
+    const char* program;
+    const char* arguments;
+    const char* redirection;
+    std::vector<std::string> locale;
+    int status;
+    const char* errors;  // "" for none at all
+  } cases[] = {
+      {"the report of --check", TESTSETUP_PATH, "--check", ">/dev/full", {}, 2,
+       "testsetup: вывод не записан: диск заполнен\n"},
+      {"testencode's progress", TESTENCODE_PATH, "", ">/dev/full", {}, 1,
+       "testencode: вывод не записан: диск заполнен\n"},
+      {"--help", TESTENCODE_PATH, "--help", ">/dev/full", {}, 2, "testencode: вывод не записан: диск заполнен\n"},
+      {"--version", TESTSETUP_PATH, "--version", ">/dev/full", {}, 2, "testsetup: вывод не записан: диск заполнен\n"},
+      {"in a locale without Cyrillic", TESTSETUP_PATH, "--check", ">/dev/full", {"LC_ALL=C"}, 2,
+       "testsetup: output lost: No space left on device\n"},
+      {"standard error lost as well", TESTSETUP_PATH, "--check", ">/dev/full 2>/dev/full", {}, 2, ""},
+  };
+  test_support::ScratchDirectory course;
+  course.Write("1.txt", "$1\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string script = std::string("exec \"$0\" ") + c.arguments + " " + c.redirection;
+    const ProgramRun run = RunIn(course.Path(), "sh", {"-c", script, c.program}, std::chrono::seconds(10), c.locale);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, c.errors);
+  }
+}
+
 }  // namespace

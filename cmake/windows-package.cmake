@@ -1,5 +1,5 @@
 # The Windows programs: a version resource in each .exe, and the zip a teacher unpacks into the
-# course folder (cpack -G ZIP): both programs, two batch files, a Russian text file on how to use
+# course folder (cpack -G ZIP): both programs, three batch files, a Russian text file on how to use
 # them, and the sample course in a folder of its own.
 enable_language(RC)
 
@@ -20,10 +20,12 @@ endforeach()
 
 # README-RU.txt is UTF-8 with a byte-order mark and CR LF line ends, which every Notepad reads.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README-RU.txt DESTINATION .)
-# What a teacher double-clicks to check the course and to encode converting: ASCII names and
-# contents with CR LF line ends, which cmd runs whatever the code page.
+# What a teacher double-clicks to check the course and to encode converting, and onto what the
+# folder for the students' computers is dropped: ASCII names and contents with CR LF line ends,
+# which cmd runs whatever the code page.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/check-course.cmd
-              ${PROJECT_SOURCE_DIR}/packaging/windows/encode-converting.cmd DESTINATION .)
+              ${PROJECT_SOURCE_DIR}/packaging/windows/encode-converting.cmd
+              ${PROJECT_SOURCE_DIR}/packaging/windows/course-for-students.cmd DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/course/ DESTINATION sample-course FILES_MATCHING PATTERN "*.txt")
 
 set(CPACK_PACKAGE_NAME physiotest)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "tests/e2e/console_window.h"
 #include "tests/e2e/testsetup_scenarios.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_reader.h"
 #include "textui/windows/screen_cells.h"
@@ -345,6 +347,50 @@ TEST_P(BatchFileInAWindowOfItsOwn, RunsItsProgramHereAndKeepsTheWindowOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Zip, BatchFileInAWindowOfItsOwn, ::testing::ValuesIn(BatchFiles),
                          [](const auto& info) { return std::string(info.param.testName); });
+
+// The folder for the students' computers dropped onto its batch file in the course folder: the
+// course is carried there and checked there, whatever the folder's name, and into a drive's root,
+// whose backslash would escape the quote after it.
+TEST(CourseForStudentsBatchFile, CarriesTheCourseIntoTheFolderDroppedOnItAndChecksIt) {
+  const char* const prefix = std::getenv("WINEPREFIX");
+  ASSERT_NE(prefix, nullptr) << "no WINEPREFIX: scripts/windows-tests sets it";
+  ScratchDirectory course;
+  course.CopyFrom(EXAMPLES_DIR "/course");
+  course.Write("test.ini", "0 0 3\n$1$1$30\n&&&&&&&&&&");
+  for (const char* program : {"TESTENCODE_EXE", "TESTSETUP_EXE"}) {
+    const std::filesystem::path path = ProgramFromEnvironment(program);
+    std::filesystem::copy_file(path, course / path.filename().string());
+  }
+  const std::string batch = "course-for-students.cmd";
+  std::filesystem::copy_file(std::filesystem::path(PACKAGING_DIR) / batch, course / batch);
+  ScratchDirectory stick;
+  std::filesystem::create_directories(stick / "Класс & тест");
+  std::filesystem::create_directory(stick / "drive");
+  const std::filesystem::path drive = std::filesystem::path(prefix) / "dosdevices" / "t:";
+  std::filesystem::create_directory_symlink(stick / "drive", drive);
+  const struct {
+    std::string dropped;
+    std::filesystem::path folder;
+  } drops[] = {
+      {WindowsPath(stick.Path() + "/Класс & тест/TEST"), stick / "Класс & тест" / "TEST"},
+      {"T:\\", stick / "drive"},
+  };
+  for (const auto& drop : drops) {
+    SCOPED_TRACE(drop.dropped);
+    ConsoleWindow window;
+    ASSERT_TRUE(window.Start(ExactScreen, {"cmd.exe", "/c", WindowsPath(course.Path() + "/" + batch), drop.dropped},
+                             "/", "cmd.exe"));
+    EXPECT_TRUE(window.AwaitState(Shows("Курс готов к тесту.")));
+    EXPECT_TRUE(window.AwaitGone("testsetup.exe"));
+    EXPECT_TRUE(window.Alive("cmd.exe")) << "the window closed without a key";
+    ASSERT_TRUE(window.Type({"text:x"}));
+    EXPECT_NE(window.AwaitClosed(), -1);
+    EXPECT_EQ(SortedNames(drop.folder),
+              (std::vector<std::string>{"1.tst", "11.tst", "18.tst", "25.tst", "4.tst", "9.tst", "test.ini"}));
+    EXPECT_EQ(FileBytes(drop.folder / "test.ini"), course.Read("test.ini"));
+  }
+  std::filesystem::remove(drive);
+}
 
 // Started from cmd, the program shares cmd's console, which stays: it ends without waiting.
 TEST(TestencodeStartedFromCmd, EndsWithoutWaitingForAKey) {

@@ -3,7 +3,8 @@
 # the same N.tst files byte for byte, leaves the same files beside them and ends with the same
 # status, for the sample course and for the encoder's bad input. On a console it shows its banner
 # and names as on a terminal, and redirected into a file it writes the console's code page. A
-# full disk and an interrupted run leave the previous N.tst and no temporary file.
+# full disk and an interrupted run leave the previous N.tst and no temporary file. A course
+# carried --to= a drive letter is what the Linux build carries.
 # Usage: testencode_exe_test.sh WINE TESTENCODE_EXE LINUX_TESTENCODE SAMPLE_COURSE
 set -u
 wine=$1 exe=$2 linux=$3 sample=$4
@@ -136,6 +137,22 @@ else
   wait $program
   fail "interrupted: the run was not caught while its temporary file was there"
 fi
+
+# --to= a drive letter of the prefix, as a stick is E: on Windows: a Cyrillic folder made on it,
+# and its root, each holding what the Linux build writes into a folder of its own.
+mkdir "$scratch/carried" "$scratch/drive" "$scratch/linux-drive" && cd "$scratch/carried" || exit 1
+cp "$sample"/*.txt .
+printf '0 0 3\n$1$1$30\n&&&&&&&&&&' >test.ini
+ln -s "$scratch/drive" "$WINEPREFIX/dosdevices/t:"
+"$wine" "$exe" '--to=T:\Класс' >/dev/null 2>&1 || fail "--to=T:\\Класс: exit status $?"
+"$linux" "--to=$scratch/linux-drive/Класс" >/dev/null 2>&1
+diff -r "$scratch/linux-drive/Класс" "$scratch/drive/Класс" >/dev/null ||
+  fail "--to=T:\\Класс: not what the Linux build writes: $(ls -A "$scratch/drive"/*)"
+"$wine" "$exe" '--to=T:\' >/dev/null 2>&1 || fail "--to=T:\\: exit status $?"
+[ "$(ls -A "$scratch/drive" | grep -v '^Класс$')" = "$(ls -A "$scratch/linux-drive/Класс")" ] ||
+  fail "--to=T:\\: the root holds: $(ls -A "$scratch/drive")"
+rm "$WINEPREFIX/dosdevices/t:"
+cd "$scratch" || exit 1
 
 [ $failures = 0 ] && echo "testencode.exe wrote what the Linux build wrote in every case"
 [ $failures = 0 ]

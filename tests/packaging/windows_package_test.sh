@@ -36,7 +36,7 @@ zip="$scratch/physiotest-$version-win64.zip"
 listing=$(unzip -Z1 "$zip" 2>/dev/null)
 # Everything at the zip's top but the course: unpacked into a course folder, the programs stand
 # beside its question files.
-for wanted in README-RU.txt check-course.cmd encode-converting.cmd sample-course/1.txt sample-course/25.txt; do
+for wanted in README-RU.txt check-course.cmd encode-converting.cmd course-for-students.cmd sample-course/1.txt sample-course/25.txt; do
   echo "$listing" | grep -qx "$wanted" || fail "the zip lacks $wanted at its top"
 done
 for program in "$@"; do
@@ -56,7 +56,7 @@ for named in testsetup.exe testencode.exe check-course.cmd encode-converting.cmd
 done
 crlf_only "$readme" || fail "README-RU.txt has line ends other than CR LF"
 # The batch files run in every code page: ASCII alone, CR LF, and each keeps its window open.
-for batch in check-course.cmd encode-converting.cmd; do
+for batch in check-course.cmd encode-converting.cmd course-for-students.cmd; do
   file="$scratch/course/$batch"
   [ "$(LC_ALL=C tr -d '\r\n -~' <"$file" | wc -c)" = 0 ] || fail "$batch holds more than printable ASCII"
   crlf_only "$file" || fail "$batch has line ends other than CR LF"
@@ -65,6 +65,9 @@ done
 grep -q '^testsetup.exe --check' "$scratch/course/check-course.cmd" || fail "check-course.cmd does not run testsetup.exe --check"
 grep -q '^testencode.exe --from=auto' "$scratch/course/encode-converting.cmd" ||
   fail "encode-converting.cmd does not run testencode.exe --from=auto"
+grep -q '^testencode.exe --from=auto "--to=' "$scratch/course/course-for-students.cmd" &&
+  grep -q '^testsetup.exe --check "' "$scratch/course/course-for-students.cmd" ||
+  fail "course-for-students.cmd does not carry the course --to= its folder and check it there"
 
 [ $failures = 0 ] && echo "the zip holds $# programs, the batch files, the text and the course; only Windows' own DLLs are needed"
 [ $failures = 0 ]

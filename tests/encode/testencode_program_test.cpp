@@ -18,6 +18,7 @@
 #include "common/text/cp866.h"
 #include "tests/encode/test_files.h"
 #include "tests/support/launched_program.h"
+#include "tests/support/program_run.h"
 
 using namespace test_support;
 
@@ -229,7 +230,8 @@ TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
                                         Launch{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
-                                "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" + "\r" + Blanks + "\r");
+                                "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" + "\r" +
+                                Blanks + "\r");
 }
 
 TEST_F(TestencodeProgram, AReaderThatGoesAwayDoesNotStopTheEncoding) {
@@ -309,22 +311,11 @@ TEST_F(TestencodeProgram, RunsAtOnceInOneFolderEachEndWellAndLeaveEveryTwinRight
 
 namespace {
 
-// A command of the test's own, to its end: its exit status, or -1.
-int RunCommand(const std::vector<std::string>& command) {
-  LaunchedProgram run;
-  std::string error;
-  const ProgramLaunch launch{.command = command,
-                             .environment = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"},
-                             .input = Stream::Null,
-                             .output = Stream::Pipe,
-                             .errors = Stream::Pipe};
-  if (!run.Start(launch, error)) {
-    ADD_FAILURE() << error;
-    return -1;
-  }
-  if (!run.AwaitExitOrKill(Clock::now() + std::chrono::seconds(20)) || !run.Status().exited) return -1;
-  if (run.Status().code != 0) std::cerr << command.front() << ": " << run.Output() << run.Errors();
-  return run.Status().code;
+// A tool of the test's own, to its end: its exit status, or -1; what it said when it failed.
+int RunTool(const char* tool, const std::vector<std::string>& arguments) {
+  const ProgramRun run = RunIn("", tool, arguments, std::chrono::seconds(20));
+  if (run.status != 0) std::cerr << tool << ": " << run.out << run.errors;
+  return run.status;
 }
 
 // A USB stick as the teacher's last step writes to it: a FAT32 file system in an image file,
@@ -335,16 +326,16 @@ class Fat32Stick {
     WriteFileBytes(image_, "");
     std::filesystem::resize_file(image_, 40 << 20);
     std::filesystem::create_directory(mountPoint_);
-    made_ = RunCommand({"mkfs.fat", "-F", "32", image_}) == 0;
+    made_ = RunTool("/usr/sbin/mkfs.fat", {"-F", "32", image_}) == 0;
   }
   ~Fat32Stick() { Unmount(); }
   bool Made() const { return made_; }
   bool Mount(bool writable) {
-    mounted_ = RunCommand({"fusefat", "-o", writable ? "rw+" : "ro", image_, mountPoint_}) == 0;
+    mounted_ = RunTool("/usr/bin/fusefat", {"-o", writable ? "rw+" : "ro", image_, mountPoint_}) == 0;
     return mounted_;
   }
   void Unmount() {
-    if (mounted_) RunCommand({"fusermount", "-u", mountPoint_});
+    if (mounted_) RunTool("/usr/bin/fusermount", {"-u", mountPoint_});
     mounted_ = false;
   }
   std::string Path(const std::string& name) const { return mountPoint_ + "/" + name; }
@@ -398,7 +389,8 @@ TEST_F(TestencodeProgram, TheCourseIsCarriedToAFat32StickAndWhatLayThereIsNamed)
   directory.Write("1.txt", "$changed");
   const Outcome refused = RunTestencode(directory.Path(), Launch{.arguments = {"--to=" + stick.Path("TEST")}});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.errors, "testencode: " + stick.Path("TEST") + ": в папку нельзя записать: диск защищён от записи\n");
+  EXPECT_EQ(refused.errors,
+            "testencode: " + stick.Path("TEST") + ": в папку нельзя записать: диск защищён от записи\n");
   EXPECT_EQ(FileBytes(stick.Path("TEST/1.tst")),
             Negated(cp866<"$1. Потенциал покоя создают ионы:\r\n 1) калия\r\n&\r\n2\r\n">));
 }

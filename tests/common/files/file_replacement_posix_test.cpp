@@ -51,19 +51,36 @@ constexpr uid_t Owner = 1001;
 constexpr uid_t Colleague = 1002;
 constexpr gid_t StaffGroup = 3000;
 
-// Runs step in a child that becomes user of the staff group; the child's exit status, 0 when step
-// returned true, 1 when it returned false, 2 when the child could not become user.
-int AsMemberOfTheGroup(uid_t user, const std::function<bool()>& step) {
+// Runs step in a child process: its exit status, 0 when step returned true, 1 when it returned
+// false; -1 when the child could not be made or did not exit.
+int InAChild(const std::function<bool()>& step) {
   const pid_t child = ::fork();
   if (child < 0) return -1;
-  if (child == 0) {
-    const gid_t group = StaffGroup;
-    if (::setgroups(1, &group) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
-    ::_exit(step() ? 0 : 1);
-  }
+  if (child == 0) ::_exit(step() ? 0 : 1);
   int status = 0;
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// Runs step in a child that becomes user (root stays root) in the staff group, as InAChild.
+int AsUser(uid_t user, const std::function<bool()>& step) {
+  return InAChild([&] {
+    const gid_t group = StaffGroup;
+    return ::setgroups(1, &group) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0 && step();
+  });
+}
+
+// The scratch folder as a staff-room share: root's, of the staff group, with mode.
+void ShareFolder(const std::filesystem::path& folder, mode_t mode) {
+  ASSERT_EQ(::chown(folder.c_str(), 0, StaffGroup), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+}
+
+// Writes text over target, replaced whole or written in place; true when it is done.
+bool Save(const std::string& target, const char* text, bool inPlace = false) {
+  FileReplacement replacement;
+  return (inPlace ? BeginFileOverwrite(replacement, target) : BeginFileReplacement(replacement, target)) &&
+         std::fputs(text, replacement.stream) >= 0 && FinishFileReplacement(replacement);
 }
 
 // Runs setfacl with arguments on path; false where it cannot, as on a file system that keeps no
@@ -255,12 +272,9 @@ TEST_F(FileReplacementTest, ALinkStaysAndTheFileItNamesIsReplaced) {
 // teacher's: the new file takes the old one's owner, group and mode.
 TEST_F(FileReplacementTest, TheOldFilesOwnerAndGroupAreKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
-  ASSERT_NO_FATAL_FAILURE(OldFileOf(target, 1001, 3000, 0664));
-  FileReplacement replacement;
-  ASSERT_TRUE(BeginFileReplacement(replacement, target));
-  std::fputs("new", replacement.stream);
-  ASSERT_TRUE(FinishFileReplacement(replacement));
-  ASSERT_NO_FATAL_FAILURE(ExpectFileOf(target, 1001, 3000, 0664));
+  ASSERT_NO_FATAL_FAILURE(OldFileOf(target, Owner, StaffGroup, 0664));
+  ASSERT_TRUE(Save(target, "new"));
+  ASSERT_NO_FATAL_FAILURE(ExpectFileOf(target, Owner, StaffGroup, 0664));
   EXPECT_EQ(Content(), "new");
 }
 
@@ -269,17 +283,8 @@ TEST_F(FileReplacementTest, TheOldFilesOwnerAndGroupAreKept) {
 TEST_F(FileReplacementTest, AnotherMemberOfTheGroupKeepsTheFileInTheGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can play two users of one group";
   ASSERT_NO_FATAL_FAILURE(OldFileOf(target, Owner, StaffGroup, 0664));
-  ASSERT_EQ(::chown(directory.c_str(), 0, StaffGroup), 0);
-  ::chmod(directory.c_str(), 0775);
-  ASSERT_EQ(AsMemberOfTheGroup(Colleague,
-                               [&] {
-                                 FileReplacement replacement;
-                                 return BeginFileReplacement(replacement, target) &&
-                                        std::fputs("new", replacement.stream) >= 0 &&
-                                        FinishFileReplacement(replacement);
-                               }),
-            0)
-      << "the save as the other member failed";
+  ASSERT_NO_FATAL_FAILURE(ShareFolder(directory, 0775));
+  ASSERT_EQ(AsUser(Colleague, [&] { return Save(target, "new"); }), 0) << "the save as the other member failed";
   ASSERT_NO_FATAL_FAILURE(ExpectFileOf(target, Colleague, StaffGroup, 0664));
   EXPECT_EQ(Content(), "new");
 }
@@ -290,24 +295,18 @@ TEST_F(FileReplacementTest, AnotherMemberOfTheGroupKeepsTheFileInTheGroup) {
 TEST_F(FileReplacementTest, InAStickyFolderAColleaguesFileIsNotReplacedButMayBeWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can play two users of one group";
   ASSERT_NO_FATAL_FAILURE(OldFileOf(target, Owner, StaffGroup, 0664));
-  ASSERT_EQ(::chown(directory.c_str(), 0, StaffGroup), 0);
-  ::chmod(directory.c_str(), 03775);
-  const auto write = [&](bool inPlace, const char* text) {
-    FileReplacement replacement;
-    return (inPlace ? BeginFileOverwrite(replacement, target) : BeginFileReplacement(replacement, target)) &&
-           std::fputs(text, replacement.stream) >= 0 && FinishFileReplacement(replacement);
-  };
-  EXPECT_EQ(AsMemberOfTheGroup(Colleague,
-                               [&] {
-                                 FileReplacement replacement;
-                                 errno = 0;
-                                 return !BeginFileReplacement(replacement, target) && errno == EPERM &&
-                                        Entries() == 1 && write(true, "colleague's");
-                               }),
+  ASSERT_NO_FATAL_FAILURE(ShareFolder(directory, 03775));
+  EXPECT_EQ(AsUser(Colleague,
+                   [&] {
+                     FileReplacement replacement;
+                     errno = 0;
+                     return !BeginFileReplacement(replacement, target) && errno == EPERM && Entries() == 1 &&
+                            Save(target, "colleague's", true);
+                   }),
             0);
   ASSERT_NO_FATAL_FAILURE(ExpectFileOf(target, Owner, StaffGroup, 0664));
   EXPECT_EQ(Content(), "colleague's");
-  EXPECT_EQ(AsMemberOfTheGroup(Owner, [&] { return write(false, "owner's"); }), 0);
+  EXPECT_EQ(AsUser(Owner, [&] { return Save(target, "owner's"); }), 0);
   EXPECT_EQ(Content(), "owner's");
   EXPECT_EQ(Entries(), 1);
 }
@@ -317,8 +316,7 @@ TEST_F(FileReplacementTest, InAStickyFolderAColleaguesFileIsNotReplacedButMayBeW
 // group may not set another's security attributes, and the save goes on without them.
 TEST_F(FileReplacementTest, TheAccessListAndTheExtendedAttributesGoWithTheFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can play two users of one group";
-  ASSERT_EQ(::chown(directory.c_str(), 0, StaffGroup), 0);
-  ::chmod(directory.c_str(), 0775);
+  ASSERT_NO_FATAL_FAILURE(ShareFolder(directory, 0775));
   for (const uid_t saver : {uid_t{0}, Colleague}) {
     SCOPED_TRACE(saver == 0 ? "saved by root" : "saved by a colleague");
     ASSERT_NO_FATAL_FAILURE(OldFileOf(target, Owner, StaffGroup, 0644));
@@ -327,12 +325,7 @@ TEST_F(FileReplacementTest, TheAccessListAndTheExtendedAttributesGoWithTheFile) 
     const bool securityKept = SetAttribute(target, "security.course", "staff");
     const std::optional<std::string> list = AttributeOf(target, "system.posix_acl_access");
     ASSERT_TRUE(list.has_value());
-    const auto save = [&] {
-      FileReplacement replacement;
-      return BeginFileReplacement(replacement, target) && std::fputs("new", replacement.stream) >= 0 &&
-             FinishFileReplacement(replacement);
-    };
-    ASSERT_EQ(saver == 0 ? (save() ? 0 : 1) : AsMemberOfTheGroup(saver, save), 0);
+    ASSERT_EQ(AsUser(saver, [&] { return Save(target, "new"); }), 0);
     EXPECT_EQ(Content(), "new");
     EXPECT_EQ(Entries(), 1);
     ASSERT_NO_FATAL_FAILURE(ExpectFileOf(target, saver == 0 ? Owner : Colleague, StaffGroup, 0664));
@@ -371,17 +364,8 @@ TEST_F(FileReplacementTest, TheNewFileGivesNoMoreThanTheOldOne) {
     if (*c.entries != '\0') {
       ASSERT_TRUE(SetAccessList(target, std::string("-m ") + c.entries));
     }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      FileReplacement replacement;
-      const bool saved = (!c.refused || RefuseSettingAttributes()) && BeginFileReplacement(replacement, target) &&
-                         FinishFileReplacement(replacement);
-      ::_exit(saved ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
+    ASSERT_EQ(InAChild([&] { return (!c.refused || RefuseSettingAttributes()) && Save(target, "new"); }), 0)
+        << "the save failed";
     EXPECT_EQ(AttributeOf(target, "system.posix_acl_access"), std::nullopt);
     struct stat saved {};
     ASSERT_EQ(::stat(target.c_str(), &saved), 0);

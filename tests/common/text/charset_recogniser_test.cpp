@@ -15,70 +15,9 @@
 #include "common/text/charset_conversion.h"
 #include "tests/common/text/charset_corpus.h"
 
-#ifdef HAVE_UCHARDET
-#include <uchardet/uchardet.h>
-#endif
-
 using namespace common;
 
 namespace {
-
-#ifdef HAVE_UCHARDET
-// uchardet's answer, plain ASCII counted as code page 866; nothing when it names no set we know.
-std::optional<Charset> UchardetAnswer(const std::string& bytes) {
-  uchardet_t detector = uchardet_new();
-  uchardet_handle_data(detector, bytes.data(), bytes.size());
-  uchardet_data_end(detector);
-  const std::string name = uchardet_get_charset(detector);
-  uchardet_delete(detector);
-  const std::map<std::string, Charset> names = {{"UTF-8", Charset::Utf8},
-                                                {"WINDOWS-1251", Charset::Windows1251},
-                                                {"KOI8-R", Charset::Koi8r},
-                                                {"IBM866", Charset::Cp866},
-                                                {"ASCII", Charset::Cp866},
-                                                {"UTF-16LE", Charset::Utf16Le},
-                                                {"UTF-16BE", Charset::Utf16Be},
-                                                {"ISO-8859-5", Charset::Iso88595},
-                                                {"MAC-CYRILLIC", Charset::MacCyrillic},
-                                                {"X-MAC-CYRILLIC", Charset::MacCyrillic}};
-  const auto known = names.find(name);
-  return known == names.end() ? std::nullopt : std::optional<Charset>(known->second);
-}
-#endif
-
-// enca's answer for Russian, where enca is installed: run on a scratch copy of the bytes. Its
-// UCS-2 is taken for whichever UTF-16 the file is.
-std::optional<Charset> EncaAnswer(const std::string& bytes, Charset truth) {
-  char path[] = "/tmp/enca-input-XXXXXX";
-  const int descriptor = ::mkstemp(path);
-  if (descriptor < 0) return std::nullopt;
-  std::FILE* file = ::fdopen(descriptor, "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-  std::FILE* pipe = ::popen((std::string("enca -L russian -i ") + path + " 2>/dev/null").c_str(), "r");
-  char answer[64] = {};
-  if (pipe != nullptr) {
-    if (std::fgets(answer, sizeof answer, pipe) == nullptr) answer[0] = '\0';
-    ::pclose(pipe);
-  }
-  std::remove(path);
-  std::string name = answer;
-  while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-  const bool utf16 = truth == Charset::Utf16Le || truth == Charset::Utf16Be;
-  const std::map<std::string, Charset> names = {{"UTF-8", Charset::Utf8},
-                                                {"CP1251", Charset::Windows1251},
-                                                {"KOI8-R", Charset::Koi8r},
-                                                {"IBM866", Charset::Cp866},
-                                                {"ASCII", Charset::Cp866},
-                                                {"ISO-8859-5", Charset::Iso88595},
-                                                {"MACCYR", Charset::MacCyrillic},
-                                                {"MACCYRILLIC", Charset::MacCyrillic},
-                                                {"UCS-2", utf16 ? truth : Charset::Utf16Le}};
-  const auto known = names.find(name);
-  return known == names.end() ? std::nullopt : std::optional<Charset>(known->second);
-}
-
-bool EncaInstalled() { return std::system("enca --version >/dev/null 2>&1") == 0; }
 
 // The recogniser fed the bytes a few at a time, so that sequences are cut between two feeds.
 CharsetRecognition RecognisedInPieces(const std::string& bytes, std::size_t piece,
@@ -299,7 +238,6 @@ TEST(CharsetRecogniser, ReadsRussianTextOfEverySetAtLeastAsWellAsUchardetAndEnca
     int files = 0, ours = 0, uchardet = 0, enca = 0;
   };
   std::map<std::string, Tally> tallies;
-  const bool enca = EncaInstalled();
   for (const corpus::CorpusFile& file : corpus::RussianTextCorpus()) {
     SCOPED_TRACE(file.what);
     const CharsetRecognition answer = RecogniseCharset(file.bytes);
@@ -309,12 +247,8 @@ TEST(CharsetRecogniser, ReadsRussianTextOfEverySetAtLeastAsWellAsUchardetAndEnca
     EXPECT_TRUE(!answer.certain || RightlyRead(file, answer.charset))
         << "taken for " << corpus::IconvName(answer.charset);
     tally.ours += answer.certain && RightlyRead(file, answer.charset);
-#ifdef HAVE_UCHARDET
-    if (const std::optional<Charset> theirs = UchardetAnswer(file.bytes)) tally.uchardet += RightlyRead(file, *theirs);
-#endif
-    if (enca)
-      if (const std::optional<Charset> theirs = EncaAnswer(file.bytes, file.charset))
-        tally.enca += RightlyRead(file, *theirs);
+    if (file.uchardet) tally.uchardet += RightlyRead(file, *file.uchardet);
+    if (file.enca) tally.enca += RightlyRead(file, *file.enca);
   }
   std::printf("%-14s %6s %6s %9s %6s\n", "set", "files", "ours", "uchardet", "enca");
   for (const auto& [set, tally] : tallies) {

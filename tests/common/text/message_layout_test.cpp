@@ -21,10 +21,12 @@ std::string LongName(std::size_t n) {
 
 TEST(MessageLayout, ColumnsAreCharactersAsATerminalShowsThem) {
   EXPECT_EQ(TextColumns("abc"), 3u);
-  EXPECT_EQ(TextColumns("тема"), 4u);            // two bytes a letter, one column
-  EXPECT_EQ(TextColumns("и\xCC\x86"), 1u);        // и and a joining breve: й
+  EXPECT_EQ(TextColumns("тема"), 4u);       // two bytes a letter, one column
+  EXPECT_EQ(TextColumns("и\xCC\x86"), 1u);  // и and a joining breve: й
   EXPECT_EQ(TextColumns("漢字"), 4u);
-  EXPECT_EQ(TextColumns("\xFF" "a"), 2u);
+  EXPECT_EQ(TextColumns("\xFF"
+                        "a"),
+            2u);
 }
 
 TEST(MessageLayout, LinesAsTheTerminalOrTheScriptReadsThem) {
@@ -43,8 +45,7 @@ TEST(MessageLayout, LinesAsTheTerminalOrTheScriptReadsThem) {
       {"a line exactly as wide as the window", "один два", "", 8, "один два\n"},
       {"an indented fact wraps two further in", "  аа бб вв", "", 7, "  аа бб\n    вв\n"},
       {"the advice wraps at its own indent", "факт", "раз два три", 9, "факт\n  раз два\n  три\n"},
-      {"a long name breaks where the line ends", "x: " + LongName(12), "", 8,
-       "x:\n  abcdef\n  ghijkl\n"},
+      {"a long name breaks where the line ends", "x: " + LongName(12), "", 8, "x:\n  abcdef\n  ghijkl\n"},
       {"a wide character is not split over the edge", "ab漢字", "", 5, "ab漢\n  字\n"},
       {"into a file the fact stays one line however long", "факт " + LongName(150), "совет " + LongName(100), 0,
        "факт " + LongName(150) + "\n  совет " + LongName(100) + "\n"},
@@ -56,7 +57,8 @@ TEST(MessageLayout, LinesAsTheTerminalOrTheScriptReadsThem) {
 TEST(MessageLayout, LongMessagesFitAnyWidthAndLoseNoWord) {
   const std::string fact =
       "testencode: 1.txt: кодировка не распознана уверенно, вероятнее всего Windows-1251; файл закодирован как есть. "
-      "/home/учитель/Документы/" + LongName(90) + "/курс";
+      "/home/учитель/Документы/" +
+      LongName(90) + "/курс";
   const std::string advice = "если он в Windows-1251, перекодируйте: testencode --from=windows-1251";
   for (const std::size_t width : {80u, 60u, 40u, 20u}) {
     const std::string lines = LayOutMessage(fact, advice, width);

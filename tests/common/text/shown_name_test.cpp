@@ -19,11 +19,13 @@ TEST(ShownName, EveryByteVisibleAndNoneObeyed) {
       {"tab\there\r", "tab\\there\\r"},
       {std::string("nul\0x", 5), "nul\\x00x"},
       {"\x01\x1F\x7F", "\\x01\\x1F\\x7F"},
-      {"csi\xC2\x9B" "2J", "csi\\u009B2J"},                // a C1 control, well-formed in UTF-8
-      {"Kurs\xFF", "Kurs\\xFF"},                          // a byte no UTF-8 has
+      {"csi\xC2\x9B"
+       "2J",
+       "csi\\u009B2J"},                                        // a C1 control, well-formed in UTF-8
+      {"Kurs\xFF", "Kurs\\xFF"},                               // a byte no UTF-8 has
       {"\xCA\xF3\xF0\xF1/Kurs", "\\xCA\\xF3\\xF0\\xF1/Kurs"},  // a name in Windows-1251
-      {"\xD0", "\\xD0"},                                  // a sequence cut short
-      {"\xC0\xAF", "\\xC0\\xAF"},                         // an overlong slash
+      {"\xD0", "\\xD0"},                                       // a sequence cut short
+      {"\xC0\xAF", "\\xC0\\xAF"},                              // an overlong slash
       {"ё\xD0\xD1", "ё\\xD0\\xD1"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShownName(c.name), c.shown) << c.shown;

@@ -26,8 +26,14 @@ NumberFieldText FormatNumberField(std::int16_t value) {
 }
 
 bool EditNumberField(std::int16_t column, std::int16_t row, NumberFieldText& field, std::int16_t& value) {
+  bool toOther = false;
+  return EditNumberField(column, row, field, value, 0, toOther);
+}
+
+bool EditNumberField(std::int16_t column, std::int16_t row, NumberFieldText& field, std::int16_t& value,
+                     std::int16_t otherRow, bool& toOther) {
   MoveCursor(column, row);
-  if (EditLine(field.text, NumberFieldWidth) == KeyEsc) return false;
+  if (EditLine(field.text, NumberFieldWidth, {column, otherRow, NumberFieldWidth}, toOther) == KeyEsc) return false;
   value = DecimalToInt16(field.text);
   return true;
 }

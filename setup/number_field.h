@@ -23,5 +23,9 @@ NumberFieldText FormatNumberField(std::int16_t value);
 // Edits the field at (column, row). On Enter stores the number typed in value and returns true;
 // on Esc returns false with value untouched.
 bool EditNumberField(std::int16_t column, std::int16_t row, NumberFieldText& field, std::int16_t& value);
+// As above, and a click on the number field at (column, otherRow) confirms the number as Enter
+// does, with toOther set.
+bool EditNumberField(std::int16_t column, std::int16_t row, NumberFieldText& field, std::int16_t& value,
+                     std::int16_t otherRow, bool& toOther);
 
 }  // namespace setup

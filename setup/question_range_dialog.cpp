@@ -33,26 +33,39 @@ NumberFieldText ShowNumberField(std::int16_t row, std::int16_t number) {
   return field;
 }
 
-// Edits a field; on Enter the number typed, less one, goes into stored at once.
-bool ConfirmField(std::int16_t row, NumberFieldText& field, std::int16_t& stored) {
+// Edits a field; on Enter, or a click on the field at otherRow (toOther), the number typed, less
+// one, goes into stored at once.
+bool ConfirmField(std::int16_t row, NumberFieldText& field, std::int16_t& stored, std::int16_t otherRow,
+                  bool& toOther) {
   std::int16_t typed = 0;
-  if (!EditNumberField(RangeFieldColumn, row, field, typed)) return false;
+  if (!EditNumberField(RangeFieldColumn, row, field, typed, otherRow, toOther)) return false;
   stored = Stored(typed);
   return true;
 }
 
+// Enter goes on from the first field to the last and ends the dialog there; a click on the other
+// field goes to it, back to the first as well.
 void AskSequentialRange(TopicRange& range) {
   PutString(RangeTextColumn, RangeFirstFieldRow, cp866<"Введите номер первого вопроса :">);
   PutString(RangeTextColumn, RangeSecondFieldRow, cp866<"Введите номер последнего вопроса :">);
-  NumberFieldText first = ShowNumberField(RangeFirstFieldRow, Shown(range.first));
-  NumberFieldText last = ShowNumberField(RangeSecondFieldRow, Shown(range.last));
-  if (ConfirmField(RangeFirstFieldRow, first, range.first)) ConfirmField(RangeSecondFieldRow, last, range.last);
+  NumberFieldText fields[] = {ShowNumberField(RangeFirstFieldRow, Shown(range.first)),
+                              ShowNumberField(RangeSecondFieldRow, Shown(range.last))};
+  std::int16_t* const stored[] = {&range.first, &range.last};
+  constexpr std::int16_t rows[] = {RangeFirstFieldRow, RangeSecondFieldRow};
+  for (int field = 0;;) {
+    const int other = 1 - field;
+    bool toOther = false;
+    if (!ConfirmField(rows[field], fields[field], *stored[field], rows[other], toOther)) return;
+    if (!toOther && field == 1) return;
+    field = other;
+  }
 }
 
 void AskQuestionsToDraw(TopicRange& range) {
   PutString(RangeTextColumn, RangeFirstFieldRow, cp866<"Введите количество вопросов :">);
   NumberFieldText count = ShowNumberField(RangeFirstFieldRow, Shown(range.last));
-  ConfirmField(RangeFirstFieldRow, count, range.last);
+  bool toOther = false;
+  ConfirmField(RangeFirstFieldRow, count, range.last, 0, toOther);
 }
 
 // Esc gives up a count that takes long, as of a huge file; the keys typed before it are passed

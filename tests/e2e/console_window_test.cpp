@@ -263,6 +263,37 @@ TEST(TestsetupInASmallerConsoleWindow, IsMade80x25AndSaysSoWhenMadeSmallerAgain)
   EXPECT_FALSE(directory.Exists("test.ini"));
 }
 
+// Under sequential order, a click on the range dialog's last field while the first is edited
+// takes it, as the console reports the pointer: the digits typed next change the last question,
+// and the first keeps what was typed in it.
+TEST(TestsetupInAConsoleWindow, AClickOnTheLastFieldOfTheRangeTakesTheDigitsTypedNext) {
+  ScratchDirectory directory;
+  directory.Write("test.ini", "0 0 0\r\n$1$2$45\r\n&&&&&&&&&&");
+  ConsoleWindow window;
+  ASSERT_TRUE(window.Start(ExactScreen, {ProgramFromEnvironment("TESTSETUP_EXE")}, directory.Path(), "testsetup.exe"));
+  ASSERT_TRUE(window.AwaitState(Title));
+  ASSERT_TRUE(window.Type({"enter"}));
+  ASSERT_TRUE(window.AwaitState(MainMenu(1)));
+  ASSERT_TRUE(window.Type({"down", "enter"}));
+  ASSERT_TRUE(window.AwaitState(Text(3, 1, "Тематика")));
+  ASSERT_TRUE(window.Type({"enter"}));
+  ASSERT_TRUE(window.AwaitState(Text(24, 18, "Введите номер последнего вопроса :")));
+  ASSERT_TRUE(window.Type({"del", "del", "del", "text:4", "click:63,18", "del", "del", "del", "text:9"}));
+  EXPECT_TRUE(window.AwaitState([](const ConsoleState& state) -> ::testing::AssertionResult {
+    if (TextAt(state.screen, SpanFrom({.column = 62, .row = 16}, 3)) == "4  " &&
+        TextAt(state.screen, SpanFrom({.column = 62, .row = 18}, 3)) == "9  " && state.screen.cursorRow == 18)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << state.text;
+  }));
+  ASSERT_TRUE(window.Type({"enter", "esc"}));
+  ASSERT_TRUE(window.AwaitState(MainMenu(3)));
+  ASSERT_TRUE(window.Type({"down", "down", "enter"}));
+  ASSERT_TRUE(window.AwaitState(MainMenu(6)));
+  ASSERT_TRUE(window.Type({"enter"}));
+  EXPECT_EQ(window.AwaitClosed(), 1);
+  EXPECT_EQ(directory.Read("test.ini"), "0 3 8\r\n$1$2$45\r\n&&&&&&&&&&");
+}
+
 // Started by a double click, a program gets a console of its own that closes with it: testencode
 // and testsetup --check end with a line asking for a key and wait for it, also after refusing an
 // argument, which they quote as typed; testencode's names of the files done stay, one to a line.

@@ -115,6 +115,31 @@ TEST_P(TestsetupMouseOnTerminal, AWholeSessionByClicks) {
 INSTANTIATE_TEST_SUITE_P(Mouse, TestsetupMouseOnTerminal, ::testing::ValuesIn(TerminalProfiles()),
                          [](const auto& info) { return ProfileTestName(info.param); });
 
+// Under sequential order, a click on the range dialog's last field while the first is edited
+// takes it: the digits typed next change the last question, and the first keeps what was typed.
+TEST(TestsetupMouse, AClickOnTheLastFieldOfTheRangeTakesTheDigitsTypedNext) {
+  ScratchDirectory directory;
+  directory.Write("test.ini", "0 0 0\r\n$1$2$45\r\n&&&&&&&&&&");
+  TerminalRun run(TerminalProfiles().front());
+  ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
+  for (const Key key : {Key::Enter, Key::Down, Key::Enter, Key::Enter, Key::Del, Key::Del, Key::Del})
+    ASSERT_TRUE(run.Press(key));
+  ASSERT_TRUE(run.Type("4"));
+  ASSERT_TRUE(run.Click(63, 18));
+  for (const Key key : {Key::Del, Key::Del, Key::Del}) ASSERT_TRUE(run.Press(key));
+  ASSERT_TRUE(run.Type("9"));
+  const ScreenImage dialog = run.Screen();
+  EXPECT_EQ(TextAt(dialog, SpanFrom({.column = 62, .row = 16}, 3)), "4  ") << FormatScreen(dialog);
+  EXPECT_EQ(TextAt(dialog, SpanFrom({.column = 62, .row = 18}, 3)), "9  ");
+  EXPECT_EQ(dialog.cursorRow, 18);
+  for (const Key key : {Key::Enter, Key::Esc, Key::Down, Key::Down, Key::Enter}) ASSERT_TRUE(run.Press(key));
+  ASSERT_TRUE(ShowsMainMenu(run, 6));
+  ASSERT_TRUE(run.Send(Key::Enter));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_TRUE(LeftCleanly(run));
+  EXPECT_EQ(directory.Read("test.ini"), "0 3 8\r\n$1$2$45\r\n&&&&&&&&&&");
+}
+
 // In a window larger than the screen, clicks right of it or below it do nothing (the title screen
 // would take any click on it as its key), those on it count.
 TEST(TestsetupMouse, InALargerWindowClicksOutsideTheScreenDoNothing) {

@@ -181,6 +181,70 @@ TEST_F(QuestionRangeTest, FieldsShowFromOneAndStoreFromZero) {
   }
 }
 
+// Under sequential order a click on the other field takes it as Enter would, forward and back;
+// the digits typed next go there. Each step is keys, or a click when keys is empty.
+TEST_F(QuestionRangeTest, AClickOnTheOtherFieldTakesIt) {
+  struct Step {
+    std::string keys;
+    MouseEvent click{};
+  };
+  struct ClickCase {
+    const char* what;
+    std::vector<Step> steps;
+    TopicRange result;
+    Cell cursorAfterLastClick;
+    const char* lastFieldAfterLastClick;
+  };
+  const std::string clear = KeyDel + KeyDel + KeyDel;
+  const MouseEvent onFirst = ClickAt(63, 16), onLast = ClickAt(64, 18);
+  const std::vector<ClickCase> cases = {
+      {"forward: the first keeps what was typed",
+       {{clear + "20"}, {"", onLast}, {clear + "9" + Enter}},
+       {19, 8},
+       {62, 18},
+       "  8"},
+      {"back: the last keeps what was typed, and Enter goes on to it again",
+       {{Enter}, {clear + "9"}, {"", onFirst}, {clear + "2" + Enter}, {Enter}},
+       {1, 8},
+       {62, 16},
+       "9  "},
+      {"back, then Esc: both keep what was confirmed",
+       {{Enter}, {clear + "12"}, {"", onFirst}, {Esc}},
+       {3, 11},
+       {62, 16},
+       "12 "},
+      {"elsewhere in the box: the first is still edited",
+       {{clear + "5"}, {"", ClickAt(40, 18)}, {"6" + Enter}, {Enter}},
+       {55, 7},
+       {63, 16},
+       "  8"},
+  };
+  WriteFile("5.txt", QuestionFile(30));
+  for (const ClickCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSettings.range[4] = {3, 7};
+    int afterLastClick = -1;
+    for (const Step& step : c.steps) {
+      if (!step.keys.empty()) {
+        const int moment = device.Press(step.keys);
+        if (afterLastClick == -2) afterLastClick = moment;
+      } else {
+        device.Mouse(step.click);
+        afterLastClick = -2;
+      }
+    }
+    EXPECT_EQ(QuestionRangeDialog(1, 4), 0);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    EXPECT_TRUE(TakeSnapshot() == under);
+    EXPECT_EQ(TestSettings.range[4].first, c.result.first);
+    EXPECT_EQ(TestSettings.range[4].last, c.result.last);
+    const ScreenImage clicked = device.ScreenBefore(afterLastClick);
+    EXPECT_EQ(clicked.cursorColumn, c.cursorAfterLastClick.column) << FormatScreen(clicked);
+    EXPECT_EQ(clicked.cursorRow, c.cursorAfterLastClick.row);
+    EXPECT_EQ(TextAt(clicked, SpanFrom({.column = 62, .row = 18}, 3)), c.lastFieldAfterLastClick);
+  }
+}
+
 TEST_F(QuestionRangeTest, AnyOtherOrderShowsNoFieldAndStoresNothing) {
   for (int order : {0, 3, -2}) {
     SCOPED_TRACE(order);

@@ -9,7 +9,9 @@
 //   console_reader PROGRAM.exe keys KEY...    key events into the console's input: a key's name
 //                                             (enter esc up down left right home end pgup pgdn
 //                                             ins del f1 tab) or text:WORDS typed as they stand
-//                                             (ctrl-c too, which the console makes its event)
+//                                             (ctrl-c too, which the console makes its event),
+//                                             or click:COLUMN,ROW, a press and release of the left
+//                                             button at a 1-based cell of the buffer
 //   console_reader PROGRAM.exe window COLS ROWS  the window of the active buffer made that size
 //                                             at its top left, as a person drags its edge
 //   console_reader PROGRAM.exe processes      how many processes the console has
@@ -192,6 +194,16 @@ void AddKey(std::vector<INPUT_RECORD>& records, WORD virtualKey, wchar_t charact
   records.push_back(record);
 }
 
+void AddClick(std::vector<INPUT_RECORD>& records, SHORT column, SHORT row) {
+  INPUT_RECORD record{};
+  record.EventType = MOUSE_EVENT;
+  record.Event.MouseEvent.dwMousePosition = {static_cast<SHORT>(column - 1), static_cast<SHORT>(row - 1)};
+  record.Event.MouseEvent.dwButtonState = FROM_LEFT_1ST_BUTTON_PRESSED;
+  records.push_back(record);
+  record.Event.MouseEvent.dwButtonState = 0;
+  records.push_back(record);
+}
+
 int Keys(int count, char** keys) {
   const HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, OPEN_EXISTING, 0, nullptr);
@@ -204,6 +216,10 @@ int Keys(int count, char** keys) {
         const SHORT scan = ::VkKeyScanW(character);
         AddKey(records, scan == -1 ? 0 : static_cast<WORD>(scan & 0xFF), character, 0);
       }
+      continue;
+    }
+    if (int column = 0, row = 0; std::sscanf(key, "click:%d,%d", &column, &row) == 2) {
+      AddClick(records, static_cast<SHORT>(column), static_cast<SHORT>(row));
       continue;
     }
     bool known = false;

@@ -20,9 +20,19 @@ void RemoveCell(char* row, int width, int cell) {
   row[width - 1] = ' ';
 }
 
+bool OnField(const KeyOrClick& click, const FieldPlace& field) {
+  return click.row == field.row && click.column >= field.column && click.column < field.column + field.width;
+}
+
 }  // namespace
 
 std::int16_t EditLine(char* buffer, std::int16_t width) {
+  bool toOther = false;
+  return EditLine(buffer, width, FieldPlace{}, toOther);
+}
+
+std::int16_t EditLine(char* buffer, std::int16_t width, const FieldPlace& other, bool& toOther) {
+  toOther = false;
   const std::int16_t x = CursorColumn();
   const std::int16_t y = CursorRow();
   // A field lies on the screen: never left of column 1 nor past column 80.
@@ -48,14 +58,18 @@ std::int16_t EditLine(char* buffer, std::int16_t width) {
     if (input.isClick) {
       // A click on the field, where PutField draws it, puts the cursor on the character clicked.
       const int cell = input.column - x;
-      if (input.row == y && cell >= 0 && cell < cells) position = cell;
+      if (input.row == y && cell >= 0 && cell < cells) {
+        position = cell;
+      } else if (OnField(input, other)) {
+        toOther = true;
+        break;
+      }
     } else if (code >= 32 && code <= 255) {
       if (inserting) std::memmove(row + position + 1, row + position, static_cast<std::size_t>(cells - 1 - position));
       row[position] = static_cast<char>(code);
       if (position < cells - 1) ++position;
     } else if (code == KeyEnter) {
-      std::memcpy(buffer, row, static_cast<std::size_t>(cells) + 1);
-      return KeyEnter;
+      break;
     } else if (code == KeyEsc) {
       return KeyEsc;
     } else if (code == KeyBackspace) {
@@ -79,6 +93,8 @@ std::int16_t EditLine(char* buffer, std::int16_t width) {
       }
     }
   }
+  std::memcpy(buffer, row, static_cast<std::size_t>(cells) + 1);
+  return KeyEnter;
 }
 
 }  // namespace kit

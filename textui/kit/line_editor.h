@@ -11,4 +11,13 @@ namespace kit {
 // 1 returns 27 at once, reading no key.
 std::int16_t EditLine(char* buffer, std::int16_t width);
 
+// A field of the screen beside the one edited: its first cell, absolute, and its width.
+struct FieldPlace {
+  std::int16_t column, row, width;
+};
+
+// As EditLine, and a click on the field at other ends the editing as Enter does, with toOther
+// set, so that the caller moves there; toOther is false after any other end.
+std::int16_t EditLine(char* buffer, std::int16_t width, const FieldPlace& other, bool& toOther);
+
 }  // namespace kit

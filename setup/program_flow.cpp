@@ -1,11 +1,9 @@
 #include "setup/program_flow.h"
 
 #include "common/text/cp866.h"
-#include "setup/choice_dialogs.h"
+#include "setup/main_menu.h"
 #include "setup/record/test_settings.h"
 #include "setup/screen_layout.h"
-#include "setup/settings_file.h"
-#include "setup/topic_list_screen.h"
 #include "textui/console/console.h"
 #include "textui/kit/key_or_click.h"
 #include "textui/kit/menu.h"
@@ -19,44 +17,8 @@ using namespace kit;
 
 namespace {
 
-enum MainMenuItem : std::int16_t {
-  ItemOrder = 1,
-  ItemTopics,
-  ItemMode,
-  ItemDuration,
-  ItemSave,
-  ItemLeave,
-};
-
-const char* const MainMenuItems[] = {
-    cp866<"Порядок вопросов">,    cp866<"Тематика">, cp866<"Режим">, cp866<"Время тестирования">,
-    cp866<"Сохранить изменения">, cp866<"ВЫХОД">,    nullptr,
-};
-
-// Runs the action of the item and gives the item the bar moves on to: the next one, except after a
-// save that failed, where the bar stays so that one more Enter tries again rather than leaves.
-std::int16_t RunMenuAction(std::int16_t item) {
-  const auto next = static_cast<std::int16_t>(item + 1);
-  switch (item) {
-    case ItemOrder:
-      OrderDialog();
-      break;
-    case ItemTopics:
-      TopicListScreen();
-      break;
-    case ItemMode:
-      ModeDialog();
-      break;
-    case ItemDuration:
-      DurationDialog();
-      break;
-    case ItemSave:
-      return SaveSettings() == 0 ? next : item;
-    default:
-      break;
-  }
-  return next;
-}
+// The hint of Enter on the status line is a button for it.
+constexpr StatusKey MainMenuKeys[] = {{cp866<"<Enter>">, KeyEnter, 0}};
 
 }  // namespace
 
@@ -95,19 +57,19 @@ void DrawMainScreen() {
   SetAttribute(MainMenuBoxAttribute);
   PutString(MainMenuCaptionColumn, MainMenuBox.top, cp866<" Выберите раздел : ">);
   SetAttribute(MainMenuItemAttribute);
-  DrawMenuItems(MainMenuColumn, MainMenuRow, MainMenuItems);
+  DrawMenuItems(MainMenuColumn, MainMenuRow, MainMenuTexts.data());
 }
 
 int RunSetup() {
   ShowTitleScreen();
   LoadSettings();
   DrawMainScreen();
-  for (std::int16_t choice = ItemOrder;;) {
-    StatusLine(cp866<"Выберите раздел и нажмите <Enter>">);
+  for (std::int16_t choice = 1;;) {
+    StatusLine(cp866<"Выберите раздел и нажмите <Enter>">, MainMenuKeys);
     RunMenu(layout::MainMenuColumn, layout::MainMenuRow, layout::MainMenuItemAttribute, layout::MainMenuBarAttribute,
-            MainMenuItems, choice);
-    if (choice == ItemLeave || choice == 0) break;
-    choice = RunMenuAction(choice);
+            MainMenuTexts.data(), choice);
+    if (choice == 0 || MainMenu[choice - 1].action == nullptr) break;
+    if (MainMenu[choice - 1].action() == 0) ++choice;
   }
   SetAttribute(layout::FarewellAttribute);
   ClearWindow();

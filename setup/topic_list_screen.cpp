@@ -19,12 +19,12 @@ using namespace layout;
 
 namespace {
 
-// The hints of the status line, each a button for its key.
+// The keys whose hints on the status line are buttons.
 constexpr StatusKey TopicListKeys[] = {
-    {cp866<"<Ins>-пометить тему">, 0, ScanIns},
-    {cp866<"<Enter>-установки">, KeyEnter, 0},
-    {cp866<"<F1>-справка">, 0, ScanF1},
-    {cp866<"<Esc>-ВЫХОД">, KeyEsc, 0},
+    {cp866<"<Ins>">, 0, ScanIns},
+    {cp866<"<Enter>">, KeyEnter, 0},
+    {cp866<"<F1>">, 0, ScanF1},
+    {cp866<"<Esc>">, KeyEsc, 0},
 };
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "textui/console/console.h"
 #include "textui/console/headless_device.h"
+#include "textui/kit/screen.h"
 
 using namespace console;
 
@@ -48,20 +50,6 @@ constexpr double DrawWeights[KeyPlaceCount][KindCount] = {
     {12, 5, 16, 20, 1, 1, 8, 8, 14, 1, 6, 1, 1, 1, 1, 0.5, 1, 1, 5},   // topic list
     {30, 5, 3, 3, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 5, 1, 5, 10, 25},      // total box
     {14, 6, 1, 1, 5, 5, 1, 1, 4, 6, 1, 1, 1, 6, 35, 4, 3, 4, 6},       // range field
-};
-
-struct StatusHint {
-  std::int16_t scan;  // 0 for a key without one
-  std::int16_t code;
-  int first, last;  // its columns on row 25
-};
-
-// The key hints of the topic list's status line, which stand under the range dialog too.
-constexpr StatusHint TopicListHints[] = {
-    {ScanIns, 0, 5, 23},
-    {0, KeyEnter, 28, 44},
-    {ScanF1, 0, 49, 60},
-    {0, KeyEsc, 64, 74},
 };
 
 constexpr MouseEvent At(MouseAction action, int column, int row) {
@@ -162,21 +150,28 @@ std::optional<MouseEvent> KeyGenerator::MouseInPlaceOf(KeyPlace place, const std
   if (WaitsForAnyKey(place)) return At(MouseAction::LeftPress, column, row);
   if (IsExtended(key, ScanUp)) return At(MouseAction::WheelUp, column, row);
   if (IsExtended(key, ScanDown)) return At(MouseAction::WheelDown, column, row);
-  if (place != KeyPlace::TopicList && place != KeyPlace::RangeField) return std::nullopt;
-  for (const StatusHint& hint : TopicListHints) {
-    const bool same = hint.scan != 0 ? IsExtended(key, hint.scan) : key == std::string(1, static_cast<char>(hint.code));
-    if (same) return At(MouseAction::LeftPress, Pick(hint.first, hint.last), ScreenRows);
+  // A key with a button on the status line shown now: a click on any cell of its hint.
+  std::vector<int> columns;
+  for (int x = 1; x <= ScreenColumns; ++x) {
+    const std::optional<kit::StatusKey> button = kit::StatusKeyAt(static_cast<std::int16_t>(x), ScreenRows);
+    if (!button) continue;
+    const bool same = button->code == 0 ? IsExtended(key, button->scan)
+                                        : key == std::string(1, static_cast<char>(button->code));
+    if (same) columns.push_back(x);
   }
-  return std::nullopt;
+  if (columns.empty()) return std::nullopt;
+  return At(MouseAction::LeftPress, columns[static_cast<std::size_t>(Pick(0, static_cast<int>(columns.size()) - 1))],
+            ScreenRows);
 }
 
 std::optional<MouseEvent> KeyGenerator::IdleMouse(KeyPlace place) {
   if (Pick(0, 99) >= 5) return std::nullopt;
   const int column = Pick(1, ScreenColumns);
   // The wheel does not take a box away; the top row holds nothing to click but in the topic list,
-  // where it is the frame, and the blanks between two hints are no button.
+  // where it is the frame, and on the status line only the hints of keys are buttons.
   if (WaitsForAnyKey(place)) return At(Pick(0, 1) == 0 ? MouseAction::WheelUp : MouseAction::WheelDown, column, 5);
-  if (place == KeyPlace::TopicList && Pick(0, 1) == 0) return At(MouseAction::LeftPress, Pick(24, 27), ScreenRows);
+  if (Pick(0, 1) == 0 && !kit::StatusKeyAt(static_cast<std::int16_t>(column), ScreenRows))
+    return At(MouseAction::LeftPress, column, ScreenRows);
   return At(MouseAction::LeftPress, column, 1);
 }
 

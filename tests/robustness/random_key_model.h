@@ -3,10 +3,14 @@
 // test.ini must hold after a save, how settings read back, and at which place the program waits
 // for a key, told from its state alone.
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "setup/main_menu.h"
 #include "setup/record/test_settings.h"
 #include "setup/screen_layout.h"
 #include "tests/robustness/file_identity.h"
@@ -24,10 +28,23 @@ constexpr Rect ModeArea = AreaOf(layout::ModeBox);
 constexpr Rect DurationArea = AreaOf(layout::DurationBox);
 constexpr Rect RangeArea = AreaOf(layout::RangeBox);
 
-constexpr int MenuColumn = layout::MainMenuColumn, MenuFirstRow = layout::MainMenuRow, MenuItemCount = 6;
-constexpr int MenuWidth = 19;  // the longest item, "Сохранить изменения"
-constexpr int MainItemOrder = 1, MainItemTopics = 2, MainItemMode = 3, MainItemDuration = 4, MainItemSave = 5,
-              MainItemLeave = 6;
+// The main menu as the program runs it: its items, the width of its bar, the longest item, and
+// the number of each item from 1, found by its action.
+constexpr int MenuColumn = layout::MainMenuColumn, MenuFirstRow = layout::MainMenuRow;
+constexpr int MenuItemCount = static_cast<int>(std::size(setup::MainMenu));
+constexpr int MenuWidth = [] {
+  std::size_t widest = 0;
+  for (const setup::MainMenuItem& item : setup::MainMenu) widest = std::max(widest, std::string_view(item.text).size());
+  return static_cast<int>(widest);
+}();
+constexpr int MainItemOf(std::int16_t (*action)()) {
+  for (int item = 0; item < MenuItemCount; ++item)
+    if (setup::MainMenu[item].action == action) return item + 1;
+  return 0;
+}
+constexpr int MainItemOrder = MainItemOf(setup::OrderDialog), MainItemTopics = MainItemOf(setup::TopicListScreen),
+              MainItemMode = MainItemOf(setup::ModeDialog), MainItemDuration = MainItemOf(setup::DurationDialog),
+              MainItemSave = MainItemOf(setup::SaveSettings), MainItemLeave = MainItemOf(nullptr);
 constexpr int OrderChoiceWidth = 16, OrderChoices = 2, ModeChoiceWidth = 25, ModeChoices = 3;
 constexpr int ListColumn = layout::TopicListColumn, ListFirstRow = layout::TopicListFirstRow;
 constexpr int ListRows = layout::TopicListRows, ListWidth = layout::TopicListWidth, MarkColumn = ListColumn - 1;

@@ -159,4 +159,23 @@ TEST_F(ProgramFlowTest, AWholeSessionByClicks) {
   EXPECT_EQ(ReadFile("test.ini"), "0 0 6\r\n5 0 0\r\n$2$2$45\r\n&&&&&&&&&&");
 }
 
+// The "<Enter>" of the main menu's status line, at columns 49 to 55, is a button for Enter: it
+// opens the item under the bar; the rest of the line is none.
+TEST_F(ProgramFlowTest, TheEnterOfTheStatusLineActsAsEnter) {
+  device.Press(" ");
+  device.Press(KeyDown);
+  device.Mouse(ClickAt(55, 25));
+  const int back = device.Press(Esc);
+  device.Mouse(ClickAt(48, 25));
+  device.Mouse(ClickAt(23, 25));
+  const int still = device.Mouse(ClickAt(49, 25));
+  const int mode = device.Press(Esc);
+  device.Press(Esc);
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(TextAt(device.ScreenBefore(back), SpanFrom({.column = 3, .row = 1}, 10)), " Тематика ");
+  EXPECT_EQ(MainMenuBarItem(device.ScreenBefore(still)), 3);
+  EXPECT_TRUE(MatchesGolden("setup_mode_dialog", device.ScreenBefore(mode), ScreenRegion{1, 1, 80, 24}));
+}
+
 }  // namespace

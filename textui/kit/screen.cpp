@@ -1,7 +1,9 @@
 #include "textui/kit/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "textui/console/console.h"
 
@@ -18,7 +20,16 @@ constexpr std::uint8_t ShadowAttribute = 0x07;
 constexpr std::int16_t StatusAttribute = 0x5F;
 constexpr int StatusRow = ScreenRows;
 
-std::span<const StatusKey> statusKeys;
+// A hint of the status line as it was drawn: its columns and its bytes, which must still stand
+// there for a click to press its key.
+struct StatusButton {
+  int first, last;
+  char shown[ScreenColumns + 1];
+  StatusKey key;
+};
+constexpr std::size_t MaxStatusButtons = 8;
+std::array<StatusButton, MaxStatusButtons> statusButtons;
+std::size_t statusButtonCount = 0;
 
 // For values already known to fit.
 std::int16_t Narrow(int value) { return static_cast<std::int16_t>(value); }
@@ -198,29 +209,41 @@ std::int16_t ShadowBox(std::int16_t left, std::int16_t top, std::int16_t right, 
 }
 
 void StatusLine(const char* text, std::span<const StatusKey> keys) {
-  statusKeys = keys;
   const ConsoleState entry = QueryConsole();
   FillBar(1, StatusRow, ScreenColumns, StatusRow, StatusAttribute);
   SetAttribute(StatusAttribute);
-  PutString(Narrow(StatusColumn(text)), StatusRow, text);
+  const int column = StatusColumn(text);
+  PutString(Narrow(column), StatusRow, text);
   SetAttribute(entry.attribute);
+
+  statusButtonCount = 0;
+  const std::string_view line(text, std::min<std::size_t>(std::strlen(text), ScreenColumns - column + 1));
+  for (const StatusKey& key : keys) {
+    const std::size_t start = line.find(key.name);
+    if (start == std::string_view::npos || statusButtonCount == MaxStatusButtons) continue;
+    const std::string_view hint = line.substr(start, line.find("  ", start) - start);
+    StatusButton& button = statusButtons[statusButtonCount++];
+    button.first = column + static_cast<int>(start);
+    button.last = button.first + static_cast<int>(hint.size()) - 1;
+    hint.copy(button.shown, hint.size());
+    button.shown[hint.size()] = '\0';
+    button.key = key;
+  }
 }
 
 std::optional<StatusKey> StatusKeyAt(std::int16_t x, std::int16_t y) {
-  if (y != StatusRow || x < 1 || x > ScreenColumns) return std::nullopt;
+  if (y != StatusRow) return std::nullopt;
   // A key counts only while its hint still stands on the line: a screen that has drawn over row 25
   // has no buttons there.
   const std::uint8_t* row = CellAddress(1, StatusRow);
-  for (const StatusKey& key : statusKeys) {
-    const int length = static_cast<int>(std::strlen(key.hint));
-    // Only where the hint would cover the cell clicked.
-    for (int left = std::max(1, x - length + 1); left <= x && left + length - 1 <= ScreenColumns; ++left) {
-      bool shown = true;
-      for (int i = 0; i < length && shown; ++i)
-        shown = row[(left - 1 + i) * 2] == static_cast<std::uint8_t>(key.hint[i]) &&
-                row[(left - 1 + i) * 2 + 1] == StatusAttribute;
-      if (shown) return key;
-    }
+  for (std::size_t index = 0; index < statusButtonCount; ++index) {
+    const StatusButton& button = statusButtons[index];
+    if (x < button.first || x > button.last) continue;
+    bool shown = true;
+    for (int column = button.first; column <= button.last && shown; ++column)
+      shown = row[(column - 1) * 2] == static_cast<std::uint8_t>(button.shown[column - button.first]) &&
+              row[(column - 1) * 2 + 1] == StatusAttribute;
+    if (shown) return button.key;
   }
   return std::nullopt;
 }

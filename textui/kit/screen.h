@@ -34,16 +34,16 @@ std::int16_t FillBar(std::int16_t left, std::int16_t top, std::int16_t right, st
 void ShadeRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, std::int16_t attribute);
 std::int16_t ShadowBox(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                        std::int16_t attribute);
-// A key hint of the status line that a click presses: its text as the line shows it, and the key,
-// a character or 0 with a scan code.
+// A key of the status line that a click presses: its name as the line shows it ("<Enter>"), and
+// the key, a character or 0 with a scan code.
 struct StatusKey {
-  const char* hint;
+  const char* name;
   std::int16_t code;
   std::int16_t scan;
 };
 
-// The status line on row 25; each of keys found in text is a button while the line shows it. The
-// keys must outlive the line.
+// The status line on row 25. The hint of each of keys whose name is in text is a button while the
+// line shows it: from the name to the gap of two blanks that ends the hint, or to the line's end.
 void StatusLine(const char* text, std::span<const StatusKey> keys = {});
 // The button of the status line at an absolute cell, if one stands there.
 std::optional<StatusKey> StatusKeyAt(std::int16_t x, std::int16_t y);

@@ -26,6 +26,17 @@ constexpr char NoMark[] = " ";
 
 std::int16_t Row(std::int16_t y, int pageRow) { return static_cast<std::int16_t>(y + pageRow); }
 
+// The mark's cell, and the blanks left of it up to whatever stands there (the frame of a window):
+// a click there marks the title of its row.
+bool OnMark(std::int16_t column, std::int16_t x, std::int16_t row) {
+  if (column < 1 || column >= x) return false;
+  for (int blank = column; blank < x - 1; ++blank) {
+    const std::uint8_t* cell = CellAddressFrom(MenuScreenBase, static_cast<std::int16_t>(blank), row);
+    if (cell == nullptr || cell[0] != ' ') return false;
+  }
+  return true;
+}
+
 bool Selected(int index) { return index >= 0 && index < TopicCount && TestSettings.selected[index] == 1; }
 
 void ShowSelectedTotal() {
@@ -135,7 +146,7 @@ void RunListPage(std::int16_t x, std::int16_t y, std::int16_t normalAttribute, s
       // the mark left of a title marks it as Ins does.
       const int row = input.row - y;
       if (row < 0 || row >= count) continue;
-      const bool onMark = input.column == x - 1;
+      const bool onMark = OnMark(input.column, x, input.row);
       if (!onMark && (input.column < x || input.column >= x + BarState.itemWidth)) continue;
       if (!onMark && row == current) {
         key = KeyEnter;

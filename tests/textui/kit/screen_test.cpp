@@ -230,6 +230,25 @@ TEST_F(ScreenPrimitives, RectanglesReachingPastTheScreenAreCutToIt) {
   EXPECT_EQ(TextAt({.row = 8, .first = 1, .last = 10}), "╚════════╝");
 }
 
+// A key's button runs from its name in the line to the gap of two blanks after it, or to the
+// line's end; a key whose name the line does not show has none, and once anything is drawn over
+// the hint it is no button either.
+TEST_F(ScreenPrimitives, StatusLineButtonsAreTheHintsOfTheKeysNamedInIt) {
+  const StatusKey keys[] = {{"<A>", 'a', 0}, {"<B>", 0, ScanF1}, {"<C>", 'c', 0}, {"<D>", 'd', 0}};
+  // Centred from column 25.
+  StatusLine("x <A>-one two  <B>-three   <D>", keys);
+  std::string buttons;
+  for (int x = 1; x <= 80; ++x) {
+    const std::optional<StatusKey> key = StatusKeyAt(static_cast<std::int16_t>(x), 25);
+    buttons += !key ? '.' : key->code != 0 ? static_cast<char>(key->code) : 'F';
+  }
+  EXPECT_EQ(buttons, std::string(26, '.') + std::string(11, 'a') + "..FFFFFFFFF...ddd" + std::string(26, '.'));
+  EXPECT_FALSE(StatusKeyAt(30, 24));
+  PutString(30, 25, "-");
+  EXPECT_FALSE(StatusKeyAt(27, 25));
+  EXPECT_TRUE(StatusKeyAt(41, 25));
+}
+
 TEST_F(ScreenPrimitives, StatusLineIsCentredOnRowTwentyFive) {
   FillBackdrop();
   SetAttribute(0x1E);

@@ -197,8 +197,9 @@ TEST_F(ScrollingList, InsHandsTheItemUnderTheBarToTheCallersFunctionAndTheMarkSh
 }
 
 // A click on a title puts the bar there, one on the title under the bar (so a double click) opens
-// it as Enter, one on the mark marks as Ins; the wheel is Up and Down with their scroll rules; a
-// click on the frame, beside the titles or on a row with no title does nothing.
+// it as Enter, one on the mark or the blanks left of it marks as Ins; the wheel is Up and Down with
+// their scroll rules; a click on the frame, right of the titles or on a row with no title does
+// nothing. The frame stands in column 1, as the topic list has it.
 TEST_F(ScrollingList, ClicksAndTheWheel) {
   const struct {
     const char* what;
@@ -212,6 +213,14 @@ TEST_F(ScrollingList, ClicksAndTheWheel) {
       {"a double click", 0, 0, {ClickAt(ListX, ListY + 5), ClickAt(ListX, ListY + 5)}, 0, 5, 5, {}},
       {"a click on the title under the bar", 10, 3, {ClickAt(LastColumn, ListY + 3)}, 10, 3, 13, {}},
       {"a click on a mark", 10, 3, {ClickAt(MarkColumn, ListY + 7)}, 10, 7, Untouched, {17}},
+      {"clicks on the blanks between the frame and a mark",
+       10,
+       3,
+       {ClickAt(2, ListY + 7), ClickAt(MarkColumn - 1, ListY + 8)},
+       10,
+       8,
+       Untouched,
+       {17, 18}},
       {"two clicks on the mark under the bar",
        10,
        3,
@@ -223,7 +232,7 @@ TEST_F(ScrollingList, ClicksAndTheWheel) {
       {"clicks on the frame, beside the titles and below the last",
        30,
        2,
-       {ClickAt(LastColumn + 1, ListY + 4), ClickAt(MarkColumn - 1, ListY + 4), ClickAt(ListX, ListY - 1),
+       {ClickAt(LastColumn + 1, ListY + 4), ClickAt(1, ListY + 4), ClickAt(ListX, ListY - 1),
         ClickAt(ListX, ListY + PageHeight), ClickAt(ListX, ListY + 12), ClickAt(MarkColumn, ListY + 12)},
        30,
        2,
@@ -247,6 +256,7 @@ TEST_F(ScrollingList, ClicksAndTheWheel) {
     insCalls.clear();
     chosen = Untouched;
     long long after = 1;
+    for (int row = ListY; row < ListY + PageHeight; ++row) PutString(1, static_cast<std::int16_t>(row), "\xBA");
     for (const MouseEvent& mouse : run.mice) device.AddMouse(mouse, device.clockMilliseconds + after++);
     const bool opened = run.chosen != Untouched;
     Run(run.top, run.row, opened ? std::vector<std::string>{} : std::vector<std::string>{"\x1b"});

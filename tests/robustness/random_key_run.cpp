@@ -159,7 +159,7 @@ void RandomKeyRun::WriteTopicFile(int topic) {
     std::string many;
     for (int q = 0; q < 66000; ++q) many += "$\n";
     WriteWholeFile(name, many);
-    file.count = 66000 - 65536;
+    file.count = 66000;  // shown as it is, past 16 bits
   } else {
     std::filesystem::create_directory(name);
   }

@@ -77,25 +77,17 @@ void RandomKeyRun::FinishMainAction(int barItem) {
   const bool entered = action.closedWith == "\r";
   if (action.item != MainItemTopics && action.item != MainItemSave && !entered && action.closedWith != "\x1b")
     Fail("the dialog of item " + std::to_string(action.item) + " closed on neither Enter nor Esc");
-  switch (action.item) {
-    case MainItemOrder:
-      if (entered) expected.order = static_cast<QuestionOrder>(action.chosen);
-      break;
-    case MainItemTopics:
-      std::memcpy(expected.selected, TestSettings.selected, sizeof expected.selected);
-      std::memcpy(expected.range, TestSettings.range, sizeof expected.range);
-      break;
-    case MainItemMode:
-      if (entered) expected.mode = static_cast<TestMode>(action.chosen);
-      break;
-    case MainItemDuration:
-      if (entered) expected.duration = DecimalToInt16(action.fieldText.c_str());
-      break;
-    case MainItemSave:
-      if (!action.saveSeen) Fail("\"Сохранить изменения\" neither saved nor said that it could not");
-      break;
-    default:
-      break;
+  if (action.item == MainItemOrder) {
+    if (entered) expected.order = static_cast<QuestionOrder>(action.chosen);
+  } else if (action.item == MainItemTopics) {
+    std::memcpy(expected.selected, TestSettings.selected, sizeof expected.selected);
+    std::memcpy(expected.range, TestSettings.range, sizeof expected.range);
+  } else if (action.item == MainItemMode) {
+    if (entered) expected.mode = static_cast<TestMode>(action.chosen);
+  } else if (action.item == MainItemDuration) {
+    if (entered) expected.duration = DecimalToInt16(action.fieldText.c_str());
+  } else if (action.item == MainItemSave && !action.saveSeen) {
+    Fail("\"Сохранить изменения\" neither saved nor said that it could not");
   }
   if (!SameSettings(TestSettings, expected))
     Fail("item " + std::to_string(action.item) + " left the settings " + DescribeSettings(TestSettings) +

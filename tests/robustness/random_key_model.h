@@ -37,14 +37,14 @@ constexpr int MenuWidth = [] {
   for (const setup::MainMenuItem& item : setup::MainMenu) widest = std::max(widest, std::string_view(item.text).size());
   return static_cast<int>(widest);
 }();
-constexpr int MainItemOf(std::int16_t (*action)()) {
+inline int MainItemOf(std::int16_t (*action)()) {
   for (int item = 0; item < MenuItemCount; ++item)
     if (setup::MainMenu[item].action == action) return item + 1;
   return 0;
 }
-constexpr int MainItemOrder = MainItemOf(setup::OrderDialog), MainItemTopics = MainItemOf(setup::TopicListScreen),
-              MainItemMode = MainItemOf(setup::ModeDialog), MainItemDuration = MainItemOf(setup::DurationDialog),
-              MainItemSave = MainItemOf(setup::SaveSettings), MainItemLeave = MainItemOf(nullptr);
+inline const int MainItemOrder = MainItemOf(setup::OrderDialog), MainItemTopics = MainItemOf(setup::TopicListScreen),
+                 MainItemMode = MainItemOf(setup::ModeDialog), MainItemDuration = MainItemOf(setup::DurationDialog),
+                 MainItemSave = MainItemOf(setup::SaveSettings), MainItemLeave = MainItemOf(nullptr);
 constexpr int OrderChoiceWidth = 16, OrderChoices = 2, ModeChoiceWidth = 25, ModeChoices = 3;
 constexpr int ListColumn = layout::TopicListColumn, ListFirstRow = layout::TopicListFirstRow;
 constexpr int ListRows = layout::TopicListRows, ListWidth = layout::TopicListWidth, MarkColumn = ListColumn - 1;

@@ -19,7 +19,7 @@ bool OpenDialogArea(DialogArea& area, ScreenRect rect) {
                      static_cast<std::size_t>(rect.bottom - rect.top + 1);
   area.saved = AllocateScreenSave(cells * 2);
   if (area.saved == nullptr) {
-    MessageBox(cp866<"Не хватает памяти.">, 1);
+    SayOutOfMemory();
     return false;
   }
   area.attributeOnEntry = QueryConsole().attribute;
@@ -33,5 +33,7 @@ void CloseDialogArea(DialogArea& area) {
   area.saved = nullptr;
   SetAttribute(area.attributeOnEntry);
 }
+
+void SayOutOfMemory() { MessageBox(cp866<"Не хватает памяти.">, 1); }
 
 }  // namespace setup

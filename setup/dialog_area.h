@@ -25,4 +25,8 @@ bool OpenDialogArea(DialogArea& area, ScreenRect rect);
 // Puts the saved cells and the attribute back and gives the buffer up.
 void CloseDialogArea(DialogArea& area);
 
+// "Не хватает памяти." until a key is pressed: what a dialog says when it cannot have the memory
+// it needs.
+void SayOutOfMemory();
+
 }  // namespace setup

@@ -1,6 +1,7 @@
 #include "setup/question_range_dialog.h"
 
 #include <cstdio>
+#include <new>
 #include <optional>
 
 #include "common/text/cp866.h"
@@ -84,7 +85,15 @@ bool NoEscTyped() {
 std::int16_t QuestionRangeDialog(std::int16_t order, std::int16_t topic) {
   DialogArea area;
   if (!OpenDialogArea(area, AreaUnderBox(RangeBox))) return 0;
-  const std::optional<std::int64_t> count = CountQuestions(topic, NoEscTyped);
+  std::optional<std::int64_t> count;
+  try {
+    count = CountQuestions(topic, NoEscTyped);
+  } catch (const std::bad_alloc&) {
+    // The count's buffers are memory the dialog needs as much as its save buffer.
+    CloseDialogArea(area);
+    SayOutOfMemory();
+    return 0;
+  }
   FramedWindow(RangeBox.left, RangeBox.top, RangeBox.right, RangeBox.bottom, DialogBoxAttribute);
   SetAttribute(DialogTextAttribute);
   if (count.has_value()) {

@@ -275,7 +275,7 @@ TEST(TestsetupInAConsoleWindow, AClickOnTheLastFieldOfTheRangeTakesTheDigitsType
   ASSERT_TRUE(window.Type({"enter"}));
   ASSERT_TRUE(window.AwaitState(MainMenu(1)));
   ASSERT_TRUE(window.Type({"down", "enter"}));
-  ASSERT_TRUE(window.AwaitState(Text(3, 1, "Тематика")));
+  ASSERT_TRUE(window.AwaitState(Text(4, 1, "Тематика")));
   ASSERT_TRUE(window.Type({"enter"}));
   ASSERT_TRUE(window.AwaitState(Text(24, 18, "Введите номер последнего вопроса :")));
   ASSERT_TRUE(window.Type({"del", "del", "del", "text:4", "click:63,18", "del", "del", "del", "text:9"}));

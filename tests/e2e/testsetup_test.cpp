@@ -2,6 +2,7 @@
 // keys.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -320,6 +321,91 @@ TEST(TestsetupUnderAFileSizeLimit, ASaveFailsAndTheProgramGoesOn) {
   EXPECT_TRUE(LeftCleanly(run));
   EXPECT_EQ(directory.Read("test.ini"), old);
   EXPECT_EQ(directory.Names(), std::vector<std::string>{"test.ini"});
+}
+
+// Builds with AddressSanitizer reserve terabytes of address space, so that no limit of it can hold.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+constexpr bool AddressSpaceCanBeLimited = !__has_feature(address_sanitizer);
+#else
+constexpr bool AddressSpaceCanBeLimited = true;
+#endif
+
+// The address space a process has taken, in bytes; 0 when it cannot be read.
+long long AddressSpaceInUse(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmSize:")) return std::stoll(line.substr(7)) * 1024;
+  return 0;
+}
+
+// With the address space cut to what the program has taken and a little more, the range dialog
+// cannot have the memory to count the questions: it says so in a box until a key is pressed and
+// leaves the range as it was, and the program goes on and ends as usual.
+TEST(TestsetupShortOfMemory, TheRangeDialogSaysSoAndTheProgramGoesOn) {
+  if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "the address sanitizer reserves more address space than a limit";
+  ScratchDirectory directory;
+  const std::string settings = "0 4 9\r\n$1$2$45\r\n&&&&&&&&&&";
+  directory.Write("test.ini", settings);
+  directory.Write("1.txt", "$a\r\n$b\r\n");
+  TerminalRun run(TerminalProfiles().front());
+  ASSERT_TRUE(run.Start({Testsetup}, directory.Path()));
+  for (const Key key : {Key::Enter, Key::Down, Key::Enter}) ASSERT_TRUE(run.Press(key));
+  const ScreenImage list = run.Screen();
+  const long long used = AddressSpaceInUse(run.Program().Pid());
+  ASSERT_GT(used, 0);
+  const rlimit limit{static_cast<rlim_t>(used + 256 * 1024), static_cast<rlim_t>(used + 256 * 1024)};
+  ASSERT_EQ(::prlimit(run.Program().Pid(), RLIMIT_AS, &limit, nullptr), 0) << std::strerror(errno);
+  ASSERT_TRUE(run.Press(Key::Enter));
+  EXPECT_EQ(TrimmedTextAt(run.Screen(), {.row = 10, .first = 32, .last = 49}), "Не хватает памяти.")
+      << FormatScreen(run.Screen());
+  ASSERT_TRUE(run.Press(Key::Esc));
+  EXPECT_EQ(FormatScreen(run.Screen()), FormatScreen(list));
+  ASSERT_TRUE(run.Press(Key::Esc));
+  ASSERT_TRUE(ShowsMainMenu(run, 3));
+  ASSERT_TRUE(run.Send(Key::Esc));
+  ASSERT_TRUE(run.AwaitExit());
+  EXPECT_TRUE(LeftCleanly(run));
+  EXPECT_EQ(directory.Read("test.ini"), settings);
+}
+
+// Under address-space limits from where the program's libraries cannot even be loaded up to
+// where it starts, the program either never comes to run or says in Russian that memory is
+// short, with status 1; never a refusal for another reason. Before the program runs, the loader
+// may fail to load a library, and the C++ runtime may have no room for an exception of the
+// program's static data.
+TEST(TestsetupShortOfMemory, AtTheStartItSaysSoInWords) {
+  if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "the address sanitizer reserves more address space than a limit";
+  ScratchDirectory directory;
+  int saidSo = 0;
+  bool started = false;
+  for (int kilobytes = 4096; kilobytes <= 16384 && !started; kilobytes += 128) {
+    SCOPED_TRACE(std::to_string(kilobytes) + " KiB");
+    TerminalRun run(TerminalProfiles().front(), {.settleTimeout = std::chrono::milliseconds(3000)});
+    ASSERT_TRUE(run.Launch({"sh", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"", Testsetup},
+                           directory.Path()));
+    ASSERT_TRUE(run.AwaitTerminal(
+        [&run](const EmulatedScreen& terminal) { return !run.Program().Running() || terminal.AlternateScreen(); },
+        "on the program's screen, nor has the program ended"));
+    started = run.Program().Running();
+    if (started) {
+      ASSERT_TRUE(run.Settle());
+      ASSERT_TRUE(run.Send(Key::Esc));
+      ASSERT_TRUE(run.Send(Key::Esc));
+    }
+    ASSERT_TRUE(run.AwaitExit());
+    if (started) continue;
+    const std::string said = run.Output();
+    if (said.find("error while loading shared libraries") != std::string::npos ||
+        said == "terminate called without an active exception\r\n")
+      continue;
+    EXPECT_EQ(said, "testsetup: Не хватает памяти.\r\n");
+    EXPECT_EQ(test_support::Describe(run.Status()), "exit status 1");
+    ++saidSo;
+  }
+  EXPECT_TRUE(started) << "the program never started";
+  EXPECT_GT(saidSo, 0) << "no limit was tight enough for the program to say so";
 }
 
 // A locale made for the test whose character table gives ╔ and ╗ two columns, as a terminal

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ TEST(WayOut, RunsTheExitActionsThenGivesTheScreenBack) {
   EXPECT_EQ(giveBacks, 1);
   EXPECT_EQ(directory.Names(), std::vector<std::string>{"test.ini"});
   EXPECT_EQ(directory.Read("test.ini"), "old");
+}
+
+// Memory that runs out where no dialog could say so ends the program in its own words, with the
+// status of every other way out.
+TEST(WayOut, MemoryThatRunsOutIsSaidInTheProgramsWords) {
+  const console::ProgramOutcome outcome = console::RunCatching([]() -> int { throw std::bad_alloc(); });
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.failure, "Не хватает памяти.");
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ namespace console {
 constexpr int RefusedStatus = 2;         // no screen to run on: nothing was drawn
 constexpr int ProgramFailedStatus = 70;  // the program threw
 constexpr int DeviceLostStatus = 74;     // the device's input went away
+constexpr int OutOfMemoryStatus = 1;     // memory ran out: the status of every other way out
+
+// What the program says, in UTF-8, when memory runs out where no dialog can say it.
+constexpr const char* OutOfMemoryText = "Не хватает памяти.";
 
 // The device's input is gone, so no key can ever come.
 class DeviceLost : public std::runtime_error {
@@ -54,6 +58,8 @@ struct WayOut {
 void LeaveThrough(const WayOut& way);
 
 // Says on one line of standard error after the program's name why it cannot run; RefusedStatus.
+// Where memory is short even for what a dialog needs, that is the reason given, with
+// OutOfMemoryStatus: the step that failed most likely failed for want of it.
 int Refuse(const char* programName, const std::string& why);
 
 // The failure, if any, on one line of standard error after the program's name.

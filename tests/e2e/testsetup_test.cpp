@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/testsetup_scenarios.h"
+#include "tests/support/address_space_limit.h"
 #include "tests/support/launched_program.h"
 #include "tests/support/scratch_directory.h"
 
@@ -322,15 +323,6 @@ TEST(TestsetupUnderAFileSizeLimit, ASaveFailsAndTheProgramGoesOn) {
   EXPECT_EQ(directory.Read("test.ini"), old);
   EXPECT_EQ(directory.Names(), std::vector<std::string>{"test.ini"});
 }
-
-// Builds with AddressSanitizer reserve terabytes of address space, so that no limit of it can hold.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSpaceCanBeLimited = false;
-#elif defined(__has_feature)
-constexpr bool AddressSpaceCanBeLimited = !__has_feature(address_sanitizer);
-#else
-constexpr bool AddressSpaceCanBeLimited = true;
-#endif
 
 // The address space a process has taken, in bytes; 0 when it cannot be read.
 long long AddressSpaceInUse(pid_t pid) {

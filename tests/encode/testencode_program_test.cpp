@@ -17,6 +17,7 @@
 
 #include "common/text/cp866.h"
 #include "tests/encode/test_files.h"
+#include "tests/support/address_space_limit.h"
 #include "tests/support/launched_program.h"
 #include "tests/support/program_run.h"
 
@@ -88,15 +89,6 @@ class TestencodeProgram : public ::testing::Test {
   }
   ScratchDirectory directory;
 };
-
-// Builds with AddressSanitizer reserve terabytes of address space, so that no limit of it can hold.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSpaceCanBeLimited = false;
-#elif defined(__has_feature)
-constexpr bool AddressSpaceCanBeLimited = !__has_feature(address_sanitizer);
-#else
-constexpr bool AddressSpaceCanBeLimited = true;
-#endif
 
 }  // namespace
 

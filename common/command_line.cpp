@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/program_output.h"
-#include "common/text/utf8.h"
+#include "common/text/shown_name.h"
 
 namespace common {
 
@@ -21,32 +21,8 @@ bool NamesOption(std::string_view argument, std::string_view option) {
   return argument.size() > 2 && argument.size() <= option.size() && option.substr(0, argument.size()) == argument;
 }
 
-// The length of the well-formed UTF-8 sequence at text[i] when it is a printable character, else 0.
-std::size_t PrintableSequence(std::string_view text, std::size_t i) {
-  std::size_t length = 0;
-  const char32_t character = DecodeUtf8Sequence(text, i, length);
-  const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
-  return control ? 0 : length;
-}
-
-// The argument as it may safely stand in a message on a terminal: printable UTF-8 as it is, every
-// control character and every byte outside well-formed UTF-8 as \xHH.
-std::string Quoted(std::string_view argument) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string out = "'";
-  for (std::size_t i = 0; i < argument.size();) {
-    if (const std::size_t length = PrintableSequence(argument, i); length != 0) {
-      out.append(argument.substr(i, length));
-      i += length;
-    } else {
-      const auto byte = static_cast<unsigned char>(argument[i++]);
-      out += "\\x";
-      out += Hex[byte >> 4];
-      out += Hex[byte & 0x0F];
-    }
-  }
-  return out + "'";
-}
+// The argument as it may safely stand in a message on a terminal, as names are shown.
+std::string Quoted(std::string_view argument) { return "'" + ShownName(argument) + "'"; }
 
 // The program's own option that argument names, with its value: "--from=auto", "--fr=auto" or
 // "--from" followed by the value in the next argument, which is then taken. nullptr when the

@@ -109,12 +109,12 @@ TEST(CommandLine, ARefusedArgumentCannotSendControlsToTheTerminal) {
     const char* argument;
     std::string quoted;
   } cases[] = {
-      {"a\x1b[2Jb", "'a\\x1B[2Jb'"},
-      {"line\nbreak\r", "'line\\x0Abreak\\x0D'"},
+      {"a\x1b[2Jb", "'a\\e[2Jb'"},
+      {"line\nbreak\r", "'line\\nbreak\\r'"},
       {"\x7f", "'\\x7F'"},
       {"\xc2\x9b"
        "31m",
-       "'\\xC2\\x9B31m'"},  // the C1 control CSI in UTF-8
+       "'\\u009B31m'"},  // the C1 control CSI in UTF-8
       {"\x9b"
        "31m",
        "'\\x9B31m'"},                         // and as a lone byte

@@ -34,8 +34,8 @@ NumberFieldText ShowNumberField(std::int16_t row, std::int16_t number) {
   return field;
 }
 
-// Edits a field; on Enter, or a click on the field at otherRow (toOther), the number typed, less
-// one, goes into stored at once.
+// Edits a field; on Enter, or a click on the field at otherRow (toOther; row 0 is no row of the
+// screen, for a dialog of one field), the number typed, less one, goes into stored at once.
 bool ConfirmField(std::int16_t row, NumberFieldText& field, std::int16_t& stored, std::int16_t otherRow,
                   bool& toOther) {
   std::int16_t typed = 0;

@@ -1,10 +1,11 @@
 // A question file of any bytes is counted as a plain reading of the rules counts the code page 866
-// text the test will read (the bytes as they are when they are taken for code page 866, else the
-// bytes converted from the set they are taken for): text mode drops every CR and ends at Ctrl-Z,
-// lines come in pieces of at most 79 characters through their line end, and the pieces that begin
-// with "$" before one that begins with "&" are the questions, counted in 16 bits. The count scans
-// the file in blocks, so it is also held against the pieces the line reads of the settings file
-// give where the bytes are read as they are, and against the count of the same bytes in memory.
+// text the test will read: the bytes as they are when they are taken for code page 866 or their set
+// is not told surely, else the bytes converted from the set they are taken for. Text mode drops
+// every CR and ends at Ctrl-Z, lines come in pieces of at most 79 characters through their line
+// end, and the pieces that begin with "$" before one that begins with "&" are the questions. The
+// count scans the file in blocks, so it is also held against the pieces the line reads of the
+// settings file give where the bytes are read as they are, and against the count of the same
+// bytes in memory.
 
 #include <algorithm>
 #include <string>
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EnterScratchDirectory("question_count_fuzz");
   WriteScratchFile("7.txt", data, size);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const Charset charset = RecogniseCharset(bytes).charset;
+  const CharsetRecognition recognition = RecogniseCharset(bytes);
+  const Charset charset = recognition.certain ? recognition.charset : Charset::Cp866;
   const std::int64_t count = CountQuestions(6);
   FUZZ_CHECK(count ==
              PlainCount(charset == Charset::Cp866 ? std::string(bytes) : ConvertToCp866(bytes, charset).bytes));

@@ -16,25 +16,22 @@
 #include "common/text/charset_conversion.h"
 #include "common/text/charset_recogniser.h"
 #include "common/text/cp866.h"
-#include "common/text/russian_plural.h"
 #include "common/text/shown_name.h"
 #include "common/topic_catalogue.h"
+#include "encode/encoder_texts.h"
 #include "encode/file_encoding.h"
 #include "encode/target_folder.h"
 
 namespace encode {
 
 using namespace common;
+using namespace encoder_texts;
 
 namespace {
 
 // Reads as large as cat makes them: a larger buffer no longer stays in the processor's cache
 // between its read and its write.
 constexpr std::size_t CopyBufferBytes = 128 * 1024;
-
-const char* const OpenFailure = cp866<"не удалось открыть">;
-const char* const ReadFailure = cp866<"ошибка чтения">;
-const char* const WriteFailure = cp866<"ошибка записи">;
 
 // What one run reads, its question files and the settings file, and the twins it has written:
 // no N.tst may be, nor lead to, one of these, whatever name or link it is reached by.
@@ -44,6 +41,7 @@ struct Run {
   std::vector<IdentifiedFile> taken;
   InputFile written;  // a twin held open to the end, through which the run flushes its file system
   int notHeld = 0;    // why no twin could be held, while none is
+  std::size_t converted = 0;  // twins written from text converted to code page 866
 };
 
 // Another run in the folder may have replaced a file this run took note of, and a new file may
@@ -75,7 +73,7 @@ bool ReplaceFileOfTheRun(Run& run, const char* inputName, const char* outputPath
   FileReplacement replacement;
   if (!BeginFileReplacement(replacement, outputPath, options)) {
     if (taken != nullptr)
-      Report(output, outputName, std::string(cp866<"не записан: это тот же файл, что и ">) + NameInText(taken->name));
+      Report(output, outputName, SameFileRefusal(NameInText(taken->name)));
     else ReportFailure(output, outputName, WriteFailure, errno);
     return false;
   }
@@ -97,15 +95,6 @@ bool ReplaceFileOfTheRun(Run& run, const char* inputName, const char* outputPath
   return true;
 }
 
-// What is said of a file whose set the recogniser cannot tell surely.
-std::string UncertainText(Charset likeliest) {
-  return std::string(cp866<"набор знаков не определён уверенно, ближе всего ">) + CharsetName(likeliest);
-}
-
-std::string TellTheSet(Charset likeliest) {
-  return std::string(cp866<". Укажите набор: testencode --from=">) + CharsetOptionName(likeliest);
-}
-
 // The bytes as they are; a file that looks like another set is encoded all the same, and said.
 bool EncodeTopicAsItIs(Run& run, InputFile& input, const char* inputName, const char* outputName) {
   const EncoderOutput& output = run.output;
@@ -116,15 +105,9 @@ bool EncodeTopicAsItIs(Run& run, InputFile& input, const char* inputName, const 
         return EncodeFile(replacement, input, run.buffer, &recogniser);
       }))
     return false;
-  // A file taken for code page 866, if not surely (bytes of no text), is what it is said to be.
   const CharsetRecognition recognition = RecognisedCharset(recogniser);
-  if (const Charset charset = recognition.charset; charset != Charset::Cp866 && !recognition.certain)
-    Report(output, inputName, UncertainText(charset) + TellTheSet(charset));
-  else if (charset != Charset::Cp866)
-    Report(
-        output, inputName,
-        std::string(cp866<"похоже на ">) + CharsetName(charset) +
-            cp866<", а не на кодовую страницу 866; тест покажет его неверно. Перекодировать: testencode --from=auto">);
+  if (!recognition.certain) Report(output, inputName, EncodedDoubtful(recognition.charset));
+  else if (recognition.charset != Charset::Cp866) Report(output, inputName, EncodedFromOtherSet(recognition.charset));
   return true;
 }
 
@@ -132,48 +115,30 @@ bool EncodeTopicAsItIs(Run& run, InputFile& input, const char* inputName, const 
 // otherwise fill the screen with a line for each of its letters.
 constexpr std::size_t NotesShown = 20;
 
-// A note's line: "строка N: " before the character it is about, where there is one, and the rest.
-struct NoteText {
-  std::string line;
-  char32_t character = 0;
-  std::string rest;
-};
-
-NoteText TextOfNote(const ConversionNote& note, Charset from) {
-  char line[40];
-  std::snprintf(line, sizeof line, cp866<"строка %zu: ">, note.line);
-  char rest[120];
+// A note's line, with the character it is about, where there is one, between its two parts.
+void ReportNote(const EncoderOutput& output, const char* inputName, const ConversionNote& note, Charset from) {
+  const std::string line = NoteLine(note.line);
   switch (note.kind) {
-    case ConversionNote::Kind::Replaced:
-      if (note.character == 0x00A0) return {line, 0, cp866<"неразрывный пробел заменён пробелом">};
-      std::snprintf(rest, sizeof rest, cp866<"(U+%04X) заменён на %s">, static_cast<unsigned>(note.character),
-                    note.replacement);
-      return {line, note.character, rest};
-    case ConversionNote::Kind::Missing:
-      std::snprintf(rest, sizeof rest, cp866<"(U+%04X) нет в кодовой странице 866">,
-                    static_cast<unsigned>(note.character));
-      return {line, note.character, rest};
+    case ConversionNote::Kind::Replaced: {
+      if (note.character == 0x00A0) return Report(output, inputName, line + NoBreakSpaceNote);
+      const NoteText text = ReplacedNote(note.character, note.replacement);
+      return Report(output, inputName, line + text.before, note.character, text.after);
+    }
+    case ConversionNote::Kind::Missing: {
+      const NoteText text = MissingNote(note.character);
+      return Report(output, inputName, line + text.before, note.character, text.after);
+    }
     case ConversionNote::Kind::Invalid:
       break;
   }
-  std::snprintf(rest, sizeof rest, cp866<"байт 0x%02X недопустим в %s">, static_cast<unsigned>(note.byte),
-                CharsetName(from));
-  return {line, 0, rest};
+  Report(output, inputName, line + InvalidByteNote(static_cast<unsigned char>(note.byte), from));
 }
 
 // The notes of a conversion, as many as are shown and the count of the rest.
 void ReportNotes(const EncoderOutput& output, const char* inputName, const Cp866Converter& converter) {
-  for (const ConversionNote& note : converter.notes) {
-    const NoteText text = TextOfNote(note, converter.from);
-    Report(output, inputName, text.line, text.character, text.rest);
-  }
-  if (converter.noteCount > converter.notes.size()) {
-    char more[80];
-    const std::size_t rest = converter.noteCount - converter.notes.size();
-    std::snprintf(more, sizeof more, cp866<"и ещё %zu %s">, rest,
-                  RussianPlural(rest, cp866<"такое место">, cp866<"таких места">, cp866<"таких мест">));
-    Report(output, inputName, more);
-  }
+  for (const ConversionNote& note : converter.notes) ReportNote(output, inputName, note, converter.from);
+  if (converter.noteCount > converter.notes.size())
+    Report(output, inputName, MoreNotes(converter.noteCount - converter.notes.size()));
 }
 
 // The file converted to code page 866 first, buffer by buffer, so that a file of any size takes no
@@ -196,9 +161,7 @@ bool EncodeTopicConverted(Run& run, const SourceCharset& source, InputFile& inpu
     if (!recognition.certain) {
       // A guess would as likely give the test garbage as the file's text.
       ShowFileName(output, inputName);
-      Report(output, inputName,
-             UncertainText(recognition.charset) + cp866<"; не закодирован, "> + NameInText(outputName) +
-                 cp866<" не изменён"> + TellTheSet(recognition.charset));
+      Report(output, inputName, NotEncodedDoubtful(recognition.charset, NameInText(outputName)));
       return false;
     }
     converter.from = recognition.charset;
@@ -206,7 +169,7 @@ bool EncodeTopicConverted(Run& run, const SourceCharset& source, InputFile& inpu
   if (converter.from == Charset::Cp866) {
     ShowFileName(output, inputName);
   } else {
-    ShowConvertedFileName(output, inputName, (std::string(cp866<"из ">) + CharsetName(converter.from)).c_str());
+    ShowConvertedFileName(output, inputName, ConvertedFrom(converter.from).c_str());
   }
   const bool encoded = ReplaceFileOfTheRun(run, inputName, outputName, [&](FileReplacement& replacement) {
     const EncodeOutcome outcome = EncodeConvertedFile(replacement, input, run.buffer, converter);
@@ -214,8 +177,8 @@ bool EncodeTopicConverted(Run& run, const SourceCharset& source, InputFile& inpu
       ReportNotes(output, inputName, converter);
     return outcome;
   });
-  if (!converter.complete)
-    Report(output, inputName, std::string(cp866<"не закодирован, ">) + NameInText(outputName) + cp866<" не изменён">);
+  if (!converter.complete) Report(output, inputName, NotEncodedLossy(inputName, NameInText(outputName)));
+  if (encoded && converter.from != Charset::Cp866) ++run.converted;
   return encoded;
 }
 
@@ -358,7 +321,7 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source, c
     if (file.identified) readFiles.push_back(file.file);
   Run run{output, MakeCopyBuffer(CopyBufferBytes), std::move(readFiles), {}, 0};
   bool allEncoded = true;
-  bool anyQuestionFile = false;
+  std::size_t questionFiles = 0, encodedFiles = 0;
   bool anyWritten = false;
   for (int topic = 0; topic < TopicCount; ++topic) {
     const std::string& inputName = found[topic].file.name;
@@ -367,12 +330,12 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source, c
       // A topic without a question file is no failure; one whose file is there but closed to
       // this program is.
       if (errno == ENOENT) continue;
-      anyQuestionFile = true;
+      ++questionFiles;
       ReportFailure(output, inputName.c_str(), OpenFailure, errno);
       allEncoded = false;
       continue;
     }
-    anyQuestionFile = true;
+    ++questionFiles;
     // The folder of --to is made and checked before the first file is written into it.
     if (!target.folder.empty() && !target.ready && !ReadyTarget(output, found, target)) {
       CloseInputFile(input);
@@ -383,14 +346,15 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source, c
                              ? EncodeTopicConverted(run, source, input, inputName.c_str(), outputName.c_str())
                              : EncodeTopicAsItIs(run, input, inputName.c_str(), outputName.c_str());
     allEncoded = encoded && allEncoded;
+    encodedFiles += encoded;
     anyWritten = encoded || anyWritten;
     CloseInputFile(input);
   }
   ClearProgressLine(output);
-  if (!anyQuestionFile) {
+  if (questionFiles == 0) {
     // Started where the course is not (a double-click inside a zip runs it in a temporary folder),
     // it would otherwise end as if it had done its work.
-    Report(output, CurrentFolderName().c_str(), cp866<"нет ни одного файла вопросов (1.txt - 42.txt)">);
+    Report(output, CurrentFolderName().c_str(), NoQuestionFiles());
     return false;
   }
   if (target.ready) {
@@ -407,6 +371,7 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source, c
     ReportFailure(output, target.ready ? ShownName(target.folder).c_str() : CurrentFolderName().c_str(), WriteFailure,
                   errno);
   CloseInputFile(run.written);
+  ReportRun(output, RunSummary(encodedFiles, run.converted, questionFiles - encodedFiles));
   return flushed && allEncoded;
 }
 

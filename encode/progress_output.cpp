@@ -70,8 +70,27 @@ void ReportFailure(const EncoderOutput& output, const char* name, const char* fa
   Report(output, name, std::string(failure) + ": " + Utf8ToCp866(FailureReason(error)));
 }
 
+namespace {
+
+// A message on standard error, fact and advice in UTF-8, below the progress line, which is
+// blanked first where both are on one terminal and it may still show a name.
+void Say(const EncoderOutput& output, const std::string& fact, const std::string& advice, bool nameShown = true) {
+  const std::string lines = LayOutMessage(fact, advice, MessageWidth(output.errors));
+  if (output.errorsOnProgressTerminal && nameShown) ClearProgressLine(output);
+  else FlushOutput(output.progress);
+  WriteUtf8Text(output.errors, lines, output.codeset);
+  FlushOutput(output.errors);
+}
+
+}  // namespace
+
 void Report(const EncoderOutput& output, const char* name, const std::string& what) {
   Report(output, name, what, 0, "");
+}
+
+void Report(const EncoderOutput& output, const char* name, const encoder_texts::EncoderMessage& message) {
+  Say(output, std::string("testencode: ") + name + ": " + Cp866TextToUtf8(message.fact),
+      Cp866TextToUtf8(message.advice));
 }
 
 void Report(const EncoderOutput& output, const char* name, const std::string& before, char32_t character,
@@ -81,12 +100,11 @@ void Report(const EncoderOutput& output, const char* name, const std::string& be
     AppendUtf8(fact, character);
     fact += ' ';
   }
-  fact += Cp866TextToUtf8(after);
-  const std::string lines = LayOutMessage(fact, "", MessageWidth(output.errors));
-  if (output.errorsOnProgressTerminal) ClearProgressLine(output);
-  else FlushOutput(output.progress);
-  WriteUtf8Text(output.errors, lines, output.codeset);
-  FlushOutput(output.errors);
+  Say(output, fact + Cp866TextToUtf8(after), "");
+}
+
+void ReportRun(const EncoderOutput& output, const std::string& what) {
+  Say(output, "testencode: " + Cp866TextToUtf8(what), "", false);
 }
 
 }  // namespace encode

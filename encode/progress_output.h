@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "encode/encoder_texts.h"
+
 namespace encode {
 
 struct EncoderOutput {
@@ -38,6 +40,11 @@ void ReportFailure(const EncoderOutput& output, const char* name, const char* fa
 // "testencode: NAME: what", NAME in UTF-8 as messages show names (common::ShownName), what in
 // code page 866: a warning, or a note on a conversion.
 void Report(const EncoderOutput& output, const char* name, const std::string& what);
+// The same with what to do about it, on a line of its own.
+void Report(const EncoderOutput& output, const char* name, const encoder_texts::EncoderMessage& message);
+// "testencode: what", what in code page 866: the line of what the run did, once the progress line
+// is blank.
+void ReportRun(const EncoderOutput& output, const std::string& what);
 // The same, with a character that code page 866 lacks shown and a space after it, between before
 // and after, where the output can show it and it is visible.
 void Report(const EncoderOutput& output, const char* name, const std::string& before, char32_t character,

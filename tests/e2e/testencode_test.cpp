@@ -53,11 +53,14 @@ TEST_P(TestencodeOnTerminal, EncodesTheCourseShowingEachNameOnOneLine) {
   const ScreenImage screen = run.Screen();
   EXPECT_EQ(TrimmedTextAt(screen, {.row = 1}), "");
   EXPECT_EQ(TrimmedTextAt(screen, {.row = 2}), Banner);
-  for (int row = 3; row <= 25; ++row) EXPECT_EQ(TrimmedTextAt(screen, {.row = row}), "") << "row " << row;
+  // The progress line is blank at the end, and the line of what the run did takes it.
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = 3}), "testencode: закодировано 6 файлов");
+  for (int row = 4; row <= 25; ++row) EXPECT_EQ(TrimmedTextAt(screen, {.row = row}), "") << "row " << row;
   EXPECT_EQ(screen.cursorColumn, 1);
-  EXPECT_EQ(screen.cursorRow, 3);
+  EXPECT_EQ(screen.cursorRow, 4);
   EXPECT_EQ(LinesBeforeEachReturn(run.Output(), 3),
-            (std::vector<std::string>{"1.txt", "4.txt", "9.txt", "11.txt", "18.txt", "25.txt"}));
+            (std::vector<std::string>{"1.txt", "4.txt", "9.txt", "11.txt", "18.txt", "25.txt",
+                                      "testencode: закодировано 6 файлов"}));
 
   for (const char* stem : {"1", "4", "9", "11", "18", "25"}) {
     const std::string plain = directory.Read(std::string(stem) + ".txt");
@@ -77,11 +80,18 @@ TEST_P(TestencodeOnTerminal, WithoutQuestionFilesSaysSoNamingTheFolderAndFails) 
   EXPECT_EQ(Describe(run.Status()), "exit status 1");
   const ScreenImage screen = run.Screen();
   EXPECT_EQ(TrimmedTextAt(screen, {.row = 2}), Banner);
-  // The line may be longer than the terminal is wide and go on on the next row.
-  std::string said = TextAt(screen, {.row = 3}) + TextAt(screen, {.row = 4});
-  said.erase(said.find_last_not_of(' ') + 1);
+  // The fact may be longer than the terminal is wide and go on on the next rows, broken between
+  // words; the advice follows on a row of its own.
+  int advice = 25;
+  while (advice > 3 && TrimmedTextAt(screen, {.row = advice}).empty()) --advice;
+  std::string said;
+  for (int row = 3; row < advice; ++row) {
+    const std::string line = TrimmedTextAt(screen, {.row = row});
+    said += said.empty() ? line : " " + line.substr(line.find_first_not_of(' '));
+  }
   EXPECT_EQ(said, "testencode: " + std::filesystem::canonical(directory.Path()).string() +
-                      ": нет ни одного файла вопросов (1.txt - " + std::to_string(common::TopicCount) + ".txt)");
+                      ": нет ни одного файла вопросов (от 1.txt до " + std::to_string(common::TopicCount) + ".txt)");
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = advice}), "  запустите testencode в папке курса");
   EXPECT_TRUE(directory.Names().empty());
 }
 
@@ -99,10 +109,13 @@ TEST_P(TestencodeOnTerminal, AFailedTopicKeepsItsLineAndTheRestGoOn) {
   EXPECT_EQ(TrimmedTextAt(screen, {.row = 2}), Banner);
   EXPECT_TRUE(TrimmedTextAt(screen, {.row = 3}).starts_with("testencode: 4.tst: "))
       << TrimmedTextAt(screen, {.row = 3});
-  EXPECT_EQ(TrimmedTextAt(screen, {.row = 4}), "");
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = 4}), "testencode: закодировано 5 файлов, не закодирован 1");
+  EXPECT_EQ(TrimmedTextAt(screen, {.row = 5}), "");
   EXPECT_EQ(screen.cursorColumn, 1);
-  EXPECT_EQ(screen.cursorRow, 4);
-  EXPECT_EQ(LinesBeforeEachReturn(run.Output(), 4), (std::vector<std::string>{"9.txt", "11.txt", "18.txt", "25.txt"}));
+  EXPECT_EQ(screen.cursorRow, 5);
+  EXPECT_EQ(LinesBeforeEachReturn(run.Output(), 4),
+            (std::vector<std::string>{"9.txt", "11.txt", "18.txt", "25.txt",
+                                      "testencode: закодировано 5 файлов, не закодирован 1"}));
   EXPECT_TRUE(std::filesystem::is_directory(directory.Path() + "/4.tst"));
   EXPECT_EQ(directory.Read("25.tst"), Negated(directory.Read("25.txt")));
 }

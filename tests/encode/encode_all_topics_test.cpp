@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/text/cp866.h"
+#include "common/topic_catalogue.h"
 #include "tests/encode/test_files.h"
 #include "tests/support/course_folder_fixture.h"
 #include "tests/support/permission_checks.h"
@@ -52,7 +53,13 @@ TEST_F(EncodeAllTopicsTest, EveryQuestionFileThereIsGetsItsEncodedTwinAndNothing
             (std::vector<std::string>{"1.tst", "1.txt", "10.tst", "10.txt", "11.tst", "11.txt", "2.tst", "2.txt",
                                       "42.tst", "42.txt", "43.txt", "5.tst", "9.tst", "9.txt"}));
   EXPECT_EQ(StreamBytes(output.progress), Banner + "1.txt\n2.txt\n9.txt\n10.txt\n11.txt\n42.txt\n");
-  EXPECT_EQ(StreamBytes(output.errors), "");
+  // Files of every byte value read as no text: encoded as they are, and said so.
+  std::string doubtful;
+  for (const char* name : {"9.txt", "10.txt", "11.txt"})
+    doubtful += std::string("testencode: ") + name +
+                ": кодировка не распознана уверенно, вероятнее всего кодовая страница 866; файл закодирован как есть\n"
+                "  проверьте файл: он не похож на русский текст ни в одной кодировке\n";
+  EXPECT_EQ(StreamBytes(output.errors), doubtful + "testencode: закодировано 6 файлов\n");
 }
 
 // Started where the course is not, it says so and fails: a folder without one question file is no
@@ -63,7 +70,10 @@ TEST_F(EncodeAllTopicsTest, WithoutQuestionFilesTheFolderIsNamedAndTheRunFails) 
   EXPECT_FALSE(EncodeAllTopics(output));
   EXPECT_EQ(StreamBytes(output.progress), Banner);
   EXPECT_EQ(StreamBytes(output.errors), "testencode: " + std::filesystem::canonical(directory.Path()).string() +
-                                            ": нет ни одного файла вопросов (1.txt - 42.txt)\n");
+                                            ": нет ни одного файла вопросов (от 1.txt до " +
+                                            std::to_string(TopicCount) +
+                                            ".txt)\n"
+                                            "  запустите testencode в папке курса\n");
   EXPECT_EQ(directory.Read("1.tst"), "old twin");
 }
 
@@ -113,7 +123,8 @@ TEST_F(EncodeAllTopicsTest, ATopicThatFailsKeepsItsOldFileIsReportedAndTheOthers
   EXPECT_EQ(directory.Names(), (std::vector<std::string>{"3.tst", "3.txt", "4.tst", "4.txt", "5.tst", "5.txt"}));
   EXPECT_EQ(StreamBytes(output.errors),
             "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n"
-            "testencode: 4.txt: не удалось открыть: это не файл, а папка (или устройство)\n");
+            "testencode: 4.txt: не удалось открыть: это не файл, а папка (или устройство)\n"
+            "testencode: закодирован 1 файл, не закодировано 2\n");
   EXPECT_EQ(StreamBytes(output.progress), Banner + "3.txt\n5.txt\n");
 }
 
@@ -134,7 +145,8 @@ TEST_F(EncodeAllTopicsTest, AQuestionFileThatIsThereButCannotBeOpenedIsReported)
   EXPECT_FALSE(encoded);
   EXPECT_EQ(StreamBytes(output.errors),
             "testencode: 6.txt: не удалось открыть: ссылка ведёт сама на себя\n"
-            "testencode: 8.txt: не удалось открыть: нет доступа\n");
+            "testencode: 8.txt: не удалось открыть: нет доступа\n"
+            "testencode: закодирован 1 файл, не закодировано 2\n");
   EXPECT_FALSE(std::filesystem::exists(directory / "6.tst"));
   EXPECT_FALSE(std::filesystem::exists(directory / "8.tst"));
   EXPECT_EQ(directory.Read("9.tst"), Negated("$"));
@@ -167,12 +179,14 @@ TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) 
 
   const std::string shown = StreamBytes(output.progress);
   EXPECT_EQ(shown, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" + "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" +
-                       "\r5.txt\r" + Blanks + "\r");
+                       "\r5.txt\r" + Blanks + "\r" + "testencode: закодировано 2 файла, не закодирован 1\n");
   const TerminalLines terminal = ShownOnATerminal(shown);
-  EXPECT_EQ(terminal.rows, (std::vector<std::string>{"", "Кодирование файлов для программы \"ТЕСТ\"",
-                                                     "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)", ""}));
+  EXPECT_EQ(terminal.rows,
+            (std::vector<std::string>{"", "Кодирование файлов для программы \"ТЕСТ\"",
+                                      "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)",
+                                      "testencode: закодировано 2 файла, не закодирован 1", ""}));
   EXPECT_EQ(terminal.cursorColumn, 1);
-  EXPECT_EQ(terminal.cursorRow, 4);
+  EXPECT_EQ(terminal.cursorRow, 5);
   output.errors = ScratchStream();  // for TearDown to close
 }
 
@@ -191,7 +205,7 @@ TEST_F(EncodeAllTopicsTest, AFolderThatMayBeWrittenButNotListedTakesTheTwinsWith
   }
   std::filesystem::permissions(directory.Path(), std::filesystem::perms(0755));
   EXPECT_TRUE(encoded);
-  EXPECT_EQ(StreamBytes(output.errors), "");
+  EXPECT_EQ(StreamBytes(output.errors), "testencode: закодировано 2 файла\n");
   EXPECT_EQ(directory.Read("1.tst"), Negated("$1"));
   EXPECT_EQ(directory.Read("2.tst"), Negated("$2"));
 }

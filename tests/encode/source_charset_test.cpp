@@ -43,9 +43,14 @@ class SourceCharsetTest : public EncoderFixture {
 };
 
 std::string Warning(const std::string& name, const char* set) {
-  return "testencode: " + name + ": похоже на " + set +
-         ", а не на кодовую страницу 866; тест покажет его неверно. Перекодировать: testencode --from=auto\n";
+  return "testencode: " + name + ": файл, похоже, в кодировке " + set +
+         ", а не в кодовой странице 866; программа \"ТЕСТ\" покажет его неверно\n"
+         "  перекодируйте: testencode --from=auto\n";
 }
+
+// The last line of a run of the sample course.
+const std::string SixEncoded = "testencode: закодировано 6 файлов\n";
+const std::string OneEncoded = "testencode: закодирован 1 файл\n";
 
 }  // namespace
 
@@ -57,9 +62,9 @@ TEST_F(SourceCharsetTest, ByDefaultEveryFileIsEncodedAsItIsAndOneInAnotherSetIsN
     EXPECT_TRUE(directory.Read("7.tst") == Negated(file.bytes));
     const std::string errors = Take(output.errors);
     if (file.charset == Charset::Cp866) {
-      EXPECT_EQ(errors, "");
+      EXPECT_EQ(errors, OneEncoded);
     } else {
-      EXPECT_EQ(errors, Warning("7.txt", CharsetName(file.charset)));
+      EXPECT_EQ(errors, Warning("7.txt", CharsetName(file.charset)) + OneEncoded);
     }
     EXPECT_EQ(Take(output.progress), "\nКодирование файлов для программы \"ТЕСТ\"\n7.txt\n");
   }
@@ -72,6 +77,7 @@ TEST_F(SourceCharsetTest, FromAutoGivesTheEncodedFilesOfTheOriginalCourseForEver
   for (const auto& [name, bytes] : corpus::SampleCourse())
     original.push_back(directory.Read(name.substr(0, name.size() - 4) + ".tst"));
   Take(output.progress);
+  EXPECT_EQ(Take(output.errors), SixEncoded);
   for (const Charset charset : corpus::AllCharsets) {
     SCOPED_TRACE(corpus::IconvName(charset));
     WriteSampleCourseIn(charset);
@@ -82,7 +88,9 @@ TEST_F(SourceCharsetTest, FromAutoGivesTheEncodedFilesOfTheOriginalCourseForEver
       EXPECT_EQ(directory.Read(name), corpus::Iconv(bytes, corpus::IconvName(charset), "CP866"))
           << "N.txt is left as it was";
     }
-    EXPECT_EQ(Take(output.errors), "");
+    EXPECT_EQ(Take(output.errors), charset == Charset::Cp866
+                                       ? SixEncoded
+                                       : "testencode: закодировано 6 файлов (6 с перекодированием)\n");
     const std::string note = charset == Charset::Cp866 ? "" : std::string(" (из ") + CharsetName(charset) + ")";
     EXPECT_EQ(Take(output.progress), "\nКодирование файлов для программы \"ТЕСТ\"\n1.txt" + note + "\n4.txt" + note +
                                          "\n9.txt" + note + "\n11.txt" + note + "\n18.txt" + note + "\n25.txt" + note +
@@ -102,27 +110,35 @@ TEST_F(SourceCharsetTest, ANotepadUnicodeCopyOfTheCourseIsNamedAndConvertedToThe
   EXPECT_TRUE(EncodeAllTopics(output));
   EXPECT_EQ(Take(output.errors).find(Warning("1.txt", "UTF-16 LE")), 0u);
   EXPECT_TRUE(EncodeAllTopics(output, From("auto")));
-  EXPECT_EQ(Take(output.errors), "");
+  EXPECT_EQ(Take(output.errors), "testencode: закодировано 6 файлов (6 с перекодированием)\n");
   std::size_t i = 0;
   for (const auto& [name, bytes] : corpus::SampleCourse())
     EXPECT_TRUE(directory.Read(name.substr(0, name.size() - 4) + ".tst") == original[i++]) << name;
 }
 
+// Either way the file is said to be doubtful, and the set to give is named only on the teacher's
+// word: --from=auto leaves it, the default run encodes it as it is and says so.
 TEST_F(SourceCharsetTest, AFileOfTwoSetsIsNotGuessedButNamedWithTheSetToGive) {
   const std::string text = "$1. Основным компонентом плазматической мембраны клетки является:\r\n 1) слой\r\n";
   directory.Write("3.txt", corpus::Iconv(text, "CP1251", "UTF-8") + corpus::Iconv(text, "KOI8-R", "UTF-8"));
   directory.Write("3.tst", "old");
   EXPECT_FALSE(EncodeAllTopics(output, From("auto")));
   EXPECT_EQ(directory.Read("3.tst"), "old");
-  const std::string uncertain = "testencode: 3.txt: набор знаков не определён уверенно, ближе всего ";
+  const std::string uncertain = "testencode: 3.txt: кодировка не распознана уверенно, вероятнее всего ";
   const std::string refused = Take(output.errors);
-  EXPECT_EQ(refused.find(uncertain), 0u) << refused;
-  EXPECT_NE(refused.find("; не закодирован, 3.tst не изменён. Укажите набор: testencode --from="), std::string::npos)
-      << refused;
+  ASSERT_EQ(refused.find(uncertain), 0u) << refused;
+  const std::string likeliest = refused.substr(uncertain.size(), refused.find(';') - uncertain.size());
+  const CharsetRow* row = nullptr;
+  for (const CharsetRow& set : CharsetTable())
+    if (likeliest == CharsetName(set.charset)) row = &set;
+  ASSERT_NE(row, nullptr) << refused;
+  const std::string option = row->optionNames[0];
+  EXPECT_EQ(refused, uncertain + likeliest + "; не закодирован, 3.tst не изменён\n  если он в " + likeliest +
+                         ", укажите кодировку: testencode --from=" + option +
+                         "\ntestencode: закодировано 0 файлов, не закодирован 1\n");
   EXPECT_TRUE(EncodeAllTopics(output));
-  const std::string named = Take(output.errors);
-  EXPECT_EQ(named.find(uncertain), 0u) << named;
-  EXPECT_NE(named.find(". Укажите набор: testencode --from="), std::string::npos) << named;
+  EXPECT_EQ(Take(output.errors), uncertain + likeliest + "; файл закодирован как есть\n  если он в " + likeliest +
+                                     ", перекодируйте: testencode --from=" + option + "\n" + OneEncoded);
 }
 
 // Typography and the signs of a physiology text get their near forms, each named on its line with
@@ -135,30 +151,30 @@ TEST_F(SourceCharsetTest, EachReplacementIsNamedWithItsLineAndTheFileIsEncoded) 
   } cases[] = {
       {"$1. \xC2\xAB\xD0\x94\xD0\xB0\xC2\xBB\r\n \xE2\x80\x94 \xD0\xBD\xD0\xB5\xD1\x82\xE2\x80\xA6\r\n",
        cp866<"$1. \"Да\"\r\n - нет...\r\n">,
-       "testencode: 3.txt: строка 1: « (U+00AB) заменён на \"\n"
-       "testencode: 3.txt: строка 1: » (U+00BB) заменён на \"\n"
-       "testencode: 3.txt: строка 2: — (U+2014) заменён на -\n"
-       "testencode: 3.txt: строка 2: … (U+2026) заменён на ...\n"},
+       "testencode: 3.txt: строка 1: знак « (U+00AB) заменён на \"\n"
+       "testencode: 3.txt: строка 1: знак » (U+00BB) заменён на \"\n"
+       "testencode: 3.txt: строка 2: знак — (U+2014) заменён на -\n"
+       "testencode: 3.txt: строка 2: знак … (U+2026) заменён на ...\n"},
       {"$1. pH 7,4 \xC2\xB1 0,05; \xE2\x89\xA5 120\xC2\xA0\xD0\xBC\xD0\xBC:\r\n"
        " 1) 5 \xC2\xB5\xD0\xBC \xC3\x97 2 \xD0\xBC\xC2\xB2 \xE2\x80\xA2 \xD1\x96\r\n",
        cp866<"$1. pH 7,4 +- 0,05; >= 120 мм:\r\n 1) 5 мкм x 2 м2 ∙ i\r\n">,
-       "testencode: 3.txt: строка 1: ± (U+00B1) заменён на +-\n"
-       "testencode: 3.txt: строка 1: ≥ (U+2265) заменён на >=\n"
-       "testencode: 3.txt: строка 1: неразрывный пробел заменён пробелом\n"
-       "testencode: 3.txt: строка 2: µ (U+00B5) заменён на мк\n"
-       "testencode: 3.txt: строка 2: × (U+00D7) заменён на x\n"
-       "testencode: 3.txt: строка 2: ² (U+00B2) заменён на 2\n"
-       "testencode: 3.txt: строка 2: • (U+2022) заменён на ∙\n"
-       "testencode: 3.txt: строка 2: і (U+0456) заменён на i\n"},
+       "testencode: 3.txt: строка 1: знак ± (U+00B1) заменён на +-\n"
+       "testencode: 3.txt: строка 1: знак ≥ (U+2265) заменён на >=\n"
+       "testencode: 3.txt: строка 1: неразрывный пробел заменён на обычный\n"
+       "testencode: 3.txt: строка 2: знак µ (U+00B5) заменён на мк\n"
+       "testencode: 3.txt: строка 2: знак × (U+00D7) заменён на x\n"
+       "testencode: 3.txt: строка 2: знак ² (U+00B2) заменён на 2\n"
+       "testencode: 3.txt: строка 2: знак • (U+2022) заменён на ∙\n"
+       "testencode: 3.txt: строка 2: знак і (U+0456) заменён на i\n"},
       {"$1. \xCE\xB2-клетки\r\n", cp866<"$1. бета-клетки\r\n">,
-       "testencode: 3.txt: строка 1: β (U+03B2) заменён на бета\n"},
+       "testencode: 3.txt: строка 1: знак β (U+03B2) заменён на бета\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.errors);
     directory.Write("3.txt", c.text);
     EXPECT_TRUE(EncodeAllTopics(output, From("utf-8")));
     EXPECT_EQ(directory.Read("3.tst"), Negated(c.encoded));
-    EXPECT_EQ(Take(output.errors), c.errors);
+    EXPECT_EQ(Take(output.errors), c.errors + "testencode: закодирован 1 файл (1 с перекодированием)\n");
   }
 }
 
@@ -170,8 +186,10 @@ TEST_F(SourceCharsetTest, AFileThatWouldLoseACharacterIsNotEncodedAndTheOthersAr
   EXPECT_EQ(directory.Read("2.tst"), "old");
   EXPECT_EQ(directory.Read("5.tst"), Negated(cp866<"$1. Да\r\n">));
   EXPECT_EQ(Take(output.errors),
-            "testencode: 2.txt: строка 1: ≈ (U+2248) нет в кодовой странице 866\n"
-            "testencode: 2.txt: не закодирован, 2.tst не изменён\n");
+            "testencode: 2.txt: строка 1: знака ≈ (U+2248) нет в кодовой странице 866\n"
+            "testencode: 2.txt: не закодирован, 2.tst не изменён\n"
+            "  замените эти знаки в 2.txt и запустите снова\n"
+            "testencode: закодирован 1 файл (1 с перекодированием), не закодирован 1\n");
   EXPECT_EQ(directory.Names(), (std::vector<std::string>{"2.tst", "2.txt", "5.tst", "5.txt"}));
 }
 
@@ -181,15 +199,16 @@ TEST_F(SourceCharsetTest, AFileTakenInTheWrongSetIsNotEncodedAndItsFaultsAreCoun
   directory.Write("4.txt", text);
   EXPECT_FALSE(EncodeAllTopics(output, From("utf-8")));
   const std::string errors = Take(output.errors);
-  EXPECT_EQ(errors.rfind("testencode: 4.txt: строка 1: байт 0xC4 недопустим в UTF-8\n"
-                         "testencode: 4.txt: строка 1: байт 0xE0 недопустим в UTF-8\n"
-                         "testencode: 4.txt: строка 2: байт 0xC4 недопустим в UTF-8\n",
+  const std::string fault = " не может стоять в UTF-8 (файл испорчен или в другой кодировке)\n";
+  EXPECT_EQ(errors.rfind("testencode: 4.txt: строка 1: байт 0xC4" + fault + "testencode: 4.txt: строка 1: байт 0xE0" +
+                             fault + "testencode: 4.txt: строка 2: байт 0xC4" + fault,
                          0),
             0u)
       << errors;
-  EXPECT_NE(errors.find("testencode: 4.txt: строка 10: байт 0xE0 недопустим в UTF-8\n"
+  EXPECT_NE(errors.find("testencode: 4.txt: строка 10: байт 0xE0" + fault +
                         "testencode: 4.txt: и ещё 40 таких мест\n"
-                        "testencode: 4.txt: не закодирован, 4.tst не изменён\n"),
+                        "testencode: 4.txt: не закодирован, 4.tst не изменён\n"
+                        "  замените эти знаки в 4.txt и запустите снова\n"),
             std::string::npos)
       << errors;
   EXPECT_FALSE(std::filesystem::exists(directory / "4.tst"));
@@ -229,13 +248,13 @@ TEST_F(SourceCharsetTest, TheCharacterOfANoteIsShownOnlyWhereItCanBeSeen) {
     std::string text;  // UTF-8
     std::string line;  // UTF-8, as the note reads in that character set
   } cases[] = {
-      {"UTF-8", "\xC2\xB1", "строка 1: ± (U+00B1) заменён на +-"},
-      {"KOI8-R", "\xC2\xB1", "строка 1: (U+00B1) заменён на +-"},  // KOI8-R has no ±
-      {"KOI8-R", "\xE2\x89\xA5", "строка 1: ≥ (U+2265) заменён на >="},
-      {"UTF-8", "\xC2\x9B", "строка 1: (U+009B) нет в кодовой странице 866"},  // a C1 control
-      {"UTF-8", "\xCC\x81", "строка 1: (U+0301) нет в кодовой странице 866"},  // a joining accent
-      {"UTF-8", "\xE2\x80\x8B", "строка 1: (U+200B) нет в кодовой странице 866"},
-      {"UTF-8", "\xE2\x80\xAE", "строка 1: (U+202E) нет в кодовой странице 866"},  // right-to-left override
+      {"UTF-8", "\xC2\xB1", "строка 1: знак ± (U+00B1) заменён на +-"},
+      {"KOI8-R", "\xC2\xB1", "строка 1: знак (U+00B1) заменён на +-"},  // KOI8-R has no ±
+      {"KOI8-R", "\xE2\x89\xA5", "строка 1: знак ≥ (U+2265) заменён на >="},
+      {"UTF-8", "\xC2\x9B", "строка 1: знака (U+009B) нет в кодовой странице 866"},  // a C1 control
+      {"UTF-8", "\xCC\x81", "строка 1: знака (U+0301) нет в кодовой странице 866"},  // a joining accent
+      {"UTF-8", "\xE2\x80\x8B", "строка 1: знака (U+200B) нет в кодовой странице 866"},
+      {"UTF-8", "\xE2\x80\xAE", "строка 1: знака (U+202E) нет в кодовой странице 866"},  // right-to-left override
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

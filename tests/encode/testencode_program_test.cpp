@@ -147,7 +147,11 @@ TEST_F(TestencodeProgram, ThroughAPipeItWritesTheBannerInUtf8AndOneNameALine) {
   const Outcome outcome = RunTestencode(directory.Path(), Launch{});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, Banner + "1.txt\n10.txt\n");
-  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(outcome.errors,
+            "testencode: 10.txt: кодировка не распознана уверенно, вероятнее всего кодовая страница 866; файл "
+            "закодирован как есть\n"
+            "  проверьте файл: он не похож на русский текст ни в одной кодировке\n"
+            "testencode: закодировано 2 файла\n");
   ExpectSampleTopicsEncoded();
 }
 
@@ -166,17 +170,20 @@ TEST_F(TestencodeProgram, OnATerminalAWarningAndAConvertedFileEachKeepALineOfThe
   const Launch plain{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"};
   const Outcome warned = RunTestencode(directory.Path(), plain);
   EXPECT_EQ(warned.status, 0);
+  // The fact breaks between words within 80 columns, and the advice stands on a line of its own.
   EXPECT_EQ(warned.output, Banner + "\r1.txt\r" + Blanks + "\r" +
-                               "testencode: 1.txt: похоже на UTF-8, а не на кодовую страницу 866; тест покажет\n"
-                               "  его неверно. Перекодировать: testencode --from=auto\n" +
-                               "\r2.txt\r" + Blanks + "\r");
+                               "testencode: 1.txt: файл, похоже, в кодировке UTF-8, а не в кодовой странице 866;\n"
+                               "  программа \"ТЕСТ\" покажет его неверно\n"
+                               "  перекодируйте: testencode --from=auto\n" +
+                               "\r2.txt\r" + Blanks + "\rtestencode: закодировано 2 файла\n");
   EXPECT_EQ(directory.Read("1.tst"), Negated(utf8));
 
   Launch converting = plain;
   converting.arguments = {"--from=auto"};
   const Outcome converted = RunTestencode(directory.Path(), converting);
   EXPECT_EQ(converted.status, 0);
-  EXPECT_EQ(converted.output, Banner + "\r1.txt (из UTF-8)\n\r2.txt\r" + Blanks + "\r");
+  EXPECT_EQ(converted.output, Banner + "\r1.txt (из UTF-8)\n\r2.txt\r" + Blanks + "\r" +
+                                  "testencode: закодировано 2 файла (1 с перекодированием)\n");
   EXPECT_EQ(directory.Read("1.tst"), Negated(cp866<"$1. Потенциал покоя\r\n&\r\n">));
   EXPECT_EQ(directory.Read("1.txt"), utf8);
 }
@@ -205,7 +212,8 @@ TEST_F(TestencodeProgram, EachFailedTopicIsOneLineOnStandardErrorAndTheExitStatu
             "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n"
             "testencode: 4.txt: не удалось открыть: это не файл, а папка (или устройство)\n"
             "testencode: 5.txt: не удалось открыть: это не файл, а папка (или устройство)\n"
-            "testencode: 7.tst: ошибка записи: файл слишком велик\n");
+            "testencode: 7.tst: ошибка записи: файл слишком велик\n"
+            "testencode: закодирован 1 файл, не закодировано 5\n");
   EXPECT_EQ(outcome.output, Banner + "2.txt\n3.txt\n7.txt\n");
   EXPECT_EQ(directory.Read("2.tst"), Negated("$fine"));
   EXPECT_EQ(directory.Read("4.tst"), "old 4");
@@ -222,8 +230,8 @@ TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
                                         Launch{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
-                                "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" + "\r" +
-                                Blanks + "\r");
+                                "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" + "\r" + Blanks +
+                                "\rtestencode: закодирован 1 файл, не закодирован 1\n");
 }
 
 TEST_F(TestencodeProgram, AReaderThatGoesAwayDoesNotStopTheEncoding) {

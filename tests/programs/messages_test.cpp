@@ -50,8 +50,9 @@ TEST(ShownNames, AFolderNameReachesTheTerminalHarmlesslyAndWhole) {
     const ProgramRun encode = RunIn(folder.string(), TESTENCODE_PATH, {});
     EXPECT_EQ(encode.status, 1);
     EXPECT_FALSE(HoldsControls(encode.out + encode.errors)) << encode.errors;
-    // The empty folder's line names the folder, whole, on one line.
-    EXPECT_EQ(std::count(encode.errors.begin(), encode.errors.end(), '\n'), 1) << encode.errors;
+    // The empty folder's line names the folder, whole, on one line, and the advice follows.
+    EXPECT_EQ(std::count(encode.errors.begin(), encode.errors.end(), '\n'), 2) << encode.errors;
+    EXPECT_NE(encode.errors.find("\n  запустите testencode в папке курса\n"), std::string::npos) << encode.errors;
     EXPECT_NE(encode.errors.find(c.shown + ": "), std::string::npos) << encode.errors;
   }
 }

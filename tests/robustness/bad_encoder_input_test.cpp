@@ -61,7 +61,12 @@ TEST_F(EncoderPlacesTest, AQuestionFileOfTensOfMegabytesIsEncodedWhole) {
   WriteFile("12.txt", plain);
   EXPECT_TRUE(EncodeAllTopics(output));
   EXPECT_TRUE(ReadFile("12.tst") == Negated(plain));
-  EXPECT_EQ(Errors(), "");
+  // Bytes of no text, encoded as they are and said so.
+  EXPECT_EQ(Errors(),
+            "testencode: 12.txt: кодировка не распознана уверенно, вероятнее всего кодовая страница 866; файл "
+            "закодирован как есть\n"
+            "  проверьте файл: он не похож на русский текст ни в одной кодировке\n"
+            "testencode: закодирован 1 файл\n");
 }
 
 TEST_F(EncoderPlacesTest, ADirectoryItMayNotWriteKeepsTheOldEncodedFile) {

@@ -1,0 +1,116 @@
+#include "encode/encoder_texts.h"
+
+#include <cstdio>
+
+#include "common/text/cp866.h"
+#include "common/text/russian_plural.h"
+#include "common/topic_catalogue.h"
+
+namespace encode::encoder_texts {
+
+using namespace common;
+
+namespace {
+
+std::string LikeliestSet(Charset likeliest) {
+  return cp866<"кодировка не распознана уверенно, вероятнее всего "> + std::string(CharsetName(likeliest));
+}
+
+// A set to convert from is named only on the teacher's word: code page 866 is what the file is
+// encoded as already, so that one is a file to look at.
+std::string DoubtfulAdvice(Charset likeliest, const char* convert) {
+  if (likeliest == Charset::Cp866) return cp866<"проверьте файл: он не похож на русский текст ни в одной кодировке">;
+  return cp866<"если он в "> + std::string(CharsetName(likeliest)) + ", " + convert + " testencode --from=" +
+         CharsetOptionName(likeliest);
+}
+
+}  // namespace
+
+const char* const OpenFailure = cp866<"не удалось открыть">;
+const char* const ReadFailure = cp866<"ошибка чтения">;
+const char* const WriteFailure = cp866<"ошибка записи">;
+
+std::string SameFileRefusal(const std::string& otherName) {
+  return cp866<"не записан: это тот же файл, что и "> + otherName;
+}
+
+EncoderMessage EncodedFromOtherSet(Charset charset) {
+  return {cp866<"файл, похоже, в кодировке "> + std::string(CharsetName(charset)) +
+              cp866<", а не в кодовой странице 866; программа \"ТЕСТ\" покажет его неверно">,
+          cp866<"перекодируйте: "> + std::string(ConvertCommand)};
+}
+
+EncoderMessage EncodedDoubtful(Charset likeliest) {
+  return {LikeliestSet(likeliest) + cp866<"; файл закодирован как есть">,
+          DoubtfulAdvice(likeliest, cp866<"перекодируйте:">)};
+}
+
+EncoderMessage NotEncodedDoubtful(Charset likeliest, const std::string& twinName) {
+  return {LikeliestSet(likeliest) + cp866<"; не закодирован, "> + twinName + cp866<" не изменён">,
+          DoubtfulAdvice(likeliest, cp866<"укажите кодировку:">)};
+}
+
+std::string ConvertedFrom(Charset charset) { return cp866<"из "> + std::string(CharsetName(charset)); }
+
+std::string NoteLine(std::size_t line) {
+  char text[40];
+  std::snprintf(text, sizeof text, cp866<"строка %zu: ">, line);
+  return text;
+}
+
+NoteText ReplacedNote(char32_t character, const char* replacement) {
+  char after[120];
+  std::snprintf(after, sizeof after, cp866<"(U+%04X) заменён на %s">, static_cast<unsigned>(character), replacement);
+  return {cp866<"знак ">, after};
+}
+
+NoteText MissingNote(char32_t character) {
+  char after[80];
+  std::snprintf(after, sizeof after, cp866<"(U+%04X) нет в кодовой странице 866">, static_cast<unsigned>(character));
+  return {cp866<"знака ">, after};
+}
+
+const char* const NoBreakSpaceNote = cp866<"неразрывный пробел заменён на обычный">;
+
+std::string InvalidByteNote(unsigned char byte, Charset charset) {
+  char text[160];
+  std::snprintf(text, sizeof text, cp866<"байт 0x%02X не может стоять в %s (файл испорчен или в другой кодировке)">,
+                static_cast<unsigned>(byte), CharsetName(charset));
+  return text;
+}
+
+std::string MoreNotes(std::size_t rest) {
+  char text[80];
+  std::snprintf(text, sizeof text, cp866<"и ещё %zu %s">, rest,
+                RussianPlural(rest, cp866<"такое место">, cp866<"таких места">, cp866<"таких мест">));
+  return text;
+}
+
+EncoderMessage NotEncodedLossy(const std::string& textName, const std::string& twinName) {
+  return {cp866<"не закодирован, "> + twinName + cp866<" не изменён">,
+          cp866<"замените эти знаки в "> + textName + cp866<" и запустите снова">};
+}
+
+EncoderMessage NoQuestionFiles() {
+  char fact[80];
+  std::snprintf(fact, sizeof fact, cp866<"нет ни одного файла вопросов (от 1.txt до %d.txt)">, TopicCount);
+  return {fact, cp866<"запустите testencode в папке курса">};
+}
+
+std::string RunSummary(std::size_t encoded, std::size_t converted, std::size_t failed) {
+  char text[200];
+  int length = std::snprintf(text, sizeof text,
+                             RussianPlural(encoded, cp866<"закодирован %zu файл">, cp866<"закодировано %zu файла">,
+                                           cp866<"закодировано %zu файлов">),
+                             encoded);
+  if (converted > 0)
+    length += std::snprintf(text + length, sizeof text - length, cp866<" (%zu с перекодированием)">, converted);
+  if (failed > 0)
+    std::snprintf(text + length, sizeof text - length,
+                  RussianPlural(failed, cp866<", не закодирован %zu">, cp866<", не закодировано %zu">,
+                                cp866<", не закодировано %zu">),
+                  failed);
+  return text;
+}
+
+}  // namespace encode::encoder_texts

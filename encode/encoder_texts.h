@@ -1,0 +1,58 @@
+#pragma once
+// Every text that testencode prints besides its banner and the names of the files it encodes, in
+// code page 866: what went wrong with a file and what to do about it, the notes of a conversion,
+// and the line of what the run did. Each line of standard error is "testencode: NAME: " and one
+// of these; the names of character sets come from their one table.
+
+#include <cstddef>
+#include <string>
+
+#include "common/text/charset.h"
+
+namespace encode::encoder_texts {
+
+// A message: what happened, and what the teacher can do about it ("" where nothing).
+struct EncoderMessage {
+  std::string fact, advice;
+};
+
+extern const char* const OpenFailure;
+extern const char* const ReadFailure;
+extern const char* const WriteFailure;
+std::string SameFileRefusal(const std::string& otherName);
+
+// A file encoded as it is although it looks like another set than code page 866.
+EncoderMessage EncodedFromOtherSet(common::Charset charset);
+// A file encoded as it is whose set is not surely recognised (the default run), and one not
+// encoded for it (--from=auto).
+EncoderMessage EncodedDoubtful(common::Charset likeliest);
+EncoderMessage NotEncodedDoubtful(common::Charset likeliest, const std::string& twinName);
+
+// "3.txt (из UTF-8)" on the progress line.
+std::string ConvertedFrom(common::Charset charset);
+
+// The notes of a conversion, each after "строка N: ": a character replaced or missing stands
+// between before and after where the output can show it.
+std::string NoteLine(std::size_t line);
+struct NoteText {
+  std::string before, after;
+};
+NoteText ReplacedNote(char32_t character, const char* replacement);
+NoteText MissingNote(char32_t character);
+extern const char* const NoBreakSpaceNote;
+std::string InvalidByteNote(unsigned char byte, common::Charset charset);
+std::string MoreNotes(std::size_t rest);
+// A file that would lose a character.
+EncoderMessage NotEncodedLossy(const std::string& textName, const std::string& twinName);
+
+// A folder without a question file.
+EncoderMessage NoQuestionFiles();
+
+// The command that converts the question files, as the teacher runs it on this system.
+extern const char* const ConvertCommand;
+
+// What the run did, the last line of standard error: files encoded (converted among them) and
+// files left as they were.
+std::string RunSummary(std::size_t encoded, std::size_t converted, std::size_t failed);
+
+}  // namespace encode::encoder_texts

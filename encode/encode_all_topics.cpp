@@ -205,15 +205,15 @@ struct Target {
 bool ReadyTarget(const EncoderOutput& output, const std::vector<FoundDosFile>& course, Target& target) {
   const std::string shown = ShownName(target.folder);
   if (HoldsCurrentFolder(target.folder)) {
-    Report(output, shown.c_str(), cp866<"в этой папке лежит папка курса; укажите другую папку">);
+    Report(output, shown.c_str(), TargetHoldsTheCourse());
     return false;
   }
   if (!MakeFolderIfMissing(target.folder)) {
-    ReportFailure(output, shown.c_str(), cp866<"не удалось создать папку">, errno);
+    ReportFailure(output, shown.c_str(), FolderNotMade, errno);
     return false;
   }
   if (!MayMakeFilesIn(target.folder)) {
-    ReportFailure(output, shown.c_str(), cp866<"в папку нельзя записать">, errno);
+    ReportFailure(output, shown.c_str(), FolderNotWritable, errno);
     return false;
   }
   std::vector<std::string> wanted;
@@ -242,12 +242,10 @@ SettingsCopy CopySettingsFile(Run& run, const FoundDosFile& settings, const Targ
       ReportFailure(run.output, settings.file.name.c_str(), OpenFailure, errno);
       copy.failed = true;
     } else if (targetSettings.identified) {
-      Report(run.output, ShownName(targetSettings.file.name).c_str(),
-             cp866<"оставлен как есть: в папке курса нет test.ini">);
+      Report(run.output, ShownName(targetSettings.file.name).c_str(), SettingsLeftInTarget);
       copy.settingsPath = targetSettings.file.name;
     } else {
-      Report(run.output, SettingsFileName,
-             cp866<"нет в папке курса: программа \"ТЕСТ\" возьмёт установки по умолчанию">);
+      Report(run.output, SettingsFileName, NoSettingsAnywhere());
     }
     return copy;
   }
@@ -271,8 +269,7 @@ bool NothingAmissInTarget(const EncoderOutput& output, const std::vector<FoundDo
   for (int topic = 0; topic < TopicCount; ++topic) {
     const FoundDosFile& plain = target.found[TopicCount + 1 + topic];
     if (!plain.identified) continue;
-    Report(output, ShownName(plain.file.name).c_str(),
-           cp866<"вопросы открытым текстом: их прочтёт любой за этим компьютером; удалите этот файл">);
+    Report(output, ShownName(plain.file.name).c_str(), PlainQuestionsInTarget());
     nothingAmiss = false;
   }
   const std::vector<bool> marked = MarkedTopics(settingsPath);
@@ -281,13 +278,10 @@ bool NothingAmissInTarget(const EncoderOutput& output, const std::vector<FoundDo
     if (course[topic].identified || !twin.identified) continue;
     const std::string questionFile = course[topic].file.name;
     if (marked[topic]) {
-      Report(output, ShownName(twin.file.name).c_str(),
-             std::string(cp866<"в папке курса нет ">) + questionFile +
-                 cp866<", а тема отмечена в test.ini: программа \"ТЕСТ\" возьмёт эти старые вопросы">);
+      Report(output, ShownName(twin.file.name).c_str(), OldTwinOfAMarkedTopic(questionFile));
       nothingAmiss = false;
     } else {
-      Report(output, ShownName(twin.file.name).c_str(),
-             std::string(cp866<"в папке курса нет ">) + questionFile + cp866<"; тема не отмечена, файл оставлен">);
+      Report(output, ShownName(twin.file.name).c_str(), OldTwinLeft(questionFile));
     }
   }
   return nothingAmiss;

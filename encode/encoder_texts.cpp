@@ -97,6 +97,34 @@ EncoderMessage NoQuestionFiles() {
   return {fact, cp866<"запустите testencode в папке курса">};
 }
 
+const char* const TargetFolderHeading = cp866<"Папка для программы \"ТЕСТ\": ">;
+
+EncoderMessage TargetHoldsTheCourse() {
+  return {cp866<"в этой папке лежит папка курса">, cp866<"укажите в --to= другую папку">};
+}
+
+const char* const FolderNotMade = cp866<"не удалось создать папку">;
+const char* const FolderNotWritable = cp866<"в папку нельзя записать">;
+const char* const SettingsLeftInTarget = cp866<"оставлен как есть: в папке курса нет test.ini">;
+
+EncoderMessage NoSettingsAnywhere() {
+  return {cp866<"нет в папке курса: программа \"ТЕСТ\" возьмёт установки по умолчанию">,
+          cp866<"сохраните установки: testsetup, \"Сохранить изменения\"">};
+}
+
+EncoderMessage PlainQuestionsInTarget() {
+  return {cp866<"вопросы открытым текстом: их прочтёт любой за этим компьютером">, cp866<"удалите этот файл">};
+}
+
+EncoderMessage OldTwinOfAMarkedTopic(const std::string& textName) {
+  return {cp866<"в папке курса нет "> + textName + cp866<", а тема отмечена: программа \"ТЕСТ\" возьмёт эти старые вопросы">,
+          cp866<"удалите этот файл или снимите отметку с темы в testsetup">};
+}
+
+std::string OldTwinLeft(const std::string& textName) {
+  return cp866<"в папке курса нет "> + textName + cp866<"; тема не отмечена, файл оставлен">;
+}
+
 std::string RunSummary(std::size_t encoded, std::size_t converted, std::size_t failed) {
   char text[200];
   int length = std::snprintf(text, sizeof text,

@@ -51,6 +51,17 @@ EncoderMessage NoQuestionFiles();
 // The command that converts the question files, as the teacher runs it on this system.
 extern const char* const ConvertCommand;
 
+// The folder of --to, named on the line after the banner, and what is said of it and in it.
+extern const char* const TargetFolderHeading;
+EncoderMessage TargetHoldsTheCourse();
+extern const char* const FolderNotMade;
+extern const char* const FolderNotWritable;
+extern const char* const SettingsLeftInTarget;
+EncoderMessage NoSettingsAnywhere();
+EncoderMessage PlainQuestionsInTarget();
+EncoderMessage OldTwinOfAMarkedTopic(const std::string& textName);
+std::string OldTwinLeft(const std::string& textName);
+
 // What the run did, the last line of standard error: files encoded (converted among them) and
 // files left as they were.
 std::string RunSummary(std::size_t encoded, std::size_t converted, std::size_t failed);

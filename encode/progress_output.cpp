@@ -41,8 +41,7 @@ void ShowBanner(const EncoderOutput& output) {
 }
 
 void ShowTargetFolder(const EncoderOutput& output, const char* name) {
-  WriteUtf8Text(output.progress, Cp866TextToUtf8(cp866<"Папка для программы \"ТЕСТ\": ">) + name + "\n",
-                output.codeset);
+  WriteUtf8Text(output.progress, Cp866TextToUtf8(encoder_texts::TargetFolderHeading) + name + "\n", output.codeset);
   std::fflush(output.progress);
 }
 

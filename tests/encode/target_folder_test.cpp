@@ -23,6 +23,16 @@ namespace {
 
 const std::string Banner = "\nКодирование файлов для программы \"ТЕСТ\"\n";
 const std::string Settings = "0 0 4\n6 2 3\n$1$1$30\n&&&&&&&&&&";  // topics 1 and 7 marked
+// What is said of 10.txt, bytes of no text, as it is encoded.
+const std::string Doubtful =
+    "testencode: 10.txt: кодировка не распознана уверенно, вероятнее всего кодовая страница 866; файл закодирован "
+    "как есть\n"
+    "  проверьте файл: он не похож на русский текст ни в одной кодировке\n";
+const std::string BothEncoded = "testencode: закодировано 2 файла\n";
+
+const std::string OldTwinOfTopic7 =
+    "TEST/7.tst: в папке курса нет 7.txt, а тема отмечена: программа \"ТЕСТ\" возьмёт эти старые вопросы\n"
+    "  удалите этот файл или снимите отметку с темы в testsetup\n";
 
 class TargetFolderTest : public EncoderFixture {
  protected:
@@ -40,7 +50,7 @@ class TargetFolderTest : public EncoderFixture {
 TEST_F(TargetFolderTest, TheTwinsAndTestIniGoIntoAFolderMadeForThemAndNothingElse) {
   WriteCourse();
   EXPECT_TRUE(EncodeAllTopics(output, {}, target));
-  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(Errors(), Doubtful + BothEncoded);
   EXPECT_EQ(StreamBytes(output.progress), Banner + "Папка для программы \"ТЕСТ\": " + target + "\n1.txt\n10.txt\n");
   EXPECT_EQ(SortedNames(target), (std::vector<std::string>{"1.tst", "10.tst", "test.ini"}));
   EXPECT_EQ(FileBytes(target + "/1.tst"), Negated(directory.Read("1.txt")));
@@ -61,7 +71,7 @@ TEST_F(TargetFolderTest, NamesThereInTheOtherCaseAreTheFilesReplaced) {
   stick.Write("TEST/1.TST", "old");
   stick.Write("TEST/TEST.INI", "old");
   EXPECT_TRUE(EncodeAllTopics(output, {}, target));
-  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(Errors(), Doubtful + BothEncoded);
   EXPECT_EQ(FileBytes(target + "/1.TST"), Negated(directory.Read("1.txt")));
   EXPECT_EQ(FileBytes(target + "/TEST.INI"), Settings);
   EXPECT_FALSE(std::filesystem::exists(target + "/1.tst") && FolderTellsCaseApart(target));
@@ -78,10 +88,8 @@ TEST_F(TargetFolderTest, WhatTheTestWouldShowIsNamedAndFailsTheRunAndNothingIsRe
     std::string errors;
   } cases[] = {
       {"a plain question file", [this] { stick.Write("TEST/3.TXT", "$plain"); }, false,
-       "TEST/3.TXT: вопросы открытым текстом: их прочтёт любой за этим компьютером; удалите этот файл\n"},
-      {"a marked topic's old twin", [this] { stick.Write("TEST/7.tst", "old"); }, false,
-       "TEST/7.tst: в папке курса нет 7.txt, а тема отмечена в test.ini: программа \"ТЕСТ\" возьмёт эти старые "
-       "вопросы\n"},
+       "TEST/3.TXT: вопросы открытым текстом: их прочтёт любой за этим компьютером\n  удалите этот файл\n"},
+      {"a marked topic's old twin", [this] { stick.Write("TEST/7.tst", "old"); }, false, OldTwinOfTopic7},
       {"an unmarked topic's old twin", [this] { stick.Write("TEST/8.tst", "old"); }, true,
        "TEST/8.tst: в папке курса нет 8.txt; тема не отмечена, файл оставлен\n"},
       {"no test.ini in the course, one there",
@@ -91,11 +99,10 @@ TEST_F(TargetFolderTest, WhatTheTestWouldShowIsNamedAndFailsTheRunAndNothingIsRe
          stick.Write("TEST/7.tst", "old");
        },
        false,
-       "TEST/TEST.INI: оставлен как есть: в папке курса нет test.ini\n"
-       "TEST/7.tst: в папке курса нет 7.txt, а тема отмечена в test.ini: программа \"ТЕСТ\" возьмёт эти старые "
-       "вопросы\n"},
+       "TEST/TEST.INI: оставлен как есть: в папке курса нет test.ini\n" + OldTwinOfTopic7},
       {"no test.ini anywhere", [this] { std::filesystem::remove(directory / "test.ini"); }, true,
-       "test.ini: нет в папке курса: программа \"ТЕСТ\" возьмёт установки по умолчанию\n"},
+       "test.ini: нет в папке курса: программа \"ТЕСТ\" возьмёт установки по умолчанию\n"
+       "  сохраните установки: testsetup, \"Сохранить изменения\"\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,13 +117,15 @@ TEST_F(TargetFolderTest, WhatTheTestWouldShowIsNamedAndFailsTheRunAndNothingIsRe
 
     EXPECT_EQ(EncodeAllTopics(output, {}, target), c.encoded);
 
-    std::string expected;
+    // Each fact names the file, each advice stands indented under it; the run's line ends them.
+    std::string expected = Doubtful;
     for (std::size_t start = 0, end; start < c.errors.size(); start = end + 1) {
       end = c.errors.find('\n', start);
       const std::string line = c.errors.substr(start, end - start);
-      expected += "testencode: " + (line.starts_with("TEST/") ? stick.Path() + "/" : std::string()) + line + "\n";
+      if (line.starts_with("  ")) expected += line + "\n";
+      else expected += "testencode: " + (line.starts_with("TEST/") ? stick.Path() + "/" : std::string()) + line + "\n";
     }
-    EXPECT_EQ(Errors(), expected);
+    EXPECT_EQ(Errors(), expected + BothEncoded);
     for (const auto& [name, bytes] : arranged) EXPECT_EQ(FileBytes(target + "/" + name), bytes) << name;
     EXPECT_EQ(FileBytes(target + "/1.tst"), Negated(directory.Read("1.txt")));
   }
@@ -132,10 +141,10 @@ TEST_F(TargetFolderTest, AFolderItMustNotOrCannotWriteIntoIsRefusedWithNothingWr
   } cases[] = {
       {stick.Path() + "/a/b", stick.Path() + "/a/b: не удалось создать папку: нет такого файла"},
       {stick.Path() + "/file", stick.Path() + "/file: не удалось создать папку: Not a directory"},
-      {"..", "..: в этой папке лежит папка курса; укажите другую папку"},
+      {"..", "..: в этой папке лежит папка курса\n  укажите в --to= другую папку"},
       {std::filesystem::path(directory.Path()).parent_path().parent_path().string(),
        std::filesystem::path(directory.Path()).parent_path().parent_path().string() +
-           ": в этой папке лежит папка курса; укажите другую папку"},
+           ": в этой папке лежит папка курса\n  укажите в --to= другую папку"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
@@ -177,7 +186,7 @@ TEST_F(TargetFolderTest, TheCurrentFolderByAnyNameIsWrittenAsWithoutAFolder) {
     EXPECT_EQ(StreamBytes(output.progress), Banner + "1.txt\n10.txt\n");
     EXPECT_EQ(directory.Names(), (std::vector<std::string>{"1.tst", "1.txt", "10.tst", "10.txt", "test.ini"}));
   }
-  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(Errors(), Doubtful + BothEncoded + Doubtful + BothEncoded + Doubtful + BothEncoded);
 }
 
 // Without one question file there is no course to carry: the folder is not even made.
@@ -195,8 +204,9 @@ TEST_F(TargetFolderTest, ANameThereThatLeadsToAFileOfTheCourseIsRefused) {
   std::filesystem::create_symlink(directory / "1.txt", target + "/1.tst");
   std::filesystem::create_symlink(directory / "10.txt", target + "/test.ini");
   EXPECT_FALSE(EncodeAllTopics(output, {}, target));
-  EXPECT_EQ(Errors(), "testencode: " + target + "/1.tst: не записан: это тот же файл, что и 1.txt\n" +
-                          "testencode: " + target + "/test.ini: не записан: это тот же файл, что и 10.txt\n");
+  EXPECT_EQ(Errors(), "testencode: " + target + "/1.tst: не записан: это тот же файл, что и 1.txt\n" + Doubtful +
+                          "testencode: " + target + "/test.ini: не записан: это тот же файл, что и 10.txt\n" +
+                          "testencode: закодирован 1 файл, не закодирован 1\n");
   EXPECT_EQ(directory.Read("1.txt"), common::cp866<"$1. Первый\r\n&\r\n">);
   EXPECT_EQ(directory.Read("10.txt"), EveryByteValue(300));
   EXPECT_EQ(FileBytes(target + "/10.tst"), Negated(EveryByteValue(300)));

@@ -78,6 +78,11 @@ Outcome RunTestencode(const std::filesystem::path& directory, const Launch& laun
 
 class TestencodeProgram : public ::testing::Test {
  protected:
+  // What is said of 10.txt of the sample topics, bytes of no text, as it is encoded.
+  const std::string Doubtful10 =
+      "testencode: 10.txt: кодировка не распознана уверенно, вероятнее всего кодовая страница 866; файл "
+      "закодирован как есть\n"
+      "  проверьте файл: он не похож на русский текст ни в одной кодировке\n";
   void WriteSampleTopics() {
     directory.Write("1.txt", cp866<"$1. Потенциал покоя создают ионы:\r\n 1) калия\r\n&\r\n2\r\n">);
     directory.Write("10.txt", EveryByteValue(1000));
@@ -147,11 +152,7 @@ TEST_F(TestencodeProgram, ThroughAPipeItWritesTheBannerInUtf8AndOneNameALine) {
   const Outcome outcome = RunTestencode(directory.Path(), Launch{});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, Banner + "1.txt\n10.txt\n");
-  EXPECT_EQ(outcome.errors,
-            "testencode: 10.txt: кодировка не распознана уверенно, вероятнее всего кодовая страница 866; файл "
-            "закодирован как есть\n"
-            "  проверьте файл: он не похож на русский текст ни в одной кодировке\n"
-            "testencode: закодировано 2 файла\n");
+  EXPECT_EQ(outcome.errors, Doubtful10 + "testencode: закодировано 2 файла\n");
   ExpectSampleTopicsEncoded();
 }
 
@@ -239,7 +240,7 @@ TEST_F(TestencodeProgram, AReaderThatGoesAwayDoesNotStopTheEncoding) {
   const Outcome outcome = RunTestencode(directory.Path(), Launch{.outputGone = true});
   // Every twin is written all the same; the progress that did not reach the reader is said.
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.errors, "testencode: output lost: Broken pipe\n");
+  EXPECT_EQ(outcome.errors, Doubtful10 + "testencode: закодировано 2 файла\ntestencode: output lost: Broken pipe\n");
   ExpectSampleTopicsEncoded();
 }
 
@@ -369,12 +370,14 @@ TEST_F(TestencodeProgram, TheCourseIsCarriedToAFat32StickAndWhatLayThereIsNamed)
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, Banner + "Папка для программы \"ТЕСТ\": " + stick.Path("TEST") + "\n1.txt\n10.txt\n");
   EXPECT_EQ(outcome.errors,
-            "testencode: " + stick.Path("TEST/3.txt") +
-                ": вопросы открытым текстом: их прочтёт любой за этим компьютером; удалите этот файл\n"
+            Doubtful10 + "testencode: " + stick.Path("TEST/3.txt") +
+                ": вопросы открытым текстом: их прочтёт любой за этим компьютером\n"
+                "  удалите этот файл\n"
                 "testencode: " +
                 stick.Path("TEST/7.tst") +
-                ": в папке курса нет 7.txt, а тема отмечена в test.ini: программа \"ТЕСТ\" возьмёт эти старые "
-                "вопросы\n");
+                ": в папке курса нет 7.txt, а тема отмечена: программа \"ТЕСТ\" возьмёт эти старые вопросы\n"
+                "  удалите этот файл или снимите отметку с темы в testsetup\n"
+                "testencode: закодировано 2 файла\n");
 
   stick.Unmount();
   ASSERT_TRUE(stick.Mount(false));

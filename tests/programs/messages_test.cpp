@@ -86,7 +86,7 @@ TEST(LostOutput, AnOutputOntoAFullDiskIsSaidAndTheStatusTellsIt) {
       {"the report of --check", TESTSETUP_PATH, "--check", ">/dev/full", {}, 2,
        "testsetup: вывод не записан: диск заполнен\n"},
       {"testencode's progress", TESTENCODE_PATH, "", ">/dev/full", {}, 1,
-       "testencode: вывод не записан: диск заполнен\n"},
+       "testencode: закодирован 1 файл\ntestencode: вывод не записан: диск заполнен\n"},
       {"--help", TESTENCODE_PATH, "--help", ">/dev/full", {}, 2, "testencode: вывод не записан: диск заполнен\n"},
       {"--version", TESTSETUP_PATH, "--version", ">/dev/full", {}, 2, "testsetup: вывод не записан: диск заполнен\n"},
       {"in a locale without Cyrillic", TESTSETUP_PATH, "--check", ">/dev/full", {"LC_ALL=C"}, 2,

@@ -52,8 +52,8 @@ class ProgramArguments {
 std::string WhereToReadMore(const char* program);
 
 // -1 when the program is to run (no arguments but the program's own options and, where it takes
-// them, operands), with the program's options and operands that were given in given, in order; otherwise the exit status: 0
-// after the text of --help or --version, 2 after a refusal or when that text could not be written.
+// them, operands), with the program's options and operands that were given in given, in order; otherwise the exit
+// status: 0 after the text of --help or --version, 2 after a refusal or when that text could not be written.
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about,
                       std::vector<GivenOption>* given = nullptr);
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::FILE* out, std::FILE* errors,

@@ -39,8 +39,8 @@ struct Run {
   const EncoderOutput& output;
   CopyBuffer buffer;
   std::vector<IdentifiedFile> taken;
-  InputFile written;  // a twin held open to the end, through which the run flushes its file system
-  int notHeld = 0;    // why no twin could be held, while none is
+  InputFile written;          // a twin held open to the end, through which the run flushes its file system
+  int notHeld = 0;            // why no twin could be held, while none is
   std::size_t converted = 0;  // twins written from text converted to code page 866
 };
 
@@ -72,8 +72,7 @@ bool ReplaceFileOfTheRun(Run& run, const char* inputName, const char* outputPath
   };
   FileReplacement replacement;
   if (!BeginFileReplacement(replacement, outputPath, options)) {
-    if (taken != nullptr)
-      Report(output, outputName, SameFileRefusal(NameInText(taken->name)));
+    if (taken != nullptr) Report(output, outputName, SameFileRefusal(NameInText(taken->name)));
     else ReportFailure(output, outputName, WriteFailure, errno);
     return false;
   }

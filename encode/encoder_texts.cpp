@@ -20,8 +20,8 @@ std::string LikeliestSet(Charset likeliest) {
 // encoded as already, so that one is a file to look at.
 std::string DoubtfulAdvice(Charset likeliest, const char* convert) {
   if (likeliest == Charset::Cp866) return cp866<"проверьте файл: он не похож на русский текст ни в одной кодировке">;
-  return cp866<"если он в "> + std::string(CharsetName(likeliest)) + ", " + convert + " testencode --from=" +
-         CharsetOptionName(likeliest);
+  return cp866<"если он в "> + std::string(CharsetName(likeliest)) + ", " + convert +
+         " testencode --from=" + CharsetOptionName(likeliest);
 }
 
 }  // namespace
@@ -117,7 +117,8 @@ EncoderMessage PlainQuestionsInTarget() {
 }
 
 EncoderMessage OldTwinOfAMarkedTopic(const std::string& textName) {
-  return {cp866<"в папке курса нет "> + textName + cp866<", а тема отмечена: программа \"ТЕСТ\" возьмёт эти старые вопросы">,
+  return {cp866<"в папке курса нет "> + textName +
+              cp866<", а тема отмечена: программа \"ТЕСТ\" возьмёт эти старые вопросы">,
           cp866<"удалите этот файл или снимите отметку с темы в testsetup">};
 }
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "common/files/output_stream.h"
 #include "common/files/failure_reason.h"
+#include "common/files/output_stream.h"
 #include "common/text/cp866.h"
 #include "common/text/message_layout.h"
 #include "common/text/terminal_charset.h"

@@ -32,7 +32,8 @@ std::string Questions(std::int64_t count) {
 std::string QuestionsToDraw(int count) {
   const std::uint64_t size = count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
   return Format("%d %s", count,
-                RussianPlural(size, cp866<"случайный вопрос">, cp866<"случайных вопроса">, cp866<"случайных вопросов">));
+                RussianPlural(size, cp866<"случайный вопрос">, cp866<"случайных вопроса">,
+                              cp866<"случайных вопросов">));
 }
 
 std::string TopicPrefix(int topic) { return Format(cp866<"тема %d: ">, topic); }
@@ -100,9 +101,7 @@ CheckLine UnreadableTwinAloneLine(int topic, const std::string& textName, const 
   return {TopicPrefix(topic) + twinName + cp866<" не читается: "> + reason + cp866<" (без "> + textName + ")", ""};
 }
 
-std::string NoQuestionFiles() {
-  return Format(cp866<"нет ни одного файла вопросов (от 1.txt до %d.txt)">, TopicCount);
-}
+std::string NoQuestionFiles() { return Format(cp866<"нет ни одного файла вопросов (от 1.txt до %d.txt)">, TopicCount); }
 
 std::string OrderLine(const char* order, bool byDefault) {
   return cp866<"порядок вопросов: "> + std::string(order) + (byDefault ? cp866<" (по умолчанию)"> : "");
@@ -132,7 +131,8 @@ const char* const ModeExamText = cp866<"экзамен">;
 const char* const ModeWithCommentsText = cp866<"обучение с комментариями">;
 const char* const ModeWithoutCommentsText = cp866<"обучение без комментариев">;
 
-const char* const NoSettingsLine = cp866<"нет строки установок ($порядок$режим$время): действуют установки по умолчанию">;
+const char* const NoSettingsLine =
+    cp866<"нет строки установок ($порядок$режим$время): действуют установки по умолчанию">;
 
 std::string TopicOutsideCatalogueLine(int line, int topic) {
   return Format(cp866<"строка %d пропущена: номер темы %d, а номера тем бывают только от 0 до %d">, line, topic,
@@ -202,9 +202,9 @@ CheckLine NoQuestionsToDrawProblem(int topic, int questions) {
 }
 
 CheckLine MoreToDrawProblem(int topic, int questions, const std::string& counted, std::int64_t count) {
-  return {TopicPrefix(topic) + QuestionsToDraw(questions) + cp866<", а в "> + counted + cp866<" всего "> +
-              Questions(count),
-          MendRange};
+  return {
+      TopicPrefix(topic) + QuestionsToDraw(questions) + cp866<", а в "> + counted + cp866<" всего "> + Questions(count),
+      MendRange};
 }
 
 CheckLine FirstBeforeOneProblem(int topic, int first) {

@@ -8,9 +8,9 @@
 
 #include "common/files/current_folder.h"
 #include "common/files/dos_file_name.h"
+#include "common/files/failure_reason.h"
 #include "common/files/input_file.h"
 #include "common/files/output_stream.h"
-#include "common/files/failure_reason.h"
 #include "common/text/charset.h"
 #include "common/text/cp866.h"
 #include "common/text/message_layout.h"
@@ -123,8 +123,7 @@ void DescribeSettings(Lines& lines, bool defaults) {
 
 void DescribePassedOver(Lines& lines, const SettingsFileReading& reading) {
   for (const SettingsFileReading::PassedOver& line : reading.passedOver) {
-    if (line.outsideCatalogue)
-      lines.Item(check_texts::TopicOutsideCatalogueLine(line.line, line.topic));
+    if (line.outsideCatalogue) lines.Item(check_texts::TopicOutsideCatalogueLine(line.line, line.topic));
     else lines.Item(check_texts::UnreadableSettingsLine(line.line));
   }
 }
@@ -148,8 +147,7 @@ void FindTopicProblems(Lines& problems, int topic, const TopicFiles& files) {
   }
   // Without N.txt the folder is as the test finds it, the twins alone.
   if (files.hasText) {
-    if (files.twin == TwinState::Missing)
-      problems.Item(MissingTwinProblem(number, files.twinName, encodeAgain));
+    if (files.twin == TwinState::Missing) problems.Item(MissingTwinProblem(number, files.twinName, encodeAgain));
     else if (files.twin == TwinState::Unreadable)
       problems.Item(UnreadableTwinProblem(number, files.twinName, encodeAgain, files.twinReadError == ENOMEM));
     else if (files.twin == TwinState::OutOfDate)

@@ -6,10 +6,10 @@
 
 #include "common/command_line.h"
 #include "common/console_window.h"
-#include "common/program_output.h"
 #include "common/exit_actions.h"
 #include "common/files/file_replacement.h"
 #include "common/files/output_stream.h"
+#include "common/program_output.h"
 #include "common/text/terminal_charset.h"
 #include "setup/course_check.h"
 #include "setup/program_flow.h"

@@ -309,7 +309,11 @@ void PrintTo(const OwnWindow& run, std::ostream* out) { *out << run.name; }
 
 const OwnWindow OwnWindows[] = {
     {"TestencodeWarning", "TESTENCODE_EXE", {}, "testencode: 2.txt: файл, похоже, в кодировке UTF-8", 0},
-    {"TestencodeAdvisesTheBatchFile", "TESTENCODE_EXE", {}, "  перекодируйте: encode-converting.cmd (или testencode", 0},
+    {"TestencodeAdvisesTheBatchFile",
+     "TESTENCODE_EXE",
+     {},
+     "  перекодируйте: encode-converting.cmd (или testencode",
+     0},
     {"TestencodeListsTheFilesDone", "TESTENCODE_EXE", {}, "18.txt", 0},
     {"TestsetupCheck", "TESTSETUP_EXE", {"--check"}, "тема 1: 1.txt", 1},
     {"ARefusalInCyrillic", "TESTENCODE_EXE", {"--from=кои8"}, "unknown character set 'кои8'", 2},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,8 @@ namespace {
 
 const std::string Banner = "\nКодирование файлов для программы \"ТЕСТ\"\n";
 const std::string Blanks(18, ' ');
+// The stem of the last topic, and a number past it.
+const std::string Last = std::to_string(TopicCount), PastTheLast = std::to_string(TopicCount + 1);
 
 using EncodeAllTopicsTest = EncoderFixture;
 
@@ -28,7 +31,7 @@ using EncodeAllTopicsTest = EncoderFixture;
 
 TEST_F(EncodeAllTopicsTest, EveryQuestionFileThereIsGetsItsEncodedTwinAndNothingElseIsTouched) {
   const struct {
-    const char* stem;
+    std::string stem;
     std::string plain;
   } files[] = {
       {"1", ""},
@@ -36,23 +39,25 @@ TEST_F(EncodeAllTopicsTest, EveryQuestionFileThereIsGetsItsEncodedTwinAndNothing
       {"9", EveryByteValue(81)},
       {"10", EveryByteValue(160)},
       {"11", EveryByteValue(256)},
-      {"42", std::string("$1\r\n") + '\0' + "after a zero\r\n&\r\n"},
+      {Last, std::string("$1\r\n") + '\0' + "after a zero\r\n&\r\n"},
   };
-  for (const auto& file : files) directory.Write(std::string(file.stem) + ".txt", file.plain);
+  for (const auto& file : files) directory.Write(file.stem + ".txt", file.plain);
   directory.Write("5.tst", "an old encoded file whose N.txt is gone");
-  directory.Write("43.txt", "not a topic");
+  directory.Write(PastTheLast + ".txt", "not a topic");
 
   EXPECT_TRUE(EncodeAllTopics(output));
 
   for (const auto& file : files) {
     SCOPED_TRACE(file.stem);
-    EXPECT_EQ(directory.Read(std::string(file.stem) + ".tst"), Negated(file.plain));
+    EXPECT_EQ(directory.Read(file.stem + ".tst"), Negated(file.plain));
   }
   EXPECT_EQ(directory.Read("5.tst"), "an old encoded file whose N.txt is gone");
-  EXPECT_EQ(directory.Names(),
-            (std::vector<std::string>{"1.tst", "1.txt", "10.tst", "10.txt", "11.tst", "11.txt", "2.tst", "2.txt",
-                                      "42.tst", "42.txt", "43.txt", "5.tst", "9.tst", "9.txt"}));
-  EXPECT_EQ(StreamBytes(output.progress), Banner + "1.txt\n2.txt\n9.txt\n10.txt\n11.txt\n42.txt\n");
+  std::vector<std::string> names = {
+      "1.tst", "1.txt", "10.tst", "10.txt", "11.tst",      "11.txt",      "2.tst",
+      "2.txt", "5.tst", "9.tst",  "9.txt",  Last + ".tst", Last + ".txt", PastTheLast + ".txt"};
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(directory.Names(), names);
+  EXPECT_EQ(StreamBytes(output.progress), Banner + "1.txt\n2.txt\n9.txt\n10.txt\n11.txt\n" + Last + ".txt\n");
   // Files of every byte value read as no text: encoded as they are, and said so.
   std::string doubtful;
   for (const char* name : {"9.txt", "10.txt", "11.txt"})
@@ -154,12 +159,13 @@ TEST_F(EncodeAllTopicsTest, AQuestionFileThatIsThereButCannotBeOpenedIsReported)
 
 TEST_F(EncodeAllTopicsTest, OnATerminalTheNamesShareOneLineThatIsBlankAtTheEnd) {
   output.progressOnTerminal = true;
-  for (const char* name : {"1.txt", "9.txt", "10.txt", "42.txt"}) directory.Write(name, "$");
+  for (const std::string& name : {std::string("1.txt"), std::string("9.txt"), std::string("10.txt"), Last + ".txt"})
+    directory.Write(name, "$");
 
   EXPECT_TRUE(EncodeAllTopics(output));
 
   const std::string shown = StreamBytes(output.progress);
-  EXPECT_EQ(shown, Banner + "\r1.txt\r9.txt\r10.txt\r42.txt\r" + Blanks + "\r");
+  EXPECT_EQ(shown, Banner + "\r1.txt\r9.txt\r10.txt\r" + Last + ".txt\r" + Blanks + "\r");
   const TerminalLines terminal = ShownOnATerminal(shown);
   EXPECT_EQ(terminal.rows, (std::vector<std::string>{"", "Кодирование файлов для программы \"ТЕСТ\"", ""}));
   EXPECT_EQ(terminal.cursorColumn, 1);
@@ -178,8 +184,9 @@ TEST_F(EncodeAllTopicsTest, AnErrorLineOnTheProgressTerminalTakesALineOfItsOwn) 
   EXPECT_FALSE(EncodeAllTopics(output));
 
   const std::string shown = StreamBytes(output.progress);
-  EXPECT_EQ(shown, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" + "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" +
-                       "\r5.txt\r" + Blanks + "\r" + "testencode: закодировано 2 файла, не закодирован 1\n");
+  EXPECT_EQ(shown, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
+                       "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" + "\r5.txt\r" +
+                       Blanks + "\r" + "testencode: закодировано 2 файла, не закодирован 1\n");
   const TerminalLines terminal = ShownOnATerminal(shown);
   EXPECT_EQ(terminal.rows,
             (std::vector<std::string>{"", "Кодирование файлов для программы \"ТЕСТ\"",

@@ -29,7 +29,7 @@ const std::string Reason = Utf8ToCp866("это не файл, а папка (и�
 struct Shown {
   std::string what;
   EncoderMessage message;
-  bool twoLines = false;    // the fact may take a second line
+  bool twoLines = false;   // the fact may take a second line
   bool aboutAFile = true;  // after "testencode: 42.txt: "
 };
 
@@ -75,9 +75,10 @@ TEST(EncoderTexts, EveryTextIsPrintedForReviewAndFitsItsLines) {
   for (const Shown& text : EveryText()) {
     SCOPED_TRACE(text.what);
     ASSERT_FALSE(text.message.fact.empty());
-    const std::string fact =
-        Cp866TextToUtf8((text.aboutAFile ? Prefix : text.what == "converted from" ? "" : "testencode: ") +
-                        text.message.fact);
+    const std::string fact = Cp866TextToUtf8((text.aboutAFile                 ? Prefix
+                                              : text.what == "converted from" ? ""
+                                                                              : "testencode: ") +
+                                             text.message.fact);
     const std::string advice = Cp866TextToUtf8(text.message.advice);
     const std::string shown = LayOutMessage(fact, advice, 80);
     review << shown;

@@ -88,9 +88,8 @@ TEST_F(SourceCharsetTest, FromAutoGivesTheEncodedFilesOfTheOriginalCourseForEver
       EXPECT_EQ(directory.Read(name), corpus::Iconv(bytes, corpus::IconvName(charset), "CP866"))
           << "N.txt is left as it was";
     }
-    EXPECT_EQ(Take(output.errors), charset == Charset::Cp866
-                                       ? SixEncoded
-                                       : "testencode: закодировано 6 файлов (6 с перекодированием)\n");
+    EXPECT_EQ(Take(output.errors),
+              charset == Charset::Cp866 ? SixEncoded : "testencode: закодировано 6 файлов (6 с перекодированием)\n");
     const std::string note = charset == Charset::Cp866 ? "" : std::string(" (из ") + CharsetName(charset) + ")";
     EXPECT_EQ(Take(output.progress), "\nКодирование файлов для программы \"ТЕСТ\"\n1.txt" + note + "\n4.txt" + note +
                                          "\n9.txt" + note + "\n11.txt" + note + "\n18.txt" + note + "\n25.txt" + note +

@@ -98,8 +98,7 @@ TEST_F(TargetFolderTest, WhatTheTestWouldShowIsNamedAndFailsTheRunAndNothingIsRe
          stick.Write("TEST/TEST.INI", "6 0 0\n$1$1$30\n&&&&&&&&&&");
          stick.Write("TEST/7.tst", "old");
        },
-       false,
-       "TEST/TEST.INI: оставлен как есть: в папке курса нет test.ini\n" + OldTwinOfTopic7},
+       false, "TEST/TEST.INI: оставлен как есть: в папке курса нет test.ini\n" + OldTwinOfTopic7},
       {"no test.ini anywhere", [this] { std::filesystem::remove(directory / "test.ini"); }, true,
        "test.ini: нет в папке курса: программа \"ТЕСТ\" возьмёт установки по умолчанию\n"
        "  сохраните установки: testsetup, \"Сохранить изменения\"\n"},

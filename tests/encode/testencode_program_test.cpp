@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/text/cp866.h"
+#include "common/topic_catalogue.h"
 #include "tests/encode/test_files.h"
 #include "tests/support/address_space_limit.h"
 #include "tests/support/launched_program.h"
@@ -231,8 +232,8 @@ TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
                                         Launch{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
-                                "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" + "\r" + Blanks +
-                                "\rtestencode: закодирован 1 файл, не закодирован 1\n");
+                                "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" + "\r" +
+                                Blanks + "\rtestencode: закодирован 1 файл, не закодирован 1\n");
 }
 
 TEST_F(TestencodeProgram, AReaderThatGoesAwayDoesNotStopTheEncoding) {
@@ -287,7 +288,8 @@ TEST_F(TestencodeProgram, AnInterruptedRunKeepsTheOldEncodedFileAndLeavesNoTempo
 // the others have just written, which frees the numbers of files the run wrote for new files to
 // take. None of that is a twin that is the same file as another.
 TEST_F(TestencodeProgram, RunsAtOnceInOneFolderEachEndWellAndLeaveEveryTwinRight) {
-  for (int topic = 1; topic <= 42; ++topic) directory.Write(std::to_string(topic) + ".txt", EveryByteValue(topic * 7));
+  for (int topic = 1; topic <= common::TopicCount; ++topic)
+    directory.Write(std::to_string(topic) + ".txt", EveryByteValue(topic * 7));
   constexpr int Runs = 8;
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -305,9 +307,9 @@ TEST_F(TestencodeProgram, RunsAtOnceInOneFolderEachEndWellAndLeaveEveryTwinRight
     }
     if (HasFailure()) break;
   }
-  for (int topic = 1; topic <= 42; ++topic)
+  for (int topic = 1; topic <= common::TopicCount; ++topic)
     EXPECT_EQ(directory.Read(std::to_string(topic) + ".tst"), Negated(EveryByteValue(topic * 7))) << topic;
-  EXPECT_EQ(directory.Names().size(), 84u);
+  EXPECT_EQ(directory.Names().size(), 2u * common::TopicCount);
 }
 
 namespace {

@@ -38,17 +38,18 @@ TEST(CourseCheckProgram, ChecksTheFolderNamedAfterTheOption) {
 TEST(CourseCheckProgram, AgreesWithTheEncoderOnADoubtfulFile) {
   test_support::ScratchDirectory course;
   // The same Russian line in Windows-1251 and in KOI8-R.
-  course.Write("1.txt", "$1. \xCE\xF1\xED\xEE\xE2\xED\xFB\xEC \xEA\xEE\xEC\xEF\xEE\xED\xE5\xED\xF2\xEE\xEC "
-                        "\xEA\xEB\xE5\xF2\xEA\xE8\r\n"
-                        "$2. \xEF\xD3\xCE\xCF\xD7\xCE\xD9\xCD \xCB\xCF\xCD\xD0\xCF\xCE\xC5\xCE\xD4\xCF\xCD "
-                        "\xCB\xCC\xC5\xD4\xCB\xC9\r\n");
+  course.Write("1.txt",
+               "$1. \xCE\xF1\xED\xEE\xE2\xED\xFB\xEC \xEA\xEE\xEC\xEF\xEE\xED\xE5\xED\xF2\xEE\xEC "
+               "\xEA\xEB\xE5\xF2\xEA\xE8\r\n"
+               "$2. \xEF\xD3\xCE\xCF\xD7\xCE\xD9\xCD \xCB\xCF\xCD\xD0\xCF\xCE\xC5\xCE\xD4\xCF\xCD "
+               "\xCB\xCC\xC5\xD4\xCB\xC9\r\n");
   course.Write("test.ini", "0 0 1\r\n$1$1$30\r\n&&&&&&&&&&");
   const ProgramRun encode = RunIn(course.Path(), TESTENCODE_PATH, {});
   EXPECT_EQ(encode.status, 0) << encode.errors;
   const std::string doubt = "testencode: 1.txt: кодировка не распознана уверенно, вероятнее всего ";
   ASSERT_EQ(encode.errors.rfind(doubt, 0), 0u) << encode.errors;
-  const std::string likeliest =
-      encode.errors.substr(doubt.size(), encode.errors.find("; файл закодирован как есть\n") - doubt.size());
+  const std::string likeliest = encode.errors.substr(doubt.size(), encode.errors.find("; файл закодирован как есть\n") -
+                                                                       doubt.size());
   const ProgramRun check = RunIn(course.Path(), TESTSETUP_PATH, {"--check"});
   EXPECT_EQ(check.status, 1);
   EXPECT_NE(check.out.find("  тема 1: 1.txt, 2 вопроса, " + likeliest + " (не уверенно); 1.tst закодирован как есть\n"),
@@ -70,8 +71,8 @@ TEST(CourseCheckProgram, MemoryShortForAFileIsSaidSo) {
   int saidForAFile = 0, started = 0;
   for (int kib = 2048; kib <= 32768; kib += 256) {
     const auto limited = [&](const char* option) {
-      return RunIn(course.Path(), "sh", {"-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" " + option,
-                                         TESTSETUP_PATH});
+      return RunIn(course.Path(), "sh",
+                   {"-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" " + option, TESTSETUP_PATH});
     };
     // Below some limit the program's libraries cannot be loaded, or its runtime not set up.
     if (limited("--help").status != 0) continue;

@@ -37,7 +37,9 @@ TEST(ShownNames, AFolderNameReachesTheTerminalHarmlesslyAndWhole) {
       {"two\nlines", "two\\nlines"},
       {"\xCA\xF3\xF0\xF1", "\\xCA\\xF3\\xF0\\xF1"},  // Курс in Windows-1251
       {"Kurs\xFF", "Kurs\\xFF"},
-      {"csi\xC2\x9B" "2J", "csi\\u009B2J"},
+      {"csi\xC2\x9B"
+       "2J",
+       "csi\\u009B2J"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -83,13 +85,28 @@ TEST(LostOutput, AnOutputOntoAFullDiskIsSaidAndTheStatusTellsIt) {
     int status;
     const char* errors;  // "" for none at all
   } cases[] = {
-      {"the report of --check", TESTSETUP_PATH, "--check", ">/dev/full", {}, 2,
+      {"the report of --check",
+       TESTSETUP_PATH,
+       "--check",
+       ">/dev/full",
+       {},
+       2,
        "testsetup: вывод не записан: диск заполнен\n"},
-      {"testencode's progress", TESTENCODE_PATH, "", ">/dev/full", {}, 1,
+      {"testencode's progress",
+       TESTENCODE_PATH,
+       "",
+       ">/dev/full",
+       {},
+       1,
        "testencode: закодирован 1 файл\ntestencode: вывод не записан: диск заполнен\n"},
       {"--help", TESTENCODE_PATH, "--help", ">/dev/full", {}, 2, "testencode: вывод не записан: диск заполнен\n"},
       {"--version", TESTSETUP_PATH, "--version", ">/dev/full", {}, 2, "testsetup: вывод не записан: диск заполнен\n"},
-      {"in a locale without Cyrillic", TESTSETUP_PATH, "--check", ">/dev/full", {"LC_ALL=C"}, 2,
+      {"in a locale without Cyrillic",
+       TESTSETUP_PATH,
+       "--check",
+       ">/dev/full",
+       {"LC_ALL=C"},
+       2,
        "testsetup: output lost: No space left on device\n"},
       {"standard error lost as well", TESTSETUP_PATH, "--check", ">/dev/full 2>/dev/full", {}, 2, ""},
   };

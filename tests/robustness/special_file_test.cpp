@@ -101,7 +101,8 @@ TEST_F(SpecialFileTest, TheEncoderSaysSoAndEncodesTheOtherTopics) {
     CapturedEncoderOutput captured;
     const bool allEncoded = EncodeAllTopics(captured.output);
     const bool said = captured.Errors() ==
-                      "testencode: 1.txt: " + Cp866ToUtf8(cp866<"не удалось открыть: это не файл, а папка (или устройство)">) +
+                      "testencode: 1.txt: " +
+                          Cp866ToUtf8(cp866<"не удалось открыть: это не файл, а папка (или устройство)">) +
                           "\ntestencode: " + Cp866ToUtf8(cp866<"закодирован 1 файл, не закодирован 1">) + "\n";
     const bool othersDone = std::filesystem::exists("3.tst") && !std::filesystem::exists("1.tst");
     return !allEncoded && said && othersDone ? 0 : 1;

@@ -92,7 +92,8 @@ std::vector<Shown> EveryText() {
     for (const TwinKind twin : {TwinKind::Missing, TwinKind::Unreadable, TwinKind::UpToDate, TwinKind::AsItIsFromOther,
                                 TwinKind::AsItIsDoubtful, TwinKind::Converted, TwinKind::OutOfDate}) {
       const bool certain = twin != TwinKind::AsItIsDoubtful;
-      texts.push_back({"topic line", TopicLine({Topic, Text, Twin, Questions, set.charset, certain, twin, Reason}), true});
+      texts.push_back({"topic line", TopicLine({Topic, Text, Twin, Questions, set.charset, certain, twin, Reason}),
+                       true});
     }
     if (set.charset != Charset::Cp866)
       texts.push_back({"file in another set", OtherSetProblem(Topic, Text, set.charset)});
@@ -112,8 +113,8 @@ TEST(CheckTexts, EveryTextIsPrintedForReviewAndFitsItsLine) {
     ASSERT_FALSE(text.line.fact.empty());
     // An item of the report stands two columns in, its advice four; headings and refusals start
     // the line.
-    const bool heading = text.what.find("heading") != std::string::npos || text.what.find("ready") != std::string::npos ||
-                         text.what.find("refusal") == 0;
+    const bool heading = text.what.find("heading") != std::string::npos ||
+                         text.what.find("ready") != std::string::npos || text.what.find("refusal") == 0;
     const std::string fact = (heading ? "" : "  ") + text.line.fact;
     review << Cp866TextToUtf8(fact) << "\n";
     if (!text.line.advice.empty()) review << Cp866TextToUtf8("    " + text.line.advice) << "\n";

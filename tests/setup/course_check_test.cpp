@@ -148,7 +148,8 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
        "  тема 1: 1.txt не читается: это не файл, а папка (или устройство)\n",
        "  тема 1: 1.txt не читается; проверьте, что это файл вопросов и его можно открыть\n"},
       {"a marked topic without N.tst", [] { std::filesystem::remove("1.tst"); },
-       "  тема 1: 1.txt, 3 вопроса, кодовая страница 866; 1.tst нет\n", "  тема 1: нет 1.tst; закодируйте: testencode\n"},
+       "  тема 1: 1.txt, 3 вопроса, кодовая страница 866; 1.tst нет\n",
+       "  тема 1: нет 1.tst; закодируйте: testencode\n"},
       {"N.txt edited after it was encoded", [] { WriteFile("1.txt", Topic1 + "\r\n"); },
        "  тема 1: 1.txt, 3 вопроса, кодовая страница 866; 1.tst не совпадает с 1.txt\n",
        "  тема 1: 1.tst не совпадает с 1.txt (1.txt изменён после кодирования?); закодируйте заново: testencode\n"},
@@ -157,13 +158,15 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
       {"a range whose first question comes after its last",
        [] { WriteFile("test.ini", "0 2 1\r\n$1$1$30\r\n&&&&&&&&&&"); }, "",
        "  тема 1: первый вопрос (3) больше последнего (2); " + MendRange},
-      {"a range that starts before the first question", [] { WriteFile("test.ini", "0 -1 1\r\n$1$1$30\r\n&&&&&&&&&&"); },
-       "", "  тема 1: первый вопрос 0, а вопросы нумеруются с 1; " + MendRange},
+      {"a range that starts before the first question",
+       [] { WriteFile("test.ini", "0 -1 1\r\n$1$1$30\r\n&&&&&&&&&&"); }, "",
+       "  тема 1: первый вопрос 0, а вопросы нумеруются с 1; " + MendRange},
       {"random order: more questions to draw than the topic has",
        [] { WriteFile("test.ini", "0 0 2\r\n1 0 2\r\n$2$1$30\r\n&&&&&&&&&&"); }, "",
        "  тема 2: 3 случайных вопроса, а в 2.txt всего 2 вопроса; " + MendRange},
-      {"random order: 21 to draw, one form of the words", [] { WriteFile("test.ini", "0 0 20\r\n$2$1$30\r\n&&&&&&&&&&"); },
-       "  тема 1: 21 случайный вопрос\n", "  тема 1: 21 случайный вопрос, а в 1.txt всего 3 вопроса; " + MendRange},
+      {"random order: 21 to draw, one form of the words",
+       [] { WriteFile("test.ini", "0 0 20\r\n$2$1$30\r\n&&&&&&&&&&"); }, "  тема 1: 21 случайный вопрос\n",
+       "  тема 1: 21 случайный вопрос, а в 1.txt всего 3 вопроса; " + MendRange},
       {"random order: none to draw", [] { WriteFile("test.ini", "0 0 -1\r\n$2$1$30\r\n&&&&&&&&&&"); }, "",
        "  тема 1: 0 случайных вопросов, нужен хотя бы 1; " + MendRange},
       {"a duration of 0", [] { WriteFile("test.ini", "0 0 2\r\n$1$1$0\r\n&&&&&&&&&&"); }, "",
@@ -232,10 +235,9 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
     EXPECT_EQ(Problems(outcome.report), c.problems) << outcome.report;
     EXPECT_NE(outcome.report.find(c.topicLine), std::string::npos) << outcome.report;
     const auto problemCount = std::count(c.problems.begin(), c.problems.end(), '\n');
-    const std::string ending = c.problems.empty()
-                                   ? "Курс готов к тесту.\n"
-                                   : "Курс не готов к тесту: " + std::to_string(problemCount) +
-                                         (problemCount == 1 ? " проблема.\n" : " проблемы.\n");
+    const std::string ending = c.problems.empty() ? "Курс готов к тесту.\n"
+                                                  : "Курс не готов к тесту: " + std::to_string(problemCount) +
+                                                        (problemCount == 1 ? " проблема.\n" : " проблемы.\n");
     ASSERT_LT(problemCount, 5) << "the form of the word above";
     EXPECT_EQ(outcome.report.substr(outcome.report.size() - std::min(outcome.report.size(), ending.size())), ending);
     EXPECT_EQ(outcome.errors, "");
@@ -305,7 +307,7 @@ TEST_F(CourseCheckTest, WithoutTestIniTheTopicsAreReportedAndTheDefaultsStand) {
                                 "  режим: обучение с комментариями (по умолчанию)\n"
                                 "  время: 45 мин. (по умолчанию)\n"
                                 "Что помешает тесту:\n" +
-                                    NoTopicMarked + "Курс не готов к тесту: 1 проблема.\n"),
+                                NoTopicMarked + "Курс не готов к тесту: 1 проблема.\n"),
             std::string::npos)
       << outcome.report;
 }
@@ -395,7 +397,8 @@ TEST_F(CourseCheckTest, AFileOfUncertainSetIsSaidSoAndTheSetToGiveIsNamed) {
   EXPECT_EQ(Problems(outcome.report),
             "  тема 2: 2.tst не совпадает с 2.txt (2.txt изменён после кодирования?); закодируйте заново: testencode "
             "--from=" +
-                option + "\n  тема 2: кодировка 2.txt не распознана уверенно; если он в " + likeliest + ", перекодируйте: testencode --from=" + option + "\n");
+                option + "\n  тема 2: кодировка 2.txt не распознана уверенно; если он в " + likeliest +
+                ", перекодируйте: testencode --from=" + option + "\n");
 }
 
 // Linux's view of a process's own memory is a regular file whose reading fails at its first byte,
@@ -434,9 +437,10 @@ TEST_F(CourseCheckTest, ANamedFolderIsCheckedAsTheCurrentOne) {
   const Outcome outcome = Check("stick");
   EXPECT_EQ(outcome.status, 0) << outcome.report;
   EXPECT_EQ(outcome.errors, "");
-  EXPECT_EQ(outcome.report.rfind("Папка курса: " + stick.string() + "\nТемы курса:\n"
-                                 "  тема 1: 1.tst, 3 вопроса (без 1.txt)\n"
-                                 "  тема 2: 2.tst, 2 вопроса (без 2.txt)\n",
+  EXPECT_EQ(outcome.report.rfind("Папка курса: " + stick.string() +
+                                     "\nТемы курса:\n"
+                                     "  тема 1: 1.tst, 3 вопроса (без 1.txt)\n"
+                                     "  тема 2: 2.tst, 2 вопроса (без 2.txt)\n",
                                  0),
             0u)
       << outcome.report;

@@ -22,16 +22,13 @@ using common::Charset;
 
 namespace {
 
-#ifdef HAVE_UCHARDET
-// uchardet's answer, plain ASCII counted as code page 866; nothing when it names no set we know.
-std::optional<Charset> UchardetAnswer(const std::string& bytes) {
-  uchardet_t detector = uchardet_new();
-  uchardet_handle_data(detector, bytes.data(), bytes.size());
-  uchardet_data_end(detector);
-  const std::string name = uchardet_get_charset(detector);
-  uchardet_delete(detector);
+// The set uchardet or enca names, plain ASCII counted as code page 866; nothing for a name of no
+// set of the table. enca's UCS-2 is taken for whichever UTF-16 the file is.
+std::optional<Charset> NamedSet(const std::string& name, Charset truth) {
+  const bool utf16 = truth == Charset::Utf16Le || truth == Charset::Utf16Be;
   const std::map<std::string, Charset> names = {{"UTF-8", Charset::Utf8},
                                                 {"WINDOWS-1251", Charset::Windows1251},
+                                                {"CP1251", Charset::Windows1251},
                                                 {"KOI8-R", Charset::Koi8r},
                                                 {"IBM866", Charset::Cp866},
                                                 {"ASCII", Charset::Cp866},
@@ -39,14 +36,27 @@ std::optional<Charset> UchardetAnswer(const std::string& bytes) {
                                                 {"UTF-16BE", Charset::Utf16Be},
                                                 {"ISO-8859-5", Charset::Iso88595},
                                                 {"MAC-CYRILLIC", Charset::MacCyrillic},
-                                                {"X-MAC-CYRILLIC", Charset::MacCyrillic}};
+                                                {"X-MAC-CYRILLIC", Charset::MacCyrillic},
+                                                {"MACCYR", Charset::MacCyrillic},
+                                                {"MACCYRILLIC", Charset::MacCyrillic},
+                                                {"UCS-2", utf16 ? truth : Charset::Utf16Le}};
   const auto known = names.find(name);
   return known == names.end() ? std::nullopt : std::optional<Charset>(known->second);
+}
+
+#ifdef HAVE_UCHARDET
+std::optional<Charset> UchardetAnswer(const corpus::CorpusFile& file) {
+  uchardet_t detector = uchardet_new();
+  uchardet_handle_data(detector, file.bytes.data(), file.bytes.size());
+  uchardet_data_end(detector);
+  const std::string name = uchardet_get_charset(detector);
+  uchardet_delete(detector);
+  return NamedSet(name, file.charset);
 }
 #endif
 
 // enca's answers for Russian, where enca is installed, in one run over scratch copies of the
-// files: a line "PATH: NAME" for each. Its UCS-2 is taken for whichever UTF-16 the file is.
+// files: a line "PATH: NAME" for each.
 void AddEncaAnswers(std::vector<corpus::CorpusFile>& files, const std::filesystem::path& scratch) {
   if (std::system("enca --version >/dev/null 2>&1") != 0) return;
   std::filesystem::create_directories(scratch);
@@ -64,19 +74,7 @@ void AddEncaAnswers(std::vector<corpus::CorpusFile>& files, const std::filesyste
     const std::size_t colon = text.find(": ");
     if (colon == std::string::npos) continue;
     const std::size_t i = std::stoul(text.substr(0, colon));
-    const std::string name = text.substr(colon + 2);
-    const Charset truth = files[i].charset;
-    const bool utf16 = truth == Charset::Utf16Le || truth == Charset::Utf16Be;
-    const std::map<std::string, Charset> names = {{"UTF-8", Charset::Utf8},
-                                                  {"CP1251", Charset::Windows1251},
-                                                  {"KOI8-R", Charset::Koi8r},
-                                                  {"IBM866", Charset::Cp866},
-                                                  {"ASCII", Charset::Cp866},
-                                                  {"ISO-8859-5", Charset::Iso88595},
-                                                  {"MACCYR", Charset::MacCyrillic},
-                                                  {"MACCYRILLIC", Charset::MacCyrillic},
-                                                  {"UCS-2", utf16 ? truth : Charset::Utf16Le}};
-    if (const auto known = names.find(name); i < files.size() && known != names.end()) files[i].enca = known->second;
+    if (i < files.size()) files[i].enca = NamedSet(text.substr(colon + 2), files[i].charset);
   }
   ::pclose(pipe);
   std::filesystem::remove_all(scratch);
@@ -100,7 +98,7 @@ int main(int argc, char** argv) {
   for (const auto& corpus : corpora) {
     std::vector<corpus::CorpusFile> files = corpus.make();
 #ifdef HAVE_UCHARDET
-    for (corpus::CorpusFile& file : files) file.uchardet = UchardetAnswer(file.bytes);
+    for (corpus::CorpusFile& file : files) file.uchardet = UchardetAnswer(file);
 #endif
     AddEncaAnswers(files, folder / (std::string(corpus.name) + ".enca"));
     // Whole or not at all, so that a build cut short leaves no half corpus behind.

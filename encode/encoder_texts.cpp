@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/converting_command.h"
 #include "common/text/cp866.h"
 #include "common/text/russian_plural.h"
 #include "common/topic_catalogue.h"
@@ -37,7 +38,7 @@ std::string SameFileRefusal(const std::string& otherName) {
 EncoderMessage EncodedFromOtherSet(Charset charset) {
   return {cp866<"файл, похоже, в кодировке "> + std::string(CharsetName(charset)) +
               cp866<", а не в кодовой странице 866; программа \"ТЕСТ\" покажет его неверно">,
-          cp866<"перекодируйте: "> + std::string(ConvertCommand)};
+          cp866<"перекодируйте: "> + std::string(ConvertingCommand)};
 }
 
 EncoderMessage EncodedDoubtful(Charset likeliest) {

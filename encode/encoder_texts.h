@@ -48,9 +48,6 @@ EncoderMessage NotEncodedLossy(const std::string& textName, const std::string& t
 // A folder without a question file.
 EncoderMessage NoQuestionFiles();
 
-// The command that converts the question files, as the teacher runs it on this system.
-extern const char* const ConvertCommand;
-
 // The folder of --to, named on the line after the banner, and what is said of it and in it.
 extern const char* const TargetFolderHeading;
 EncoderMessage TargetHoldsTheCourse();

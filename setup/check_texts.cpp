@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "common/converting_command.h"
 #include "common/text/cp866.h"
 #include "common/text/russian_plural.h"
 #include "common/topic_catalogue.h"
@@ -248,7 +249,7 @@ CheckLine NoSettingsLineProblem(const std::string& settingsName) {
 
 std::string EncodeCommand(Charset charset, bool certain) {
   if (charset == Charset::Cp866) return "testencode";
-  return certain ? "testencode --from=auto" : std::string("testencode --from=") + CharsetOptionName(charset);
+  return certain ? ConvertingCommand : std::string("testencode --from=") + CharsetOptionName(charset);
 }
 
 std::string UnreadableFolder(const std::string& folder, const std::string& reason) {

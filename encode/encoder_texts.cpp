@@ -35,18 +35,18 @@ std::string SameFileRefusal(const std::string& otherName) {
   return cp866<"не записан: это тот же файл, что и "> + otherName;
 }
 
-EncoderMessage EncodedFromOtherSet(Charset charset) {
+Message EncodedFromOtherSet(Charset charset) {
   return {cp866<"файл, похоже, в кодировке "> + std::string(CharsetName(charset)) +
               cp866<", а не в кодовой странице 866; программа \"ТЕСТ\" покажет его неверно">,
           cp866<"перекодируйте: "> + std::string(ConvertingCommand)};
 }
 
-EncoderMessage EncodedDoubtful(Charset likeliest) {
+Message EncodedDoubtful(Charset likeliest) {
   return {LikeliestSet(likeliest) + cp866<"; файл закодирован как есть">,
           DoubtfulAdvice(likeliest, cp866<"перекодируйте:">)};
 }
 
-EncoderMessage NotEncodedDoubtful(Charset likeliest, const std::string& twinName) {
+Message NotEncodedDoubtful(Charset likeliest, const std::string& twinName) {
   return {LikeliestSet(likeliest) + cp866<"; не закодирован, "> + twinName + cp866<" не изменён">,
           DoubtfulAdvice(likeliest, cp866<"укажите кодировку:">)};
 }
@@ -87,12 +87,12 @@ std::string MoreNotes(std::size_t rest) {
   return text;
 }
 
-EncoderMessage NotEncodedLossy(const std::string& textName, const std::string& twinName) {
+Message NotEncodedLossy(const std::string& textName, const std::string& twinName) {
   return {cp866<"не закодирован, "> + twinName + cp866<" не изменён">,
           cp866<"замените эти знаки в "> + textName + cp866<" и запустите снова">};
 }
 
-EncoderMessage NoQuestionFiles() {
+Message NoQuestionFiles() {
   char fact[80];
   std::snprintf(fact, sizeof fact, cp866<"нет ни одного файла вопросов (от 1.txt до %d.txt)">, TopicCount);
   return {fact, cp866<"запустите testencode в папке курса">};
@@ -100,7 +100,7 @@ EncoderMessage NoQuestionFiles() {
 
 const char* const TargetFolderHeading = cp866<"Папка для программы \"ТЕСТ\": ">;
 
-EncoderMessage TargetHoldsTheCourse() {
+Message TargetHoldsTheCourse() {
   return {cp866<"в этой папке лежит папка курса">, cp866<"укажите в --to= другую папку">};
 }
 
@@ -108,16 +108,16 @@ const char* const FolderNotMade = cp866<"не удалось создать па
 const char* const FolderNotWritable = cp866<"в папку нельзя записать">;
 const char* const SettingsLeftInTarget = cp866<"оставлен как есть: в папке курса нет test.ini">;
 
-EncoderMessage NoSettingsAnywhere() {
+Message NoSettingsAnywhere() {
   return {cp866<"нет в папке курса: программа \"ТЕСТ\" возьмёт установки по умолчанию">,
           cp866<"сохраните установки: testsetup, \"Сохранить изменения\"">};
 }
 
-EncoderMessage PlainQuestionsInTarget() {
+Message PlainQuestionsInTarget() {
   return {cp866<"вопросы открытым текстом: их прочтёт любой за этим компьютером">, cp866<"удалите этот файл">};
 }
 
-EncoderMessage OldTwinOfAMarkedTopic(const std::string& textName) {
+Message OldTwinOfAMarkedTopic(const std::string& textName) {
   return {cp866<"в папке курса нет "> + textName +
               cp866<", а тема отмечена: программа \"ТЕСТ\" возьмёт эти старые вопросы">,
           cp866<"удалите этот файл или снимите отметку с темы в testsetup">};

@@ -8,13 +8,9 @@
 #include <string>
 
 #include "common/text/charset.h"
+#include "common/text/message.h"
 
 namespace encode::encoder_texts {
-
-// A message: what happened, and what the teacher can do about it ("" where nothing).
-struct EncoderMessage {
-  std::string fact, advice;
-};
 
 extern const char* const OpenFailure;
 extern const char* const ReadFailure;
@@ -22,11 +18,11 @@ extern const char* const WriteFailure;
 std::string SameFileRefusal(const std::string& otherName);
 
 // A file encoded as it is although it looks like another set than code page 866.
-EncoderMessage EncodedFromOtherSet(common::Charset charset);
+common::Message EncodedFromOtherSet(common::Charset charset);
 // A file encoded as it is whose set is not surely recognised (the default run), and one not
 // encoded for it (--from=auto).
-EncoderMessage EncodedDoubtful(common::Charset likeliest);
-EncoderMessage NotEncodedDoubtful(common::Charset likeliest, const std::string& twinName);
+common::Message EncodedDoubtful(common::Charset likeliest);
+common::Message NotEncodedDoubtful(common::Charset likeliest, const std::string& twinName);
 
 // "3.txt (из UTF-8)" on the progress line.
 std::string ConvertedFrom(common::Charset charset);
@@ -43,20 +39,20 @@ extern const char* const NoBreakSpaceNote;
 std::string InvalidByteNote(unsigned char byte, common::Charset charset);
 std::string MoreNotes(std::size_t rest);
 // A file that would lose a character.
-EncoderMessage NotEncodedLossy(const std::string& textName, const std::string& twinName);
+common::Message NotEncodedLossy(const std::string& textName, const std::string& twinName);
 
 // A folder without a question file.
-EncoderMessage NoQuestionFiles();
+common::Message NoQuestionFiles();
 
 // The folder of --to, named on the line after the banner, and what is said of it and in it.
 extern const char* const TargetFolderHeading;
-EncoderMessage TargetHoldsTheCourse();
+common::Message TargetHoldsTheCourse();
 extern const char* const FolderNotMade;
 extern const char* const FolderNotWritable;
 extern const char* const SettingsLeftInTarget;
-EncoderMessage NoSettingsAnywhere();
-EncoderMessage PlainQuestionsInTarget();
-EncoderMessage OldTwinOfAMarkedTopic(const std::string& textName);
+common::Message NoSettingsAnywhere();
+common::Message PlainQuestionsInTarget();
+common::Message OldTwinOfAMarkedTopic(const std::string& textName);
 std::string OldTwinLeft(const std::string& textName);
 
 // What the run did, the last line of standard error: files encoded (converted among them) and

@@ -87,7 +87,7 @@ void Report(const EncoderOutput& output, const char* name, const std::string& wh
   Report(output, name, what, 0, "");
 }
 
-void Report(const EncoderOutput& output, const char* name, const encoder_texts::EncoderMessage& message) {
+void Report(const EncoderOutput& output, const char* name, const common::Message& message) {
   Say(output, std::string("testencode: ") + name + ": " + Cp866TextToUtf8(message.fact),
       Cp866TextToUtf8(message.advice));
 }

@@ -41,7 +41,7 @@ void ReportFailure(const EncoderOutput& output, const char* name, const char* fa
 // code page 866: a warning, or a note on a conversion.
 void Report(const EncoderOutput& output, const char* name, const std::string& what);
 // The same with what to do about it, on a line of its own.
-void Report(const EncoderOutput& output, const char* name, const encoder_texts::EncoderMessage& message);
+void Report(const EncoderOutput& output, const char* name, const common::Message& message);
 // "testencode: what", what in code page 866: the line of what the run did, once the progress line
 // is blank.
 void ReportRun(const EncoderOutput& output, const std::string& what);

@@ -9,13 +9,12 @@
 #include <string>
 
 #include "common/text/charset.h"
+#include "common/text/message.h"
 
 namespace setup::check_texts {
 
-// A line of the report: what is so, and what the teacher can do about it ("" where nothing).
-struct CheckLine {
-  std::string fact, advice;
-};
+// A line of the report: what is so, and what the teacher can do about it.
+using CheckLine = common::Message;
 
 // The report's headings. The folder's name follows the first one.
 extern const char* const FolderHeading;

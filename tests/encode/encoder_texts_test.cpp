@@ -28,7 +28,7 @@ const std::string Reason = Utf8ToCp866("это не файл, а папка (и�
 
 struct Shown {
   std::string what;
-  EncoderMessage message;
+  Message message;
   bool twoLines = false;   // the fact may take a second line
   bool aboutAFile = true;  // after "testencode: 42.txt: "
 };

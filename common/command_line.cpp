@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/files/output_stream.h"
 #include "common/program_output.h"
 #include "common/text/shown_name.h"
+#include "common/text/terminal_charset.h"
 
 namespace common {
 
@@ -56,7 +58,7 @@ Request Classify(int argc, const char* const* argv, const ProgramAbout& about, s
     const std::string_view argument = argv[i];
     const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
     if (!option) {
-      if (about.operands != nullptr) given.push_back({nullptr, std::string(argument)});
+      if (about.operands.english != nullptr) given.push_back({nullptr, std::string(argument)});
       else if (!refused) refused = argument;
       continue;
     }
@@ -77,8 +79,17 @@ Request Classify(int argc, const char* const* argv, const ProgramAbout& about, s
   return refused ? Request::Refuse : Request::Run;
 }
 
-int Finish(std::FILE* out, std::FILE* errors, const ProgramAbout& about) {
-  return FinishOutput(about.name, out, errors, 0, 2);
+std::string Help(const ProgramAbout& about, bool russian) {
+  std::string text = std::string(russian ? "Запуск: " : "Usage: ") + about.name +
+                     (russian ? " [ПАРАМЕТР]" : " [OPTION]");
+  if (const char* operands = about.operands.In(russian)) text += std::string(" ") + operands;
+  text += std::string("\n") + about.summary.In(russian) + "\n";
+  for (const ProgramOption& option : about.options) text += option.help.In(russian);
+  text += russian ? "  --help     показать эту справку и выйти\n"
+                    "  --version  показать версию и выйти\n"
+                  : "  --help     show this help and exit\n"
+                    "  --version  show the version and exit\n";
+  return text + "\n" + WhereToReadMore(about.name, russian);
 }
 
 }  // namespace
@@ -92,30 +103,28 @@ int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& abo
       if (given != nullptr) *given = std::move(options);
       return -1;
     case Request::Help:
-      std::fprintf(out, "Usage: %s [OPTION]%s%s\n%s\n", about.name, about.operands != nullptr ? " " : "",
-                   about.operands != nullptr ? about.operands : "", about.summary);
-      for (const ProgramOption& option : about.options) std::fputs(option.help, out);
-      std::fprintf(out,
-                   "  --help     show this help and exit\n"
-                   "  --version  show the version and exit\n\n%s",
-                   WhereToReadMore(about.name).c_str());
-      return Finish(out, errors, about);
+      WriteUtf8Text(out, Help(about, RussianOn(out)), LocaleCodeset());
+      return FinishOutput(about.name, out, errors, 0, 2);
     case Request::Version:
-      std::fprintf(out, "%s (%s) %s\n", about.name, about.package, about.version);
-      return Finish(out, errors, about);
+      PutText(out, std::string(about.name) + " (" + about.package + ") " + about.version + "\n");
+      return FinishOutput(about.name, out, errors, 0, 2);
     case Request::Refuse:
       break;
   }
-  return RefuseArgument(about, "unknown argument", *refused, errors);
+  return RefuseArgument(about, {"unknown argument", "неизвестный аргумент"}, *refused, errors);
 }
 
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::vector<GivenOption>* given) {
   return HandleCommandLine(argc, argv, about, stdout, stderr, given);
 }
 
-int RefuseArgument(const ProgramAbout& about, const char* what, std::string_view argument, std::FILE* errors) {
-  WriteLine(errors,
-            std::string(about.name) + ": " + what + " " + Quoted(argument) + " (try '" + about.name + " --help')\n");
+int RefuseArgument(const ProgramAbout& about, const Wording& what, std::string_view argument, std::FILE* errors) {
+  const bool russian = RussianOn(errors);
+  const std::string name = about.name;
+  WriteUtf8Text(errors,
+                name + ": " + what.In(russian) + " " + Quoted(argument) +
+                    (russian ? " (справка: " + name + " --help)\n" : " (try '" + name + " --help')\n"),
+                LocaleCodeset());
   return 2;
 }
 

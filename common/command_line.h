@@ -13,19 +13,27 @@
 
 namespace common {
 
+// A text of the command line in UTF-8, in English for an output that cannot show Cyrillic and in
+// Russian for every other (see RussianOn in common/program_output.h).
+struct Wording {
+  const char* english = nullptr;
+  const char* russian = nullptr;
+  const char* In(bool inRussian) const { return inRussian ? russian : english; }
+};
+
 struct ProgramOption {
   const char* name;  // "--from"
   bool takesValue;
-  const char* help;  // its lines in --help, each ended by "\n"
+  Wording help;  // its lines in --help, each ended by "\n"
 };
 
 struct ProgramAbout {
   const char* name;                             // "testsetup"
   const char* package;                          // "physiotest"
   const char* version;                          // "1.0.0"
-  const char* summary;                          // what the program does: whole lines, each ended by "\n"
+  Wording summary;                              // what the program does: whole lines, each ended by "\n"
   std::span<const ProgramOption> options = {};  // the program's own
-  const char* operands = nullptr;               // "[FOLDER]" where the program takes operands
+  Wording operands = {};                        // "[FOLDER]" where the program takes operands
 };
 
 struct GivenOption {
@@ -49,7 +57,7 @@ class ProgramArguments {
 
 // The last line of --help: where the program is told in full. The manual page on Unix; on
 // Windows, which has no manual pages, the guide that comes with the programs.
-std::string WhereToReadMore(const char* program);
+std::string WhereToReadMore(const char* program, bool inRussian);
 
 // -1 when the program is to run (no arguments but the program's own options and, where it takes
 // them, operands), with the program's options and operands that were given in given, in order; otherwise the exit
@@ -59,11 +67,9 @@ int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& abo
 int HandleCommandLine(int argc, const char* const* argv, const ProgramAbout& about, std::FILE* out, std::FILE* errors,
                       std::vector<GivenOption>* given = nullptr);
 
-// A line of UTF-8 text on stream: into a Windows console as its characters, elsewhere as it is.
-void WriteLine(std::FILE* stream, const std::string& line);
-
 // Refuses an argument the program cannot take, in the form of every refusal: "NAME: what
-// 'ARGUMENT' (try 'NAME --help')" on errors. Returns the exit status 2.
-int RefuseArgument(const ProgramAbout& about, const char* what, std::string_view argument, std::FILE* errors);
+// 'ARGUMENT' (try 'NAME --help')" on errors, in the language errors can show. Returns the exit
+// status 2.
+int RefuseArgument(const ProgramAbout& about, const Wording& what, std::string_view argument, std::FILE* errors);
 
 }  // namespace common

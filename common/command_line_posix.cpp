@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,8 +7,8 @@ namespace common {
 
 std::vector<std::string> ArgumentsAsTyped(int argc, char** argv) { return {argv, argv + argc}; }
 
-void WriteLine(std::FILE* stream, const std::string& line) { std::fputs(line.c_str(), stream); }
-
-std::string WhereToReadMore(const char* program) { return std::string("The manual page: man ") + program + "\n"; }
+std::string WhereToReadMore(const char* program, bool inRussian) {
+  return std::string(inRussian ? "Подробнее: man " : "The manual page: man ") + program + "\n";
+}
 
 }  // namespace common

@@ -1,9 +1,7 @@
-#include <io.h>
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <shellapi.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,19 +23,9 @@ std::vector<std::string> ArgumentsAsTyped(int argc, char** argv) {
   return arguments;
 }
 
-void WriteLine(std::FILE* stream, const std::string& line) {
-  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
-  DWORD mode = 0;
-  if (!::GetConsoleMode(handle, &mode)) {
-    std::fputs(line.c_str(), stream);
-    return;
-  }
-  std::fflush(stream);
-  const std::wstring wide = WideFromUtf8(line);
-  DWORD written = 0;
-  ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+std::string WhereToReadMore(const char*, bool inRussian) {
+  return inRussian ? "Подробнее в README-RU.txt, который приложен к программам.\n"
+                   : "More in README-RU.txt, which comes with the programs.\n";
 }
-
-std::string WhereToReadMore(const char*) { return "More in README-RU.txt, which comes with the programs.\n"; }
 
 }  // namespace common

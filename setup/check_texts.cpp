@@ -262,4 +262,66 @@ std::string UnopenableSettings(const std::string& settingsName, const std::strin
   return settingsName + cp866<": не удалось открыть: "> + reason;
 }
 
+// testsetup's command line.
+
+#ifdef _WIN32
+const Wording Summary = {
+    "Sets up the normal physiology test: topics, question ranges, order, mode\n"
+    "and duration, saved to test.ini in the current directory. Needs a console\n"
+    "window of at least 80x25.\n"
+    "Exit status: 1 after a run; 2 without a console window (input or output\n"
+    "redirected); 70 after an internal failure; 74 when the console's input\n"
+    "fails; -1073741510 (0xC000013A, 3221225786) after Ctrl+C, Ctrl+Break or the\n"
+    "window closed.\n"
+    "The report of --check redirected to a file is in the console's output code\n"
+    "page (chcp shows it); after chcp 65001 it is UTF-8, which Notepad reads.\n",
+    "Настройка теста по нормальной физиологии: темы, диапазоны вопросов, порядок,\n"
+    "режим и время тестирования; установки сохраняются в test.ini текущей папки.\n"
+    "Нужно окно консоли не меньше 80x25.\n"
+    "Код завершения: 1 после работы; 2 без окна консоли (ввод или вывод\n"
+    "перенаправлен); 70 после внутреннего сбоя; 74, если перестал работать ввод\n"
+    "с консоли; -1073741510 (0xC000013A, 3221225786) после Ctrl+C, Ctrl+Break\n"
+    "или закрытия окна.\n"
+    "Отчёт --check, перенаправленный в файл, идёт в кодовой странице вывода\n"
+    "консоли (её показывает chcp); после chcp 65001 он в UTF-8, который читает\n"
+    "Блокнот.\n"};
+#else
+const Wording Summary = {
+    "Sets up the normal physiology test: topics, question ranges, order, mode\n"
+    "and duration, saved to test.ini in the current directory. Needs a terminal\n"
+    "of at least 80x25 in a UTF-8 locale. Exit status 1 after a run, 2 without a\n"
+    "terminal.\n",
+    "Настройка теста по нормальной физиологии: темы, диапазоны вопросов, порядок,\n"
+    "режим и время тестирования; установки сохраняются в test.ini текущей папки.\n"
+    "Нужен терминал не меньше 80x25 в локали UTF-8. Код завершения 1 после\n"
+    "работы, 2 без терминала.\n"};
+#endif
+
+const Wording CheckHelp = {
+    "  --check    without the screen, report whether the course in FOLDER (the\n"
+    "             current directory when none is given) is ready for the test, as\n"
+    "             a course folder or as the folder the test reads, test.ini and\n"
+    "             the N.tst files alone: exit status 0 when it is, 1 when something\n"
+    "             will go wrong in the test (a missing test.ini too), 2 when\n"
+    "             test.ini is there but cannot be read, or the folder cannot be\n"
+    "             read\n",
+    "  --check    без экрана проверить, готов ли к тесту курс в указанной папке\n"
+    "             (если она не указана, в текущей): как папка курса или как\n"
+    "             папка, которую читает программа \"ТЕСТ\" (только test.ini и файлы\n"
+    "             N.tst); код завершения 0, если готов, 1, если что-то помешает\n"
+    "             тесту (в том числе нет test.ini), 2, если test.ini есть, но не\n"
+    "             читается, или не читается папка\n"};
+
+const Wording NoMouseHelp = {
+    "  --no-mouse without the mouse: clicks are left to the terminal or the\n"
+    "             console window, to select text (also when TESTSETUP_NO_MOUSE is\n"
+    "             set and not empty)\n",
+    "  --no-mouse без мыши: щелчки остаются терминалу или окну консоли, чтобы\n"
+    "             выделять текст (так же, если переменная TESTSETUP_NO_MOUSE\n"
+    "             задана и не пуста)\n"};
+
+const Wording FolderOperand = {"[FOLDER]", "[ПАПКА]"};
+const Wording ExtraOperand = {"extra operand", "лишний аргумент"};
+const Wording FolderWithoutCheck = {"a folder is taken only with --check:", "папка указывается только с --check:"};
+
 }  // namespace setup::check_texts

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "common/command_line.h"
 #include "common/text/charset.h"
 #include "common/text/message.h"
 
@@ -104,5 +105,13 @@ std::string UnreadableFolder(const std::string& folder, const std::string& reaso
 std::string UnopenableSettings(const std::string& settingsName, const std::string& reason);
 // Memory short for the check itself.
 CheckLine ShortOfMemory();
+
+// testsetup's command line, in UTF-8: what --help says and the refusals of its operands.
+extern const common::Wording Summary;
+extern const common::Wording CheckHelp;
+extern const common::Wording NoMouseHelp;
+extern const common::Wording FolderOperand;       // "[FOLDER]"
+extern const common::Wording ExtraOperand;        // before the second folder
+extern const common::Wording FolderWithoutCheck;  // before a folder given without --check
 
 }  // namespace setup::check_texts

@@ -11,6 +11,7 @@
 #include "common/files/output_stream.h"
 #include "common/program_output.h"
 #include "common/text/terminal_charset.h"
+#include "setup/check_texts.h"
 #include "setup/course_check.h"
 #include "setup/program_flow.h"
 #ifdef _WIN32
@@ -22,18 +23,8 @@
 namespace {
 
 const common::ProgramOption Options[] = {
-    {"--check", false,
-     "  --check    without the screen, report whether the course in FOLDER (the\n"
-     "             current directory when none is given) is ready for the test, as\n"
-     "             a course folder or as the folder the test reads, test.ini and\n"
-     "             the N.tst files alone: exit status 0 when it is, 1 when something\n"
-     "             will go wrong in the test (a missing test.ini too), 2 when\n"
-     "             test.ini is there but cannot be read, or the folder cannot be\n"
-     "             read\n"},
-    {"--no-mouse", false,
-     "  --no-mouse without the mouse: clicks are left to the terminal or the\n"
-     "             console window, to select text (also when TESTSETUP_NO_MOUSE is\n"
-     "             set and not empty)\n"},
+    {"--check", false, setup::check_texts::CheckHelp},
+    {"--no-mouse", false, setup::check_texts::NoMouseHelp},
 };
 
 const common::ProgramOption& CheckOption = Options[0];
@@ -61,25 +52,8 @@ std::vector<std::string> Operands(const std::vector<common::GivenOption>& given)
 }
 
 #ifdef _WIN32
-constexpr const char* Summary =
-    "Sets up the normal physiology test: topics, question ranges, order, mode\n"
-    "and duration, saved to test.ini in the current directory. Needs a console\n"
-    "window of at least 80x25.\n"
-    "Exit status: 1 after a run; 2 without a console window (input or output\n"
-    "redirected); 70 after an internal failure; 74 when the console's input\n"
-    "fails; 3221225786 (0xC000013A) after Ctrl+C, Ctrl+Break or the window\n"
-    "closed.\n"
-    "The report of --check redirected to a file is in the console's output code\n"
-    "page (chcp shows it); after chcp 65001 it is UTF-8, which Notepad reads.\n";
-
 int RunOnTheScreen(bool mouse) { return windows_console::RunOnWindowsConsole("testsetup", setup::RunSetup, mouse); }
 #else
-constexpr const char* Summary =
-    "Sets up the normal physiology test: topics, question ranges, order, mode\n"
-    "and duration, saved to test.ini in the current directory. Needs a terminal\n"
-    "of at least 80x25 in a UTF-8 locale. Exit status 1 after a run, 2 without a\n"
-    "terminal.\n";
-
 int RunOnTheScreen(bool mouse) { return terminal::RunOnTerminal("testsetup", setup::RunSetup, mouse); }
 #endif
 
@@ -89,15 +63,17 @@ int main(int argc, char** argv) {
   common::AddExitAction(common::RemovePendingReplacement);
   // The character set of the locale tells the language of the texts and how they are written.
   std::setlocale(LC_CTYPE, "");
-  const common::ProgramAbout about{"testsetup", "physiotest", PROGRAM_VERSION, Summary, Options, "[FOLDER]"};
+  const common::ProgramAbout about{"testsetup",     "physiotest",
+                                   PROGRAM_VERSION, setup::check_texts::Summary,
+                                   Options,         setup::check_texts::FolderOperand};
   std::vector<common::GivenOption> given;
   const common::ProgramArguments arguments(argc, argv);
   if (const int status = common::HandleCommandLine(arguments.Count(), arguments.Values(), about, &given); status >= 0)
     return status;
   const std::vector<std::string> operands = Operands(given);
-  if (operands.size() > 1) return common::RefuseArgument(about, "extra operand", operands[1], stderr);
+  if (operands.size() > 1) return common::RefuseArgument(about, setup::check_texts::ExtraOperand, operands[1], stderr);
   if (!operands.empty() && !CheckWanted(given))
-    return common::RefuseArgument(about, "a folder is taken only with --check:", operands[0], stderr);
+    return common::RefuseArgument(about, setup::check_texts::FolderWithoutCheck, operands[0], stderr);
   if (CheckWanted(given)) {
     const std::string codeset = common::LocaleCodeset();
     const int status = common::FinishOutput(

@@ -46,6 +46,8 @@ const char* FailureReason(int error) {
       return "чтение этого файла никогда не закончится";
     case ENOMEM:
       return "не хватает памяти";
+    case EPIPE:
+      return "получатель вывода закрыт";
     default:
       return std::strerror(error);
   }

@@ -7,9 +7,9 @@ namespace common {
 // UTF-8: Russian for the reasons a teacher meets (no such file, no access, a disk full, protected
 // from writing or over its quota, a failing disk, a link that leads to itself, a name too long, a
 // folder or a device where a file should be, a file in use by another program, a file too large,
-// a read that would wait for ever, memory short), whatever the language of the locale; the
-// system's own text for any other. On Windows the errors arrive as the errno values that
-// ErrnoFromWindowsError gives them.
+// a read that would wait for ever, memory short, the reader of the output gone), whatever the
+// language of the locale; the system's own text for any other. On Windows the errors arrive as
+// the errno values that ErrnoFromWindowsError gives them.
 const char* FailureReason(int error);
 
 }  // namespace common

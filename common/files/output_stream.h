@@ -35,7 +35,7 @@ int WriteFailure(std::FILE* stream);
 // Text written to stream in codeset can show character.
 bool ShowsCharacter(std::FILE* stream, char32_t character, const std::string& codeset);
 
-// For --help: the character set of the output that goes to no terminal, in whole lines.
-extern const char* const RedirectedOutputCharset;
+// For --help: the character set of the output that goes to no terminal, in whole lines of UTF-8.
+const char* RedirectedOutputCharset(bool inRussian);
 
 }  // namespace common

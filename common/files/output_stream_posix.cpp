@@ -35,8 +35,10 @@ bool ShowsCharacter(std::FILE*, char32_t character, const std::string& codeset) 
   return TerminalCharsetHas(codeset, character);
 }
 
-const char* const RedirectedOutputCharset =
-    "Output to a file or a pipe is in the character set of the locale (LC_ALL,\n"
-    "LC_CTYPE, LANG).\n";
+const char* RedirectedOutputCharset(bool inRussian) {
+  return inRussian ? "Вывод в файл или в канал идёт в кодировке локали (LC_ALL, LC_CTYPE, LANG).\n"
+                   : "Output to a file or a pipe is in the character set of the locale (LC_ALL,\n"
+                     "LC_CTYPE, LANG).\n";
+}
 
 }  // namespace common

@@ -54,9 +54,13 @@ bool ShowsCharacter(std::FILE* stream, char32_t character, const std::string& co
   return IsTerminal(stream) || TerminalCharsetHas(codeset, character);
 }
 
-const char* const RedirectedOutputCharset =
-    "Output to a file or a pipe is in the console's output code page (chcp shows\n"
-    "it: 866 on a Russian Windows); after chcp 65001 it is UTF-8, which Notepad\n"
-    "reads.\n";
+const char* RedirectedOutputCharset(bool inRussian) {
+  return inRussian ? "Вывод в файл или в канал идёт в кодовой странице вывода консоли (её показывает\n"
+                     "chcp: 866 в русской Windows); после chcp 65001 он в UTF-8, который читает\n"
+                     "Блокнот.\n"
+                   : "Output to a file or a pipe is in the console's output code page (chcp shows\n"
+                     "it: 866 on a Russian Windows); after chcp 65001 it is UTF-8, which Notepad\n"
+                     "reads.\n";
+}
 
 }  // namespace common

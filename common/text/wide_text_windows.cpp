@@ -66,6 +66,9 @@ int ErrnoFromWindowsError(unsigned long error) {
       return EXDEV;
     case ERROR_CANT_RESOLVE_FILENAME:
       return ELOOP;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
     default:
       return EIO;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,7 @@ using test_support::ScratchStream;
 
 namespace {
 
-const ProgramAbout About{"testsetup", "physiotest", "1.0.0", "Sets up the test.\n"};
+const ProgramAbout About{"testsetup", "physiotest", "1.0.0", {"Sets up the test.\n", "Настраивает тест.\n"}};
 
 struct Outcome {
   int status;
@@ -39,7 +40,7 @@ Outcome Handle(std::vector<const char*> arguments, std::FILE* out = ScratchStrea
 const std::string Help =
     "Usage: testsetup [OPTION]\nSets up the test.\n\n  --help     show this help and exit\n"
     "  --version  show the version and exit\n\n" +
-    WhereToReadMore("testsetup");
+    WhereToReadMore("testsetup", false);
 const std::string Version = "testsetup (physiotest) 1.0.0\n";
 
 std::string Refusal(const std::string& quoted) {
@@ -138,9 +139,9 @@ TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
 }
 
 TEST(CommandLine, TheProgramsOwnOptionsAreTakenWithTheirValues) {
-  const ProgramOption options[] = {{"--from", true, "  --from=SET  convert\n"},
-                                   {"--check", false, "  --check    check\n"}};
-  const ProgramAbout about{"testencode", "physiotest", "1.0.0", "Encodes.\n", options};
+  const ProgramOption options[] = {{"--from", true, {"  --from=SET  convert\n", ""}},
+                                   {"--check", false, {"  --check    check\n", ""}}};
+  const ProgramAbout about{"testencode", "physiotest", "1.0.0", {"Encodes.\n", ""}, options};
   const struct {
     std::vector<const char*> arguments;
     int status;
@@ -179,9 +180,9 @@ TEST(CommandLine, TheProgramsOwnOptionsAreTakenWithTheirValues) {
 }
 
 TEST(CommandLine, AProgramThatTakesOperandsGetsThemInOrderAmongItsOptions) {
-  const ProgramOption options[] = {{"--check", false, "  --check    check\n"}};
-  ProgramAbout about{"testsetup", "physiotest", "1.0.0", "Sets up.\n", options};
-  about.operands = "[FOLDER]";
+  const ProgramOption options[] = {{"--check", false, {"  --check    check\n", ""}}};
+  ProgramAbout about{"testsetup", "physiotest", "1.0.0", {"Sets up.\n", ""}, options};
+  about.operands = {"[FOLDER]", "[ПАПКА]"};
   const struct {
     std::vector<const char*> arguments;
     std::vector<std::string> given;  // an option's name, or the operand in brackets
@@ -211,4 +212,34 @@ TEST(CommandLine, AProgramThatTakesOperandsGetsThemInOrderAmongItsOptions) {
   EXPECT_EQ(HandleCommandLine(2, help, about, out, errors), 0);
   EXPECT_EQ(Drain(out).rfind("Usage: testsetup [OPTION] [FOLDER]\nSets up.\n", 0), 0u);
   Drain(errors);
+}
+
+// Where the output can show Cyrillic, --help and the refusals speak Russian, the program's own
+// texts and the shared lines alike; the English above is for an output that cannot.
+TEST(CommandLine, InAUtf8LocaleHelpAndRefusalsAreRussian) {
+  const std::string entry = std::setlocale(LC_CTYPE, nullptr);
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  const ProgramOption options[] = {{"--check", false, {"  --check    check\n", "  --check    проверить\n"}}};
+  ProgramAbout about = About;
+  about.options = options;
+  about.operands = {"[FOLDER]", "[ПАПКА]"};
+  std::vector<const char*> arguments = {"testsetup", "--help"};
+  std::FILE* out = ScratchStream();
+  std::FILE* errors = ScratchStream();
+  EXPECT_EQ(HandleCommandLine(2, arguments.data(), about, out, errors), 0);
+  EXPECT_EQ(Drain(out),
+            "Запуск: testsetup [ПАРАМЕТР] [ПАПКА]\nНастраивает тест.\n\n  --check    проверить\n"
+            "  --help     показать эту справку и выйти\n  --version  показать версию и выйти\n\n" +
+                WhereToReadMore("testsetup", true));
+  EXPECT_EQ(Drain(errors), "");
+  arguments[1] = "--bogus";
+  out = ScratchStream();
+  errors = ScratchStream();
+  EXPECT_EQ(HandleCommandLine(2, arguments.data(), about, out, errors), 2);
+  EXPECT_EQ(Drain(out), "");
+  EXPECT_EQ(Drain(errors), "testsetup: неизвестный аргумент '--bogus' (справка: testsetup --help)\n");
+  errors = ScratchStream();
+  EXPECT_EQ(RefuseArgument(about, {"extra operand", "лишний аргумент"}, "b", errors), 2);
+  EXPECT_EQ(Drain(errors), "testsetup: лишний аргумент 'b' (справка: testsetup --help)\n");
+  std::setlocale(LC_CTYPE, entry.c_str());
 }

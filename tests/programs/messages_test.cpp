@@ -2,6 +2,7 @@
 // Russian, --help in the output's language, and no output lost without a word.
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <chrono>
@@ -119,6 +120,99 @@ TEST(LostOutput, AnOutputOntoAFullDiskIsSaidAndTheStatusTellsIt) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.errors, c.errors);
   }
+}
+
+// The columns of a line of UTF-8 text in Cyrillic and ASCII: one a character.
+std::size_t Columns(const std::string& line) {
+  return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// UTF-8 text in KOI8-R; "" where iconv lacks it or a character.
+std::string InKoi8r(const std::string& utf8) {
+  const iconv_t conversion = ::iconv_open("KOI8-R", "UTF-8");
+  if (conversion == reinterpret_cast<iconv_t>(-1)) return "";
+  std::string in = utf8, out(utf8.size(), '\0');
+  char* from = in.data();
+  char* to = out.data();
+  std::size_t fromLeft = in.size(), toLeft = out.size();
+  const bool whole = ::iconv(conversion, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1);
+  ::iconv_close(conversion);
+  return whole ? out.substr(0, out.size() - toLeft) : "";
+}
+
+// A KOI8-R locale made for the test from the system's sources; its directory, for LOCPATH, or ""
+// where this system cannot make one.
+std::string MakeKoi8rLocale(const test_support::ScratchDirectory& directory) {
+  const std::string locales = directory.Path() + "/locales";
+  std::filesystem::create_directory(locales);
+  const ProgramRun made = RunIn(directory.Path(), "localedef",
+                                {"-c", "-f", "KOI8-R", "-i", "ru_RU", locales + "/ru_RU.KOI8-R"},
+                                std::chrono::seconds(60));
+  return made.status == 0 && std::filesystem::exists(locales + "/ru_RU.KOI8-R") ? locales : "";
+}
+
+// --help is Russian wherever the output can show Cyrillic, in the output's character set, and
+// English where it cannot; every line of it within 80 columns.
+TEST(Help, IsRussianWhereTheOutputCanShowCyrillicAndEnglishElsewhere) {
+  test_support::ScratchDirectory scratch;
+  const std::string koi8rLocales = MakeKoi8rLocale(scratch);
+  for (const auto& [program, name] :
+       {std::pair{TESTSETUP_PATH, "testsetup"}, std::pair{TESTENCODE_PATH, "testencode"}}) {
+    SCOPED_TRACE(name);
+    const ProgramRun russian = RunIn(scratch.Path(), program, {"--help"}, std::chrono::seconds(10), {"LC_ALL=C.UTF-8"});
+    const ProgramRun english = RunIn(scratch.Path(), program, {"--help"}, std::chrono::seconds(10), {"LC_ALL=C"});
+    EXPECT_EQ(russian.status, 0);
+    EXPECT_EQ(english.status, 0);
+    EXPECT_EQ(russian.out.rfind(std::string("Запуск: ") + name + " [ПАРАМЕТР]", 0), 0u) << russian.out;
+    EXPECT_NE(russian.out.find(std::string("\nПодробнее: man ") + name + "\n"), std::string::npos) << russian.out;
+    EXPECT_EQ(english.out.rfind(std::string("Usage: ") + name + " [OPTION]", 0), 0u) << english.out;
+    EXPECT_NE(english.out.find("  --help     show this help and exit\n"), std::string::npos) << english.out;
+    for (const std::string& line : Lines(russian.out + english.out)) EXPECT_LE(Columns(line), 80u) << line;
+    if (koi8rLocales.empty()) continue;
+    const ProgramRun koi8r = RunIn(scratch.Path(), program, {"--help"}, std::chrono::seconds(10),
+                                   {"LOCPATH=" + koi8rLocales, "LC_ALL=ru_RU.KOI8-R"});
+    EXPECT_EQ(koi8r.status, 0);
+    EXPECT_EQ(koi8r.out, InKoi8r(russian.out));
+  }
+  if (koi8rLocales.empty()) GTEST_SKIP() << "no KOI8-R locale can be made here";
+}
+
+// The argument errors of both programs, their own and the shared ones, in the output's language.
+TEST(ArgumentErrors, AreRussianWhereTheOutputCanShowCyrillic) {
+  test_support::ScratchDirectory course;
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* errors;
+  } cases[] = {
+      {TESTENCODE_PATH, {"--bogus"}, "testencode: неизвестный аргумент '--bogus' (справка: testencode --help)\n"},
+      {TESTENCODE_PATH,
+       {"--from=latin-1"},
+       "testencode: неизвестная кодировка 'latin-1' (справка: testencode --help)\n"},
+      {TESTENCODE_PATH, {"--to="}, "testencode: не указана папка: '--to=' (справка: testencode --help)\n"},
+      {TESTSETUP_PATH, {"--check", "a", "b"}, "testsetup: лишний аргумент 'b' (справка: testsetup --help)\n"},
+      {TESTSETUP_PATH, {"a"}, "testsetup: папка указывается только с --check: 'a' (справка: testsetup --help)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.errors);
+    const ProgramRun run = RunIn(course.Path(), c.program, c.arguments, std::chrono::seconds(10), {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, c.errors);
+  }
+  const ProgramRun english = RunIn(course.Path(), TESTSETUP_PATH, {"a"}, std::chrono::seconds(10), {"LC_ALL=C"});
+  EXPECT_EQ(english.errors, "testsetup: a folder is taken only with --check: 'a' (try 'testsetup --help')\n");
 }
 
 }  // namespace

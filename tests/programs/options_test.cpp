@@ -53,14 +53,14 @@ TEST_P(ProgramOptions, AnswerOrRefuseWithoutTouchingTheFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramOptions,
     ::testing::Values(
-        OptionCase{"TestsetupHelp", TESTSETUP_PATH, "testsetup", {"--help"}, 0, "Usage: testsetup", false},
+        OptionCase{"TestsetupHelp", TESTSETUP_PATH, "testsetup", {"--help"}, 0, "Запуск: testsetup", false},
         OptionCase{"TestsetupVersion", TESTSETUP_PATH, "testsetup", {"--version"}, 0, "testsetup (physiotest) ", false},
         OptionCase{"TestsetupShortOption", TESTSETUP_PATH, "testsetup", {"-x"}, 2, "", true},
         OptionCase{"TestsetupFileName", TESTSETUP_PATH, "testsetup", {"test.ini"}, 2, "", true},
         OptionCase{"TestsetupCheckWithAValue", TESTSETUP_PATH, "testsetup", {"--check=yes"}, 2, "", true},
         OptionCase{"TestsetupCheckOfTwoFolders", TESTSETUP_PATH, "testsetup", {"--check", ".", "."}, 2, "", true},
         OptionCase{"TestsetupNoMouseWithAValue", TESTSETUP_PATH, "testsetup", {"--no-mouse=no"}, 2, "", true},
-        OptionCase{"TestencodeHelp", TESTENCODE_PATH, "testencode", {"--help"}, 0, "Usage: testencode", false},
+        OptionCase{"TestencodeHelp", TESTENCODE_PATH, "testencode", {"--help"}, 0, "Запуск: testencode", false},
         OptionCase{
             "TestencodeVersion", TESTENCODE_PATH, "testencode", {"--version"}, 0, "testencode (physiotest) ", false},
         OptionCase{"TestencodeUnknownOption", TESTENCODE_PATH, "testencode", {"--bogus"}, 2, "", true},

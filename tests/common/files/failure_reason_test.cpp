@@ -36,6 +36,7 @@ TEST(FailureReason, TheReasonsATeacherMeetsAreRussian) {
       {EFBIG, "файл слишком велик"},
       {EAGAIN, "чтение этого файла никогда не закончится"},
       {ENOMEM, "не хватает памяти"},
+      {EPIPE, "получатель вывода закрыт"},
 #ifdef EDQUOT
       {EDQUOT, "превышена квота места на диске"},
 #endif
@@ -66,6 +67,8 @@ TEST(FailureReason, WindowsErrorsAreToldInTheSameWords) {
       {ERROR_FILE_TOO_LARGE, "файл слишком велик"},
       {ERROR_CANT_RESOLVE_FILENAME, "ссылка ведёт сама на себя"},
       {ERROR_CRC, "ошибка чтения или записи диска"},
+      {ERROR_BROKEN_PIPE, "получатель вывода закрыт"},
+      {ERROR_NO_DATA, "получатель вывода закрыт"},
   };
   for (const auto& c : cases) EXPECT_STREQ(FailureReason(ErrnoFromWindowsError(c.error)), c.reason) << c.error;
 }

@@ -188,8 +188,8 @@ CheckLine DoubtfulSetProblem(int topic, const std::string& textName, Charset lik
   // Code page 866 is what the file is encoded as already: the file itself is what to look at.
   if (likeliest == Charset::Cp866)
     return {fact, cp866<"проверьте "> + textName + cp866<": он не похож на русский текст ни в одной кодировке">};
-  return {fact, cp866<"если он в "> + std::string(CharsetName(likeliest)) + cp866<", перекодируйте: "> +
-                    EncodeCommand(likeliest, false)};
+  return {fact, cp866<"если он в "> + std::string(CharsetName(likeliest)) +
+                    cp866<", перекодируйте: testencode --from="> + CharsetOptionName(likeliest)};
 }
 
 CheckLine TooManyQuestionsProblem(int topic, const std::string& counted, std::int64_t count) {
@@ -248,8 +248,7 @@ CheckLine NoSettingsLineProblem(const std::string& settingsName) {
 }
 
 std::string EncodeCommand(Charset charset, bool certain) {
-  if (charset == Charset::Cp866) return "testencode";
-  return certain ? ConvertingCommand : std::string("testencode --from=") + CharsetOptionName(charset);
+  return charset == Charset::Cp866 || !certain ? "testencode" : ConvertingCommand;
 }
 
 std::string UnreadableFolder(const std::string& folder, const std::string& reason) {

@@ -95,8 +95,9 @@ CheckLine DurationProblem(int minutes);
 CheckLine NoTopicMarkedProblem();
 CheckLine NoSettingsLineProblem(const std::string& settingsName);
 
-// The command that encodes a question file as it should be: as it is in code page 866, converted
-// from a set that is surely recognised, and from a doubtful one only where the teacher names it.
+// The command that encodes a question file as it should be: converted from a set that is surely
+// recognised, else as it is; a doubtful file's set is named only in its own problem, on the
+// teacher's word.
 std::string EncodeCommand(common::Charset charset, bool certain);
 
 // The refusals, on standard error, each after "testsetup: ". The folder's name and the text of the

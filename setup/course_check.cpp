@@ -154,7 +154,9 @@ void FindTopicProblems(Lines& problems, int topic, const TopicFiles& files) {
       problems.Item(OutOfDateProblem(number, files.textName, files.twinName, encodeAgain));
     else if (TwinKindOf(files) == TwinKind::AsItIsFromOther)
       problems.Item(OtherSetProblem(number, files.textName, files.charset));
-    if (!files.charsetCertain) problems.Item(DoubtfulSetProblem(number, files.textName, files.charset));
+    // A twin converted from the likeliest set is what the teacher asked for by naming it.
+    if (!files.charsetCertain && files.twin != TwinState::Converted)
+      problems.Item(DoubtfulSetProblem(number, files.textName, files.charset));
   }
   const std::string& counted = files.hasText ? files.textName : files.twinName;
   if (files.count > MostQuestions) problems.Item(TooManyQuestionsProblem(number, counted, files.count));
@@ -186,9 +188,17 @@ void Refuse(const CheckOutput& output, const std::string& utf8Text, const std::s
                 output.codeset);
 }
 
-}  // namespace
+void RefuseShortOfMemory(const CheckOutput& output) {
+  const check_texts::CheckLine refusal = check_texts::ShortOfMemory();
+  Refuse(output, Cp866TextToUtf8(refusal.fact), Cp866TextToUtf8(refusal.advice));
+}
 
-namespace {
+// The folder, named in the shown form, that could not be entered or read.
+void RefuseFolder(const CheckOutput& output, const std::string& shownName, const std::error_code& error) {
+  const int reason = error.default_error_condition().value();
+  if (reason == ENOMEM) RefuseShortOfMemory(output);
+  else Refuse(output, check_texts::UnreadableFolder(shownName, Reason(reason)));
+}
 
 int CheckFolder(const CheckOutput& output) {
   using namespace check_texts;
@@ -196,13 +206,13 @@ int CheckFolder(const CheckOutput& output) {
   if (!output.folder.empty()) {
     std::filesystem::current_path(std::u8string(output.folder.begin(), output.folder.end()), error);
     if (error) {
-      Refuse(output, UnreadableFolder(ShownName(output.folder), Reason(error.default_error_condition().value())));
+      RefuseFolder(output, ShownName(output.folder), error);
       return 2;
     }
   }
   std::filesystem::directory_iterator directory(".", error);
   if (error) {
-    Refuse(output, UnreadableFolder(CurrentFolderName(), Reason(error.default_error_condition().value())));
+    RefuseFolder(output, CurrentFolderName(), error);
     return 2;
   }
   const std::string settingsName = FindDosFileName("test.ini");
@@ -262,8 +272,7 @@ int CheckCourse(const CheckOutput& output) {
   try {
     return CheckFolder(output);
   } catch (const std::bad_alloc&) {
-    const check_texts::CheckLine refusal = check_texts::ShortOfMemory();
-    Refuse(output, Cp866TextToUtf8(refusal.fact), Cp866TextToUtf8(refusal.advice));
+    RefuseShortOfMemory(output);
     return 2;
   }
 }

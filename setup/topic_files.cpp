@@ -109,34 +109,44 @@ void ReleaseWindow(TwinWindow& window, TwinMatch& asItIs, TwinMatch& converted) 
   window.start = needed;
 }
 
-// The question file's bytes, a block at a time, through the conversion, the count and the two
-// comparisons with the twin.
+// The question file's bytes, a block at a time, through the count and the two comparisons with
+// the twin. The questions are counted in the text the test reads: the file converted from a set
+// surely recognised, else its own bytes; the twin is compared with the file as it is and as
+// converted from its likeliest set, which for a doubtful file is another text than the counted.
 struct QuestionFileScan {
-  QuestionText text;
+  QuestionText counted, likeliest;
   QuestionTally tally;
   TwinWindow twin;
   TwinMatch asItIs, converted;
 };
 
-bool Converting(const QuestionFileScan& scan) { return scan.text.charset != Charset::Cp866; }
+bool Converting(const QuestionFileScan& scan) { return scan.likeliest.charset != Charset::Cp866; }
+bool CountedApart(const QuestionFileScan& scan) { return scan.counted.charset != scan.likeliest.charset; }
 
-void ScanText(QuestionFileScan& scan, std::string_view text) {
-  if (scan.twin.stream != nullptr && Converting(scan)) MatchTwin(scan.twin, scan.converted, text);
-  TallyQuestions(scan.tally, text);
+void ScanTexts(QuestionFileScan& scan, std::string_view counted, std::string_view converted) {
+  if (scan.twin.stream != nullptr && Converting(scan)) MatchTwin(scan.twin, scan.converted, converted);
+  TallyQuestions(scan.tally, counted);
 }
 
 void ScanBlock(QuestionFileScan& scan, std::string_view block) {
   if (scan.twin.stream != nullptr) MatchTwin(scan.twin, scan.asItIs, block);
-  ScanText(scan, QuestionTextOf(scan.text, block));
+  const std::string_view counted = QuestionTextOf(scan.counted, block);
+  ScanTexts(scan, counted, CountedApart(scan) ? QuestionTextOf(scan.likeliest, block) : counted);
   if (scan.twin.stream != nullptr) ReleaseWindow(scan.twin, scan.asItIs, scan.converted);
+}
+
+void FinishScan(QuestionFileScan& scan) {
+  const std::string_view counted = FinishQuestionText(scan.counted);
+  ScanTexts(scan, counted, CountedApart(scan) ? FinishQuestionText(scan.likeliest) : counted);
 }
 
 TwinState CompareWithTwin(QuestionFileScan& scan) {
   if (scan.twin.error == 0 && TwinEndsWith(scan.twin, scan.asItIs)) return TwinState::UpToDate;
-  const bool converted = scan.twin.error == 0 && Converting(scan) && scan.text.converter.complete &&
-                         TwinEndsWith(scan.twin, scan.converted);
+  const QuestionText& converted = CountedApart(scan) ? scan.likeliest : scan.counted;
+  const bool convertedWhole = scan.twin.error == 0 && Converting(scan) && converted.converter.complete &&
+                              TwinEndsWith(scan.twin, scan.converted);
   if (scan.twin.error != 0) return TwinState::Unreadable;
-  return converted ? TwinState::Converted : TwinState::OutOfDate;
+  return convertedWhole ? TwinState::Converted : TwinState::OutOfDate;
 }
 
 // errno of a read error of the question file, 0 when it was read to its end.
@@ -151,9 +161,9 @@ int ScanQuestionFile(TopicFiles& files, std::FILE* text) {
   scan.twin.bytes.clear();
   const CharsetRecognition recognition = RecogniseCharset(block);
   files.charset = recognition.charset;
-  // A file taken for code page 866, if not surely (bytes of no text), is what it is said to be.
-  files.charsetCertain = recognition.certain || recognition.charset == Charset::Cp866;
-  StartQuestionText(scan.text, CountedCharset(recognition));
+  files.charsetCertain = recognition.certain;
+  StartQuestionText(scan.counted, CountedCharset(recognition));
+  StartQuestionText(scan.likeliest, recognition.charset);
   scan.converted.equal = Converting(scan);
   if (files.hasTwin) {
     scan.twin.stream.reset(OpenInputFile(files.twinName.c_str()));
@@ -171,7 +181,7 @@ int ScanQuestionFile(TopicFiles& files, std::FILE* text) {
     ScanBlock(scan, block);
   }
   if (error == 0) {
-    ScanText(scan, FinishQuestionText(scan.text));
+    FinishScan(scan);
     files.count = TalliedCount(scan.tally);
     if (files.hasTwin) files.twin = CompareWithTwin(scan);
     files.twinReadError = scan.twin.error;

@@ -3,7 +3,8 @@
 // N.tst. Each is read once, in blocks, the two side by side, so that a file of any size takes a few
 // blocks of memory: the questions are counted in the text the test will read, the question file's
 // character set is recognised, and the twin is compared with the question file both as it is and
-// as converted to code page 866 (as testencode --from=auto converts it).
+// as converted to code page 866 from its likeliest set (as testencode --from=auto converts a file
+// surely recognised, and --from= the set the teacher names).
 
 #include <cstdint>
 #include <string>

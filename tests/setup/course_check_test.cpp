@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/text/charset.h"
+#include "common/text/charset_conversion.h"
 #include "common/text/cp866.h"
 #include "common/topic_catalogue.h"
 #include "tests/support/course_folder_fixture.h"
@@ -222,6 +223,16 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
            "  строка 3 пропущена: в ней нет ни номера темы, ни установок\n"
            "  строка 4 пропущена: в ней нет ни номера темы, ни установок\n",
        ""},
+      {"a marked topic of bytes of no text, encoded as they are",
+       [] {
+         std::string noText = Topic1;
+         for (int byte = 0x80; byte <= 0xFF; ++byte) noText += static_cast<char>(byte);
+         WriteFile("1.txt", noText);
+         WriteFile("1.tst", Encoded(noText));
+       },
+       "  тема 1: 1.txt, 3 вопроса, кодовая страница 866 (не уверенно); 1.tst закодирован как есть\n",
+       "  тема 1: кодировка 1.txt не распознана уверенно; проверьте 1.txt: он не похож на русский текст ни в одной "
+       "кодировке\n"},
       {"an unmarked topic without N.tst", [] { WriteFile("7.txt", "$1\r\n"); },
        "  тема 7: 7.txt, 1 вопрос, кодовая страница 866; 7.tst нет\n", ""},
   };
@@ -395,10 +406,19 @@ TEST_F(CourseCheckTest, AFileOfUncertainSetIsSaidSoAndTheSetToGiveIsNamed) {
   ASSERT_TRUE(likeliest == "Windows-1251" || likeliest == "KOI8-R") << outcome.report;
   const std::string option = CharsetOptionName(likeliest == "KOI8-R" ? Charset::Koi8r : Charset::Windows1251);
   EXPECT_EQ(Problems(outcome.report),
-            "  тема 2: 2.tst не совпадает с 2.txt (2.txt изменён после кодирования?); закодируйте заново: testencode "
-            "--from=" +
-                option + "\n  тема 2: кодировка 2.txt не распознана уверенно; если он в " + likeliest +
-                ", перекодируйте: testencode --from=" + option + "\n");
+            "  тема 2: 2.tst не совпадает с 2.txt (2.txt изменён после кодирования?); закодируйте заново: testencode\n"
+            "  тема 2: кодировка 2.txt не распознана уверенно; если он в " +
+                likeliest + ", перекодируйте: testencode --from=" + option + "\n");
+
+  // Converted as the advice says, it is what the teacher named: the course is ready.
+  const Charset named = likeliest == "KOI8-R" ? Charset::Koi8r : Charset::Windows1251;
+  WriteFile("2.tst", Encoded(ConvertToCp866(windows1251 + koi8r, named).bytes));
+  const Outcome converted = Check();
+  EXPECT_EQ(converted.status, 0) << converted.report;
+  EXPECT_NE(converted.report.find("  тема 2: 2.txt, 2 вопроса, " + likeliest +
+                                  " (не уверенно); 2.tst актуален (закодирован с перекодированием)\n"),
+            std::string::npos)
+      << converted.report;
 }
 
 // Linux's view of a process's own memory is a regular file whose reading fails at its first byte,

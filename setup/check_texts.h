@@ -37,7 +37,7 @@ enum class TwinKind {
   OutOfDate,
 };
 struct TopicText {
-  int topic = 1;  // the topic's number, 1 to 42
+  int topic = 1;  // the topic's number, 1 to TopicCount
   std::string textName, twinName;
   std::int64_t count = 0;
   common::Charset charset = common::Charset::Cp866;

@@ -60,7 +60,7 @@ using KeepCounting = bool (*)();
 // Nothing when keepCounting says no.
 std::optional<std::int64_t> CountQuestionsRead(std::FILE* stream, KeepCounting keepCounting);
 
-// Topic index 0 to 41. Nothing when the file cannot be opened or keepCounting says no.
+// Topic index 0 to TopicCount - 1. Nothing when the file cannot be opened or keepCounting says no.
 std::optional<std::int64_t> CountQuestions(std::int16_t topic, KeepCounting keepCounting);
 
 // The same, to its end; -1 when the file cannot be opened.

@@ -28,7 +28,7 @@ struct TopicFiles {
   TwinState twin = TwinState::Missing;  // against N.txt
 };
 
-// Topic index 0 to 41, in the current directory.
+// Topic index 0 to TopicCount - 1, in the current directory.
 TopicFiles InspectTopic(int topic);
 
 }  // namespace setup

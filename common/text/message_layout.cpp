@@ -74,7 +74,8 @@ std::size_t CharacterColumns(char32_t c) {
 
 std::size_t TextColumns(std::string_view utf8Text) {
   std::size_t columns = 0;
-  for (std::size_t position = 0; position < utf8Text.size();) columns += CharacterColumns(DecodeUtf8(utf8Text, position));
+  for (std::size_t position = 0; position < utf8Text.size();)
+    columns += CharacterColumns(DecodeUtf8(utf8Text, position));
   return columns;
 }
 

@@ -316,7 +316,7 @@ const OwnWindow OwnWindows[] = {
      0},
     {"TestencodeListsTheFilesDone", "TESTENCODE_EXE", {}, "18.txt", 0},
     {"TestsetupCheck", "TESTSETUP_EXE", {"--check"}, "тема 1: 1.txt", 1},
-    {"ARefusalInCyrillic", "TESTENCODE_EXE", {"--from=кои8"}, "unknown character set 'кои8'", 2},
+    {"ARefusalInCyrillic", "TESTENCODE_EXE", {"--from=кои8"}, "неизвестная кодировка 'кои8'", 2},
 };
 
 class ProgramInAWindowOfItsOwn : public ::testing::TestWithParam<OwnWindow> {};

@@ -89,7 +89,8 @@ cd "$scratch" || exit 1
 
 # A disk that takes no more: a file-size limit on the wine process (SIGXFSZ ignored, so that the
 # write fails instead) stands for it. The old N.tst stays and no temporary file is left; the topics
-# that fit are still encoded; the failure is one line naming the file; the status is 1.
+# that fit are still encoded; the failure is one line naming the file, and the last line says
+# what the run did; the status is 1.
 mkdir "$scratch/full" && cd "$scratch/full" || exit 1
 head -c 300000 /dev/zero | tr '\0' '$' >1.txt
 printf 'old' >1.tst
@@ -101,8 +102,11 @@ full_status=$?
 [ $full_status = 1 ] || fail "full disk: exit status $full_status, not 1"
 [ "$(cat 1.tst)" = old ] || fail "full disk: 1.tst is not the old one"
 [ "$(ls -A)" = "$(printf '1.tst\n1.txt\n2.tst\n2.txt')" ] || fail "full disk: the folder holds: $(ls -A)"
-[ "$(echo "$errors" | tr -d '\r' | grep -c .)" = 1 ] && echo "$errors" | grep -q '^testencode: 1.tst: ошибка записи: ' ||
+[ "$(echo "$errors" | tr -d '\r' | grep -c '^testencode: 1')" = 1 ] &&
+  echo "$errors" | grep -q '^testencode: 1.tst: ошибка записи: ' ||
   fail "full disk: not one line naming 1.tst: $errors"
+echo "$errors" | tr -d '\r' | grep -q '^testencode: закодирован 1 файл, не закодирован 1$' ||
+  fail "full disk: no line of what the run did: $errors"
 cd "$scratch" || exit 1
 
 # Interrupted: the run is held still while its temporary file is there, then Ctrl+C (SIGINT,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "common/converting_command.h"
 #include "common/text/charset.h"
 #include "common/text/charset_conversion.h"
 #include "common/text/cp866.h"
@@ -188,8 +189,8 @@ TEST_F(CourseCheckTest, EachThingThatWillGoWrongInTheTestIsNamedAndGivesStatusOn
        },
        "  тема 2: 2.txt, 2 вопроса, UTF-8; 2.tst закодирован без перекодирования, программа \"ТЕСТ\" покажет его "
        "неверно\n",
-       "  тема 2: 2.txt, похоже, в кодировке UTF-8, а не в кодовой странице 866; перекодируйте: testencode "
-       "--from=auto\n"},
+       "  тема 2: 2.txt, похоже, в кодировке UTF-8, а не в кодовой странице 866; перекодируйте: " +
+           Cp866TextToUtf8(common::ConvertingCommand) + "\n"},
       {"an unmarked file in UTF-8 encoded as it is",
        [] {
          WriteFile("6.txt", Topic2InUtf8);

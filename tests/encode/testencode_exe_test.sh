@@ -135,6 +135,13 @@ if [ $held = yes ] && [ -n "$(ls -A | grep '^\.1\.tst\.')" ]; then
   # low byte.
   [ $status = 58 ] || fail "interrupted: exit status $status, not 58"
   [ "$(cat 1.tst)" = old ] || fail "interrupted: 1.tst is not the old one"
+  # The temporary file is removed as the program's last handle to it closes; under wine the server
+  # does that a moment after the process has gone.
+  tries=0
+  while [ $tries -lt 200 ] && [ -n "$(ls -A | grep '^\.1\.tst\.')" ]; do
+    sleep 0.01
+    tries=$((tries + 1))
+  done
   [ "$(ls -A)" = "$(printf '1.tst\n1.txt')" ] || fail "interrupted: left behind: $(ls -A)"
 else
   kill $program 2>/dev/null

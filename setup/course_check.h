@@ -1,15 +1,9 @@
 #pragma once
-// testsetup --check: whether the course in a folder is ready for the test, told
-// without opening the screen. It reads test.ini with the loader the program starts with and
-// counts each topic's questions as the range dialog counts them, then prints a report: the
-// folder, every topic that has files, the saved settings in words (the defaults, said so, where
-// test.ini or its settings line is missing) with the lines the loader passed over, and what will
-// go wrong in the test.
+// testsetup --check: whether the course in a folder is ready for the test, told without the
+// screen, in a report of its topics, its settings and what will go wrong in the test.
 //
-// An encoded twin N.tst is up to date when decoding it (every byte negated) gives exactly the
-// bytes of N.txt; for an N.txt that is not in code page 866 it is up to date as well when it
-// gives exactly N.txt converted to code page 866, as testencode --from=auto converts it. A topic
-// with its twin and no N.txt, as on the students' PCs, is checked against the twin's questions.
+// N.tst is up to date when decoded it gives N.txt, as it is or as testencode --from=auto
+// converts it. A topic with N.tst and no N.txt, as on the students' PCs, is checked on N.tst.
 
 #include <cstdio>
 #include <string>

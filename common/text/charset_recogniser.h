@@ -1,16 +1,10 @@
 #pragma once
-// Which set a question file is written in, told from its bytes as they are read: a byte-order
-// mark, or the zero bytes every other byte of UTF-16 text is, makes UTF-16; a byte-order mark, or
-// well-formed UTF-8 with hardly a stray byte, makes UTF-8; plain ASCII counts as code page 866;
-// otherwise each single-byte set is read as Russian text, and the one that reads most like it
-// wins: letters as frequent as in Russian whatever their case, no capital right after a small
-// letter, tables drawn with lines of box-drawing characters, dashes between spaces. Code page 866
-// wins a tie. A file no set reads well (bytes of no text, of two sets at once, or letters between
-// the letters of a Latin script, as text in another language has them) is uncertain.
+// Which character set a question file is written in, told from its bytes as they are read.
+// UTF-16 and UTF-8 are told by their marks and sequences; otherwise each single-byte set is read
+// as Russian text and the one that reads most like it wins, code page 866 on a tie. A file that
+// no set reads well, text in another language among them, is uncertain.
 //
-// Reading only counts: the marks of UTF-16 while it can still be, the sequences and strays of
-// UTF-8 while it can still win, and the bytes of the upper half by the byte before them. The
-// sets are weighed once, from the counts, when the answer is asked for.
+// Reading only counts; the sets are weighed from the counts when the answer is asked for.
 
 #include <array>
 #include <cstddef>

@@ -99,24 +99,58 @@ TEST_P(TestsetupExeUnderWineLeaves, TheTerminalAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Ways, TestsetupExeUnderWineLeaves, ::testing::ValuesIn(WaysOut),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Standard error in text mode, as a Windows program writes it: CR LF.
-TEST(TestsetupExeUnderWineEnds, WithoutAConsoleAtOnceWithOneLineAndStatusTwo) {
+// Standard error in text mode, as a Windows program writes it: CR LF; into a pipe in the console's
+// output code page, which has Cyrillic in a Russian locale (866) and none in the C locale.
+TEST(TestsetupExeUnderWineEnds, WithoutAConsoleAtOnceSaysSoInTheLanguageOfTheCodePage) {
+  const struct {
+    const char* locale;
+    std::string said;
+  } cases[] = {
+      {"LC_ALL=C.UTF-8",
+       "testsetup: standard input and output must be a console window\r\n  start it from cmd or by a double click\r\n"},
+      {"LC_ALL=ru_RU.UTF-8",
+       "testsetup: \xAD\xE3\xA6\xA5\xAD \xE2\xA5\xE0\xAC\xA8\xAD\xA0\xAB (\xAE\xAA\xAD\xAE "
+       "\xAA\xAE\xAD\xE1\xAE\xAB\xA8)\x0D\x0A  \xA7\xA0\xAF\xE3\xE1\xE2\xA8\xE2\xA5 "
+       "\xAF\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xE3 \xA4\xA2\xAE\xA9\xAD\xEB\xAC \xE9\xA5\xAB\xE7\xAA\xAE\xAC \xA8\xAB\xA8 "
+       "\xA8\xA7 cmd\x0D\x0A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ScratchDirectory directory;
+    test_support::ProgramLaunch launch{.command = WineCommand(),
+                                       .environment = test_support::TerminalEnvironment("xterm-256color", {c.locale}),
+                                       .directory = directory.Path(),
+                                       .input = test_support::Stream::Null,
+                                       .output = test_support::Stream::Pipe,
+                                       .errors = test_support::Stream::Pipe};
+    test_support::LaunchedProgram child;
+    std::string error;
+    ASSERT_TRUE(child.Start(launch, error)) << error;
+    ASSERT_TRUE(child.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(60)));
+    EXPECT_TRUE(child.Status().exited && child.Status().code == 2) << Describe(child.Status());
+    EXPECT_EQ(child.Output(), "");
+    EXPECT_EQ(child.Errors(), c.said);
+  }
+}
+
+// --help in the console window shows Russian whatever the code page, as the console takes characters.
+TEST(TestsetupExeUnderWineEnds, HelpInTheConsoleIsRussian) {
   ScratchDirectory directory;
-  test_support::ProgramLaunch launch{.command = WineCommand(),
+  std::vector<std::string> command = WineCommand();
+  command.push_back("--help");
+  test_support::ProgramLaunch launch{.command = command,
                                      .environment = test_support::TerminalEnvironment("xterm-256color"),
-                                     .directory = directory.Path(),
-                                     .input = test_support::Stream::Null,
-                                     .output = test_support::Stream::Pipe,
-                                     .errors = test_support::Stream::Pipe};
+                                     .directory = directory.Path()};
   test_support::LaunchedProgram child;
   std::string error;
   ASSERT_TRUE(child.Start(launch, error)) << error;
-  ASSERT_TRUE(child.AwaitExitOrKill(test_support::Clock::now() + std::chrono::seconds(60)));
-  EXPECT_TRUE(child.Status().exited && child.Status().code == 2) << Describe(child.Status());
-  EXPECT_EQ(child.Output(), "");
-  EXPECT_EQ(
-      child.Errors(),
-      "testsetup: standard input and output must be a console window; start it from cmd or by a double click\r\n");
+  const auto deadline = test_support::Clock::now() + std::chrono::seconds(60);
+  EXPECT_TRUE(child.AwaitText("Запуск: testsetup [ПАРАМЕТР] [ПАПКА]", 0, LaunchedProgram::Source::Output, deadline))
+      << child.Output();
+  EXPECT_TRUE(child.AwaitText("Подробнее в README-RU.txt", 0, LaunchedProgram::Source::Output, deadline))
+      << child.Output();
+  ASSERT_TRUE(child.AwaitExitOrKill(deadline));
+  EXPECT_TRUE(child.Status().exited && child.Status().code == 0) << Describe(child.Status());
 }
 
 // In a window smaller than the screen the line that says so stands in its place, and only Esc

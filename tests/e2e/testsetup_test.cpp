@@ -364,15 +364,16 @@ TEST(TestsetupShortOfMemory, TheRangeDialogSaysSoAndTheProgramGoesOn) {
 
 // Under address-space limits from where the program's libraries cannot even be loaded up to
 // where it starts, the program either never comes to run or says in Russian that memory is
-// short, with status 1; never a refusal for another reason. Before the program runs, the loader
-// may fail to load a library, and the C++ runtime may have no room for an exception of the
-// program's static data.
+// short, with status 1; never a crash, nor a refusal for another reason. Before the program runs,
+// the loader may fail to load or to set up a library, and the C++ runtime may have no room for an
+// exception of the program's static data. The steps are fine, since a step of the start that
+// fails for want of memory may fail only in a narrow band of limits.
 TEST(TestsetupShortOfMemory, AtTheStartItSaysSoInWords) {
   if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "the address sanitizer reserves more address space than a limit";
   ScratchDirectory directory;
   int saidSo = 0;
   bool started = false;
-  for (int kilobytes = 4096; kilobytes <= 16384 && !started; kilobytes += 128) {
+  for (int kilobytes = 4096; kilobytes <= 16384 && !started; kilobytes += 16) {
     SCOPED_TRACE(std::to_string(kilobytes) + " KiB");
     TerminalRun run(TerminalProfiles().front(), {.settleTimeout = std::chrono::milliseconds(3000)});
     ASSERT_TRUE(run.Launch({"sh", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"", Testsetup},
@@ -389,7 +390,7 @@ TEST(TestsetupShortOfMemory, AtTheStartItSaysSoInWords) {
     ASSERT_TRUE(run.AwaitExit());
     if (started) continue;
     const std::string said = run.Output();
-    if (said.find("error while loading shared libraries") != std::string::npos ||
+    if (said.find("error while loading shared libraries") != std::string::npos || said == "out of memory\r\n" ||
         said == "terminate called without an active exception\r\n")
       continue;
     EXPECT_EQ(said, "testsetup: Не хватает памяти.\r\n");

@@ -69,12 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"TestencodeFromWithoutAValue", TESTENCODE_PATH, "testencode", {"--from"}, 2, "", true}),
     [](const auto& info) { return std::string(info.param.testName); });
 
-TEST(ProgramOptions, TestsetupWithoutATerminalSaysSoInOneLine) {
+TEST(ProgramOptions, TestsetupWithoutATerminalSaysSoAndWhatToDo) {
   test_support::ScratchDirectory course;
   const ProgramRun run = RunIn(course.Path(), TESTSETUP_PATH, {});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  EXPECT_EQ(run.errors,
+            "testsetup: нужен терминал\n  запустите программу в окне терминала, не перенаправляя ввод и вывод\n");
   EXPECT_TRUE(course.Names().empty());
 }
 

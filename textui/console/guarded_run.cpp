@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/exit_actions.h"
+#include "common/files/output_stream.h"
 #include "common/text/terminal_charset.h"
 #include "textui/console/console.h"
 
@@ -42,8 +43,9 @@ void LeaveThrough(const WayOut& way) {
 
 namespace {
 
-// As much memory as a dialog needs: where not even that can be had, nothing can run.
-constexpr std::size_t MemoryToRun = 1024 * 1024;
+// More than the largest piece the start takes at once, the locale's table of characters, and than
+// a dialog needs: where not even that can be had, nothing can run.
+constexpr std::size_t MemoryToRun = 512 * 1024;
 
 bool MemoryShort() {
   void* probe = std::malloc(MemoryToRun);
@@ -52,26 +54,27 @@ bool MemoryShort() {
   return !had;
 }
 
-// A line of standard error after the program's name, in the character set the output shows, or
-// as it is where not even the conversion's memory can be had.
-void SayOnStandardError(const char* programName, const char* utf8Text) {
-  std::fprintf(stderr, "%s: ", programName);
+// The message on standard error after the program's name, laid out for it in the character set
+// it shows, or the fact alone as it is where not even the layout's memory can be had.
+void SayOnStandardError(const char* programName, const char* fact, const char* advice = "") {
   try {
-    std::fputs(common::Utf8ToTerminalCharset(utf8Text, common::LocaleCodeset()).c_str(), stderr);
+    common::WriteMessage(stderr, std::string(programName) + ": " + fact, advice, common::LocaleCodeset());
   } catch (const std::bad_alloc&) {
-    std::fputs(utf8Text, stderr);
+    std::fprintf(stderr, "%s: %s\n", programName, fact);
   }
-  std::fputc('\n', stderr);
 }
 
 }  // namespace
 
-int Refuse(const char* programName, const std::string& why) {
-  if (MemoryShort()) {
-    SayOnStandardError(programName, OutOfMemoryText);
-    return OutOfMemoryStatus;
-  }
-  SayOnStandardError(programName, why.c_str());
+bool SaidMemoryShort(const char* programName) {
+  if (!MemoryShort()) return false;
+  SayOnStandardError(programName, OutOfMemoryText);
+  return true;
+}
+
+int Refuse(const char* programName, const common::Message& why) {
+  if (SaidMemoryShort(programName)) return OutOfMemoryStatus;
+  SayOnStandardError(programName, why.fact.c_str(), why.advice.c_str());
   return RefusedStatus;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "common/text/message.h"
 #include "textui/console/console_device.h"
 
 namespace console {
@@ -57,10 +58,15 @@ struct WayOut {
 };
 void LeaveThrough(const WayOut& way);
 
-// Says on one line of standard error after the program's name why it cannot run; RefusedStatus.
-// Where memory is short even for what a dialog needs, that is the reason given, with
-// OutOfMemoryStatus: the step that failed most likely failed for want of it.
-int Refuse(const char* programName, const std::string& why);
+// Where memory is short even for what the start or a dialog needs, says so on standard error
+// after the program's name: true. A session asks before it starts a library that does not check all it
+// allocates, and gives OutOfMemoryStatus then.
+bool SaidMemoryShort(const char* programName);
+
+// Says on standard error after the program's name why it cannot run, and on the next line what
+// to do; RefusedStatus. Where memory is short even for what the start needs, that is the reason
+// given, with OutOfMemoryStatus: the step that failed most likely failed for want of it.
+int Refuse(const char* programName, const common::Message& why);
 
 // The failure, if any, on one line of standard error after the program's name.
 void ReportFailure(const char* programName, const ProgramOutcome& outcome);

@@ -21,8 +21,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/program_output.h"
+#include "common/text/message.h"
+#include "common/text/shown_name.h"
 #include "textui/console/console.h"
 #include "textui/console/guarded_run.h"
+#include "textui/console/start_refusals.h"
 #include "textui/terminal/signal_events.h"
 #include "textui/terminal/signal_give_back.h"
 #include "textui/terminal/terminal_device.h"
@@ -126,29 +130,28 @@ void TakeLocale() {
   if (std::setlocale(LC_CTYPE, "") == nullptr && NamesUtf8(RequestedLocale())) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// Why the program cannot run on this terminal, or an empty text when it can; checks without
-// writing a byte to the terminal, and leaves the terminfo entry of TERM loaded when it can run.
-std::string WhyNoTerminal() {
-  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0)
-    return "standard input and output must be a terminal; start it in a terminal window";
-  TakeLocale();
-  if (!NamesUtf8(::nl_langinfo(CODESET)))
-    return std::string("Russian text and box drawing need a UTF-8 terminal, but the locale's character set is ") +
-           ::nl_langinfo(CODESET) + "; start it in a UTF-8 locale, for example with LANG=C.UTF-8";
+// Why the program cannot run on this terminal, or a message without a fact when it can; checks
+// without writing a byte to the terminal, and leaves the terminfo entry of TERM loaded when it can
+// run. The language is that of standard error.
+common::Message WhyNoTerminal() {
+  const bool russian = common::RussianOn(stderr);
+  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) return NoTerminal(russian);
+  if (!NamesUtf8(::nl_langinfo(CODESET))) return NotUtf8Locale(russian, common::ShownName(::nl_langinfo(CODESET)));
   const char* type = std::getenv("TERM");
-  if (type == nullptr || *type == '\0') return "TERM is not set, so the type of the terminal is unknown";
+  if (type == nullptr || *type == '\0') return NoTerminalType(russian);
   int status = 0;
   if (setupterm(type, STDOUT_FILENO, &status) != OK) {
-    if (status == -1) return "the terminfo database cannot be found";
-    return std::string("the terminal type \"") + type + "\" (TERM) is unknown or cannot address the screen";
+    if (status == -1) return NoTerminfo(russian);
+    return UnknownTerminalType(russian, common::ShownName(type));
   }
   if (!HasCapability("cup")) {
     del_curterm(cur_term);
-    return std::string("the terminal type \"") + type + "\" (TERM) cannot move its cursor";
+    return NoCursorMotion(russian, common::ShownName(type));
   }
   if (::tcgetattr(STDIN_FILENO, &shellModes) != 0) {
+    const int error = errno;
     del_curterm(cur_term);
-    return std::string("the terminal's modes cannot be read: ") + std::strerror(errno);
+    return UnreadableTerminalModes(russian, error);
   }
   return {};
 }
@@ -226,11 +229,16 @@ void EndSession(SCREEN* screen) {
 }  // namespace
 
 int RunOnTerminal(const char* programName, int (*program)(), bool mouse) {
-  if (const std::string why = WhyNoTerminal(); !why.empty()) return Refuse(programName, why);
+  TakeLocale();
+  // The terminfo library does not check all it allocates: its first lookup of a capability
+  // crashes where its table of names cannot be had, and elsewhere it ends the program with a
+  // message of its own. So memory short is said before it starts.
+  if (SaidMemoryShort(programName)) return OutOfMemoryStatus;
+  if (const common::Message why = WhyNoTerminal(); !why.fact.empty()) return Refuse(programName, why);
   NoteTerminalStrings(mouse);
   const std::string type = std::getenv("TERM");
   del_curterm(cur_term);
-  if (!OpenSignalEvents()) return Refuse(programName, std::string("cannot make a pipe: ") + std::strerror(errno));
+  if (!OpenSignalEvents()) return Refuse(programName, NoPipe(common::RussianOn(stderr), errno));
 
   static const bool atExitRegistered = std::atexit(LeaveFromSignal) == 0;
   static_cast<void>(atExitRegistered);
@@ -241,7 +249,7 @@ int RunOnTerminal(const char* programName, int (*program)(), bool mouse) {
   if (screen == nullptr) {
     EndSignalGiveBack();
     CloseSignalEvents();
-    return Refuse(programName, "the terminal cannot be started");
+    return Refuse(programName, TerminalNotStarted(common::RussianOn(stderr)));
   }
   set_term(screen);
   cbreak();

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/program_output.h"
+#include "common/text/message.h"
 #include "textui/console/guarded_run.h"
+#include "textui/console/start_refusals.h"
 #include "textui/windows/console_host.h"
 #include "textui/windows/windows_console_device.h"
-#include "textui/windows/windows_error.h"
 
 namespace windows_console {
 
@@ -74,20 +76,22 @@ extern "C" void OnAbort(int) {
   std::raise(SIGABRT);
 }
 
-// Why the program cannot run here, or an empty text when it can; draws nothing.
-std::string WhyNoConsole() {
+// Why the program cannot run here, or a message without a fact when it can; draws nothing.
+common::Message WhyNoConsole() {
+  const bool russian = common::RussianOn(stderr);
   input = ::GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (input == nullptr || input == INVALID_HANDLE_VALUE || output == nullptr || output == INVALID_HANDLE_VALUE ||
       !::GetConsoleMode(input, &userInputMode) || !::GetConsoleMode(output, &mode))
-    return "standard input and output must be a console window; start it from cmd or by a double click";
+    return NoConsoleWindow(russian);
   userScreen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
-  if (userScreen == INVALID_HANDLE_VALUE) return WindowsError("the console's screen cannot be opened");
+  if (userScreen == INVALID_HANDLE_VALUE) return UnopenableConsoleScreen(russian, ::GetLastError());
   if (!::GetConsoleScreenBufferInfo(userScreen, &userScreenInfo)) {
+    const DWORD error = ::GetLastError();
     ::CloseHandle(userScreen);
-    return WindowsError("the console's screen cannot be read");
+    return UnreadableConsoleScreen(russian, error);
   }
   return {};
 }
@@ -100,12 +104,13 @@ constexpr DWORD ProgramInputMode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT 
 }  // namespace
 
 int RunOnWindowsConsole(const char* programName, int (*program)(), bool mouse) {
-  if (const std::string why = WhyNoConsole(); !why.empty()) return Refuse(programName, why);
+  if (const common::Message why = WhyNoConsole(); !why.fact.empty()) return Refuse(programName, why);
   programScreen = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                               CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (programScreen == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
     ::CloseHandle(userScreen);
-    return Refuse(programName, WindowsError("no screen buffer of its own can be had"));
+    return Refuse(programName, NoScreenBufferOfItsOwn(common::RussianOn(stderr), error));
   }
 
   host = ChooseConsoleHost();

@@ -428,28 +428,41 @@ TEST(TerminalSession, WithBashsJobControlCtrlZBgAndFgBringTheProgramBack) {
 struct Refusal {
   const char* name;
   std::vector<std::string> environment;
+  const char* said;  // on standard error: why, in the language it can show, and what to do
 };
 
 class RefusedTerminal : public ::testing::TestWithParam<Refusal> {};
 
-TEST_P(RefusedTerminal, SaysWhyOnOneLineAndWritesNothingToTheTerminal) {
+TEST_P(RefusedTerminal, SaysWhyAndWhatToDoAndWritesNothingToTheTerminal) {
   LaunchedProgram run;
   ASSERT_TRUE(Start(run, {"keys"}, GetParam().environment));
   ASSERT_TRUE(WaitForEnd(run));
   EXPECT_EQ(Ending(run), "exit 2");
   EXPECT_EQ(run.Output(), "");
-  const std::vector<std::string> lines = Lines(run.Errors());
-  ASSERT_EQ(lines.size(), 1u) << run.Errors();
-  EXPECT_EQ(lines[0].rfind("session_child: ", 0), 0u) << lines[0];
+  EXPECT_EQ(run.Errors(), GetParam().said);
   EXPECT_TRUE(run.ModesAsBefore());
 }
 
-INSTANTIATE_TEST_SUITE_P(Environments, RefusedTerminal,
-                         ::testing::Values(Refusal{"UnknownTerm", {"TERM=no-such-terminal", "LANG=C.UTF-8"}},
-                                           Refusal{"NoTerm", {"LANG=C.UTF-8"}},
-                                           Refusal{"DumbTerminal", {"TERM=dumb", "LANG=C.UTF-8"}},
-                                           Refusal{"AsciiLocale", {"TERM=xterm-256color", "LC_ALL=C"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Environments, RefusedTerminal,
+    ::testing::Values(Refusal{"UnknownTerm",
+                              {"TERM=no-such-terminal", "LANG=C.UTF-8"},
+                              "session_child: тип терминала \"no-such-terminal\" (TERM) неизвестен или не управляет "
+                              "экраном\n  запустите программу в другом терминале или с TERM=xterm-256color\n"},
+                      Refusal{"NoTerm",
+                              {"LANG=C.UTF-8"},
+                              "session_child: тип терминала неизвестен: переменная TERM не задана\n"
+                              "  задайте её, например: TERM=xterm-256color\n"},
+                      Refusal{"DumbTerminal",
+                              {"TERM=dumb", "LANG=C.UTF-8"},
+                              "session_child: терминал типа \"dumb\" (TERM) не умеет перемещать курсор\n"
+                              "  запустите программу в другом терминале или с TERM=xterm-256color\n"},
+                      Refusal{"AsciiLocale",
+                              {"TERM=xterm-256color", "LC_ALL=C"},
+                              "session_child: Russian text and box drawing need a UTF-8 terminal, but the locale's "
+                              "character set is ANSI_X3.4-1968\n  start it in a UTF-8 locale, for example with "
+                              "LANG=C.UTF-8\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalSession, RefusesWithoutATerminal) {
   LaunchedProgram run;
@@ -464,8 +477,8 @@ TEST(TerminalSession, RefusesWithoutATerminal) {
   ASSERT_TRUE(WaitForEnd(run)) << "the program did not refuse at once";
   EXPECT_EQ(Ending(run), "exit 2");
   EXPECT_EQ(run.Output(), "");
-  EXPECT_EQ(Lines(run.Errors()).size(), 1u) << run.Errors();
-  EXPECT_NE(run.Errors().find("terminal"), std::string::npos) << run.Errors();
+  EXPECT_EQ(run.Errors(),
+            "session_child: нужен терминал\n  запустите программу в окне терминала, не перенаправляя ввод и вывод\n");
 }
 
 // ESCDELAY, in milliseconds, is how long a lone Esc waits for the rest of a key's sequence: a

@@ -43,6 +43,15 @@ const std::string Help =
     WhereToReadMore("testsetup", false);
 const std::string Version = "testsetup (physiotest) 1.0.0\n";
 
+// What a no-break space and "╔" of a refused argument come to in a file: UTF-8 as it is in the C
+// locale the tests run in; on Windows the console's output code page, 437 where the suites run,
+// which has them at the bytes 866 has them at.
+#ifdef _WIN32
+constexpr const char* NoBreakSpaceAndCornerInAFile = "\xff\xc9";
+#else
+constexpr const char* NoBreakSpaceAndCornerInAFile = "\xc2\xa0\xe2\x95\x94";
+#endif
+
 std::string Refusal(const std::string& quoted) {
   return "testsetup: unknown argument " + quoted + " (try 'testsetup --help')\n";
 }
@@ -123,7 +132,7 @@ TEST(CommandLine, ARefusedArgumentCannotSendControlsToTheTerminal) {
       {"\xc0\xaf", "'\\xC0\\xAF'"},           // an overlong "/"
       {"\xed\xa0\x80", "'\\xED\\xA0\\x80'"},  // a surrogate
       {"тест.ini", "'тест.ini'"},             // printable UTF-8 stands as it is
-      {"\xc2\xa0\xe2\x95\x94", "'\xc2\xa0\xe2\x95\x94'"},
+      {"\xc2\xa0\xe2\x95\x94", std::string("'") + NoBreakSpaceAndCornerInAFile + "'"},
   };
   for (const auto& test : cases) EXPECT_EQ(Handle({test.argument}).errors, Refusal(test.quoted)) << test.quoted;
 }

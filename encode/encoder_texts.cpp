@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/converting_command.h"
+#include "common/files/output_stream.h"
 #include "common/text/cp866.h"
 #include "common/text/russian_plural.h"
 #include "common/topic_catalogue.h"
@@ -142,5 +143,47 @@ std::string RunSummary(std::size_t encoded, std::size_t converted, std::size_t f
                   failed);
   return text;
 }
+
+// testencode's command line.
+
+std::string Summary(bool inRussian) {
+  return std::string(inRussian ? "Кодирует каждый файл вопросов N.txt текущей папки в файл N.tst для\n"
+                                 "программы \"ТЕСТ\". Файл, который, похоже, сохранён не в кодовой странице 866\n"
+                                 "(UTF-8, UTF-16, Windows-1251, KOI8-R, ISO-8859-5, Mac Cyrillic), и файл,\n"
+                                 "кодировка которого не распознана уверенно, кодируются как есть, и о каждом\n"
+                                 "из них сообщается в стандартный поток ошибок.\n"
+                                 "Код завершения 0, если закодированы все файлы N.txt, иначе 1.\n"
+                               : "Encodes every question file N.txt of the current directory into N.tst.\n"
+                                 "A file that looks like another set than code page 866 (UTF-8, UTF-16,\n"
+                                 "Windows-1251, KOI8-R, ISO-8859-5, Mac Cyrillic), or whose set cannot be\n"
+                                 "told surely, is encoded as it is and named on standard error.\n"
+                                 "Exit status 0 when every N.txt was encoded, 1 otherwise.\n") +
+         RedirectedOutputCharset(inRussian);
+}
+
+std::string FromHelp(bool inRussian) {
+  return std::string(inRussian ? "  --from=КОДИРОВКА\n"
+                                 "             сначала перекодировать каждый N.txt в кодовую страницу 866 из\n"
+                                 "             указанной кодировки: auto (той, которую программа распознаёт в\n"
+                                 "             каждом файле; файл, кодировка которого не распознана уверенно,\n"
+                                 "             не кодируется) или одной из этих (сам N.txt не меняется):\n"
+                               : "  --from=SET convert each N.txt to code page 866 first, from SET: auto (the set\n"
+                                 "             each file is recognised as; a file it cannot tell surely is not\n"
+                                 "             encoded) or one of these; N.txt itself is never changed:\n") +
+         CharsetHelpLines("    ", inRussian);
+}
+
+const Wording ToHelp = {
+    "  --to=FOLDER write each N.tst into FOLDER instead of beside N.txt, and copy\n"
+    "             test.ini there: the folder the test program reads on the students'\n"
+    "             computers; FOLDER is made if it is missing, and a plain N.txt or an\n"
+    "             N.tst of a topic the course lacks found there is named\n",
+    "  --to=ПАПКА записать каждый N.tst не рядом с N.txt, а в указанную папку, и\n"
+    "             скопировать туда test.ini: это папка, которую программа \"ТЕСТ\"\n"
+    "             читает на компьютерах студентов; если папки нет, она создаётся,\n"
+    "             а найденные в ней файлы N.txt и файлы N.tst тем, которых нет в\n"
+    "             курсе, называются в сообщениях\n"};
+const Wording NoFolderGiven = {"no folder given to", "не указана папка:"};
+const Wording UnknownCharset = {"unknown character set", "неизвестная кодировка"};
 
 }  // namespace encode::encoder_texts

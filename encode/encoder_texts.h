@@ -2,11 +2,13 @@
 // Every text that testencode prints besides its banner and the names of the files it encodes, in
 // code page 866: what went wrong with a file and what to do about it, the notes of a conversion,
 // and the line of what the run did. Each line of standard error is "testencode: NAME: " and one
-// of these; the names of character sets come from their one table.
+// of these; the names of character sets come from their one table. The texts of the command line
+// close the file, in UTF-8.
 
 #include <cstddef>
 #include <string>
 
+#include "common/command_line.h"
 #include "common/text/charset.h"
 #include "common/text/message.h"
 
@@ -58,5 +60,14 @@ std::string OldTwinLeft(const std::string& textName);
 // What the run did, the last line of standard error: files encoded (converted among them) and
 // files left as they were.
 std::string RunSummary(std::size_t encoded, std::size_t converted, std::size_t failed);
+
+// testencode's command line, in UTF-8, in English or in Russian: what --help says and the
+// refusals of the options' values. The summary and --from= end in lines of their own language
+// from elsewhere, the output's set and the table of sets.
+std::string Summary(bool inRussian);
+std::string FromHelp(bool inRussian);
+extern const common::Wording ToHelp;
+extern const common::Wording NoFolderGiven;   // before "--to="
+extern const common::Wording UnknownCharset;  // before the value of --from=
 
 }  // namespace encode::encoder_texts

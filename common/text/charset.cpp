@@ -84,14 +84,14 @@ constexpr std::array<char32_t, 128> Iso88595Upper = [] {
 
 // clang-format off
 constexpr CharsetRow Rows[] = {
-    {Charset::Cp866,       cp866<"кодовая страница 866">, {"cp866", "ibm866"},                          1, Cp866Glyphs.data() + 0x80},
-    {Charset::Utf8,        "UTF-8",        {"utf-8", "utf8"},                                           0, nullptr},
-    {Charset::Windows1251, "Windows-1251", {"cp1251", "windows-1251"},                                  2, Windows1251Upper},
-    {Charset::Koi8r,       "KOI8-R",       {"koi8-r"},                                                  3, Koi8rUpper},
-    {Charset::Utf16Le,     "UTF-16 LE",    {"utf-16le"},                                                0, nullptr},
-    {Charset::Utf16Be,     "UTF-16 BE",    {"utf-16be"},                                                0, nullptr},
-    {Charset::Iso88595,    "ISO-8859-5",   {"iso-8859-5", "iso8859-5"},                                 4, Iso88595Upper.data()},
-    {Charset::MacCyrillic, "Mac Cyrillic", {"mac-cyrillic", "maccyrillic", "x-mac-cyrillic", "cp10007"}, 5, MacCyrillicUpper},
+    {Charset::Cp866,       cp866<"кодовая страница 866">, "code page 866", {"cp866", "ibm866"},                 1, Cp866Glyphs.data() + 0x80},
+    {Charset::Utf8,        "UTF-8",        "UTF-8",        {"utf-8", "utf8"},                                           0, nullptr},
+    {Charset::Windows1251, "Windows-1251", "Windows-1251", {"cp1251", "windows-1251"},                                  2, Windows1251Upper},
+    {Charset::Koi8r,       "KOI8-R",       "KOI8-R",       {"koi8-r"},                                                  3, Koi8rUpper},
+    {Charset::Utf16Le,     "UTF-16 LE",    "UTF-16 LE",    {"utf-16le"},                                                0, nullptr},
+    {Charset::Utf16Be,     "UTF-16 BE",    "UTF-16 BE",    {"utf-16be"},                                                0, nullptr},
+    {Charset::Iso88595,    "ISO-8859-5",   "ISO-8859-5",   {"iso-8859-5", "iso8859-5"},                                 4, Iso88595Upper.data()},
+    {Charset::MacCyrillic, "Mac Cyrillic", "Mac Cyrillic", {"mac-cyrillic", "maccyrillic", "x-mac-cyrillic", "cp10007"}, 5, MacCyrillicUpper},
 };
 // clang-format on
 
@@ -119,14 +119,14 @@ const char* CharsetName(Charset charset) { return CharsetRowOf(charset).name; }
 
 const char* CharsetOptionName(Charset charset) { return CharsetRowOf(charset).optionNames[0]; }
 
-std::string CharsetHelpLines(std::string_view indent) {
+std::string CharsetHelpLines(std::string_view indent, bool inRussian) {
   std::size_t width = 0;
   for (const CharsetRow& row : Rows) width = std::max(width, std::string_view(row.optionNames[0]).size());
   std::string lines;
   for (const CharsetRow& row : Rows) {
     const std::string_view name = row.optionNames[0];
     std::string line = std::string(indent) + std::string(name) + std::string(width + 2 - name.size(), ' ') +
-                       Cp866TextToUtf8(row.name);
+                       (inRussian ? Cp866TextToUtf8(row.name) : std::string(row.englishName));
     for (const char* const* alias = row.optionNames + 1; *alias != nullptr; ++alias)
       line += std::string(alias == row.optionNames + 1 ? " (" : ", ") + *alias;
     lines += line + (row.optionNames[1] != nullptr ? ")\n" : "\n");

@@ -15,7 +15,8 @@ enum class Charset { Cp866, Utf8, Windows1251, Koi8r, Utf16Le, Utf16Be, Iso88595
 
 struct CharsetRow {
   Charset charset;
-  const char* name;  // the name a teacher knows the set by, in code page 866
+  const char* name;         // the name a teacher knows the set by, in code page 866
+  const char* englishName;  // the same for the English --help
   // The names testencode's --from= takes for the set, in any case, ended by nullptr. The first
   // is the one --help, the advice of messages and the manual pages give.
   const char* optionNames[5];
@@ -42,8 +43,8 @@ const char* CharsetName(Charset charset);
 const char* CharsetOptionName(Charset charset);
 
 // A line of --help for each set, in UTF-8: indent, the set's name for --from=, the name a
-// teacher knows it by, and in brackets the other names --from= takes for it.
-std::string CharsetHelpLines(std::string_view indent);
+// teacher knows it by in the help's language, and in brackets the other names --from= takes.
+std::string CharsetHelpLines(std::string_view indent, bool inRussian);
 
 bool IsSingleByte(Charset charset);
 

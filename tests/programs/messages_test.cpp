@@ -179,6 +179,8 @@ TEST(Help, IsRussianWhereTheOutputCanShowCyrillicAndEnglishElsewhere) {
     EXPECT_NE(russian.out.find(std::string("\nПодробнее: man ") + name + "\n"), std::string::npos) << russian.out;
     EXPECT_EQ(english.out.rfind(std::string("Usage: ") + name + " [OPTION]", 0), 0u) << english.out;
     EXPECT_NE(english.out.find("  --help     show this help and exit\n"), std::string::npos) << english.out;
+    EXPECT_TRUE(std::all_of(english.out.begin(), english.out.end(), [](char c) { return (c & 0x80) == 0; }))
+        << english.out;
     for (const std::string& line : Lines(russian.out + english.out)) EXPECT_LE(Columns(line), 80u) << line;
     if (koi8rLocales.empty()) continue;
     const ProgramRun koi8r = RunIn(scratch.Path(), program, {"--help"}, std::chrono::seconds(10),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/text/ascii_case.h"
+#include "common/text/cp866.h"
 
 using namespace common;
 
@@ -35,19 +36,27 @@ TEST(CharsetTable, TheNameMessagesGiveIsTheOneHelpListsFirst) {
   EXPECT_STREQ(CharsetOptionName(Charset::Windows1251), "cp1251");
   EXPECT_STREQ(CharsetOptionName(Charset::Cp866), "cp866");
   EXPECT_STREQ(CharsetName(Charset::Koi8r), "KOI8-R");
-  std::istringstream lines(CharsetHelpLines("  "));
-  std::size_t count = 0;
-  for (std::string line; std::getline(lines, line); ++count) {
-    SCOPED_TRACE(line);
-    const CharsetRow& row = CharsetTable()[count];
-    EXPECT_EQ(line.rfind(std::string("  ") + row.optionNames[0] + " ", 0), 0u);
-    for (const char* const* name = row.optionNames; *name != nullptr; ++name)
-      EXPECT_NE(line.find(*name), std::string::npos);
-    std::size_t columns = 0;
-    for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    EXPECT_LE(columns, 78u);
+  for (const bool inRussian : {false, true}) {
+    std::istringstream lines(CharsetHelpLines("  ", inRussian));
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+      SCOPED_TRACE(line);
+      const CharsetRow& row = CharsetTable()[count];
+      EXPECT_EQ(line.rfind(std::string("  ") + row.optionNames[0] + " ", 0), 0u);
+      for (const char* const* name = row.optionNames; *name != nullptr; ++name)
+        EXPECT_NE(line.find(*name), std::string::npos);
+      EXPECT_NE(line.find(inRussian ? Cp866TextToUtf8(row.name) : row.englishName), std::string::npos);
+      std::size_t columns = 0;
+      bool ascii = true;
+      for (const char c : line) {
+        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+      }
+      EXPECT_LE(columns, 78u);
+      EXPECT_TRUE(ascii || inRussian) << "the English help goes where Cyrillic cannot be shown";
+    }
+    EXPECT_EQ(count, CharsetTable().size());
   }
-  EXPECT_EQ(count, CharsetTable().size());
 }
 
 // The single-byte sets are weighed one after another, each in a place of its own; the others are

@@ -17,7 +17,7 @@ void HoldOwnWindowOpen();
 #ifdef _WIN32
 // The program runs under wine (its ntdll has wine_get_version).
 bool UnderWine();
-// No other process shares the program's console.
+// No other process shares the program's console, looked at once a run.
 bool ConsoleOfThisProgramAlone();
 // The console shows a window that a person sees and may resize: on Windows always; under wine
 // only in its windowed console, not on a Unix terminal, where the terminal's window stays.

@@ -36,9 +36,19 @@ bool IsKeyToAPerson(WORD key) {
 
 }  // namespace
 
+// A program that attaches to the console for a moment to read its window, as a screen reader does,
+// does not share it: the console counts as shared only when it still is a little later. The answer
+// holds for the whole run, so that its start and its end agree.
 bool ConsoleOfThisProgramAlone() {
-  DWORD processes[2];
-  return ::GetConsoleProcessList(processes, static_cast<DWORD>(std::size(processes))) == 1;
+  static const bool alone = [] {
+    DWORD processes[2];
+    for (int look = 0; look < 3; ++look) {
+      if (look > 0) ::Sleep(50);
+      if (::GetConsoleProcessList(processes, static_cast<DWORD>(std::size(processes))) == 1) return true;
+    }
+    return false;
+  }();
+  return alone;
 }
 
 // The console's only process, with standard input and output on it, in a window. A shell or a

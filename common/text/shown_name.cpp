@@ -14,8 +14,9 @@ constexpr bool BackslashDoubled = true;
 
 constexpr char Hex[] = "0123456789ABCDEF";
 
-void AppendHexByte(std::string& out, unsigned char byte) {
-  out += "\\x";
+// A value below 0x100 in two hex digits after prefix: \x for a byte, \u00 for a C1 control.
+void AppendHex(std::string& out, const char* prefix, unsigned byte) {
+  out += prefix;
   out += Hex[byte >> 4];
   out += Hex[byte & 0x0F];
 }
@@ -53,16 +54,14 @@ std::string ShownName(std::string_view name) {
     std::size_t length = 0;
     const char32_t character = DecodeUtf8Sequence(name, position, length);
     if (length == 0) {
-      AppendHexByte(out, static_cast<unsigned char>(name[position++]));
+      AppendHex(out, "\\x", static_cast<unsigned char>(name[position++]));
       continue;
     }
     if (character < 0x20 || character == 0x7F) {
       if (const char* escape = NamedEscape(character)) out += escape;
-      else AppendHexByte(out, static_cast<unsigned char>(character));
+      else AppendHex(out, "\\x", character);
     } else if (character >= 0x80 && character < 0xA0) {
-      out += "\\u00";
-      out += Hex[character >> 4];
-      out += Hex[character & 0x0F];
+      AppendHex(out, "\\u00", character);
     } else if (character == '\\' && BackslashDoubled) {
       out += "\\\\";
     } else {

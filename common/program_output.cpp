@@ -15,7 +15,8 @@ namespace {
 // A stream that lost some of what was written to it, and why.
 bool Lost(std::FILE* stream, int& error) {
   const bool flushed = FlushOutput(stream);
-  error = WriteFailure(stream) != 0 ? WriteFailure(stream) : EIO;
+  const int noted = WriteFailure(stream);
+  error = noted != 0 ? noted : EIO;
   return !flushed || std::ferror(stream) != 0;
 }
 

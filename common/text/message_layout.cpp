@@ -80,7 +80,8 @@ std::size_t TextColumns(std::string_view utf8Text) {
 }
 
 std::string LayOutMessage(std::string_view fact, std::string_view advice, std::size_t width) {
-  const std::size_t indent = fact.find_first_not_of(' ') == std::string_view::npos ? 0 : fact.find_first_not_of(' ');
+  const std::size_t firstWord = fact.find_first_not_of(' ');
+  const std::size_t indent = firstWord == std::string_view::npos ? 0 : firstWord;
   const std::string prefix(indent + 2, ' ');
   std::string out;
   if (width == 0) {

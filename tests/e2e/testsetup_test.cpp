@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/testsetup_scenarios.h"
@@ -24,6 +25,21 @@ using namespace test_support;
 namespace {
 
 const std::string Testsetup = TESTSETUP_PATH;
+
+// What follows the name of a field in a process's status under /proc, such as "TracerPid:";
+// empty when it cannot be read.
+std::string ProcessStatusField(pid_t pid, std::string_view name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(name)) return line.substr(name.size());
+  return "";
+}
+
+// The address space a process has taken, in bytes; 0 when it cannot be read.
+long long AddressSpaceInUse(pid_t pid) {
+  const std::string size = ProcessStatusField(pid, "VmSize:");
+  return size.empty() ? 0 : std::stoll(size) * 1024;
+}
 
 class TestsetupOnTerminal : public ::testing::TestWithParam<std::tuple<Scenario, TerminalProfile>> {};
 
@@ -283,11 +299,9 @@ TEST(TestsetupSave, FlushesTheFolderAfterTheRename) {
       << error;
   // Attached once the program's status names a tracer.
   const auto attachDeadline = Clock::now() + std::chrono::seconds(5);
-  const auto traced = [&pid] {
-    std::ifstream status("/proc/" + pid + "/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.starts_with("TracerPid:")) return line != "TracerPid:\t0";
-    return false;
+  const auto traced = [&run] {
+    const std::string tracer = ProcessStatusField(run.Program().Pid(), "TracerPid:");
+    return !tracer.empty() && std::stol(tracer) != 0;
   };
   while (!traced() && Clock::now() < attachDeadline) ::usleep(10'000);
   ASSERT_TRUE(traced());
@@ -322,14 +336,6 @@ TEST(TestsetupUnderAFileSizeLimit, ASaveFailsAndTheProgramGoesOn) {
   EXPECT_TRUE(LeftCleanly(run));
   EXPECT_EQ(directory.Read("test.ini"), old);
   EXPECT_EQ(directory.Names(), std::vector<std::string>{"test.ini"});
-}
-
-// The address space a process has taken, in bytes; 0 when it cannot be read.
-long long AddressSpaceInUse(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmSize:")) return std::stoll(line.substr(7)) * 1024;
-  return 0;
 }
 
 // With the address space cut to what the program has taken and a little more, the range dialog

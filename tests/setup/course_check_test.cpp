@@ -405,14 +405,13 @@ TEST_F(CourseCheckTest, AFileOfUncertainSetIsSaidSoAndTheSetToGiveIsNamed) {
   const std::size_t end = outcome.report.find(" (не уверенно); 2.tst не совпадает с 2.txt\n", line);
   const std::string likeliest = outcome.report.substr(line + start.size(), end - line - start.size());
   ASSERT_TRUE(likeliest == "Windows-1251" || likeliest == "KOI8-R") << outcome.report;
-  const std::string option = CharsetOptionName(likeliest == "KOI8-R" ? Charset::Koi8r : Charset::Windows1251);
+  const Charset named = likeliest == "KOI8-R" ? Charset::Koi8r : Charset::Windows1251;
   EXPECT_EQ(Problems(outcome.report),
             "  тема 2: 2.tst не совпадает с 2.txt (2.txt изменён после кодирования?); закодируйте заново: testencode\n"
             "  тема 2: кодировка 2.txt не распознана уверенно; если он в " +
-                likeliest + ", перекодируйте: testencode --from=" + option + "\n");
+                likeliest + ", перекодируйте: testencode --from=" + CharsetOptionName(named) + "\n");
 
   // Converted as the advice says, it is what the teacher named: the course is ready.
-  const Charset named = likeliest == "KOI8-R" ? Charset::Koi8r : Charset::Windows1251;
   WriteFile("2.tst", Encoded(ConvertToCp866(windows1251 + koi8r, named).bytes));
   const Outcome converted = Check();
   EXPECT_EQ(converted.status, 0) << converted.report;

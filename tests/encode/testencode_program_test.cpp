@@ -41,12 +41,6 @@ struct Launch {
   std::vector<std::string> arguments = {};
 };
 
-struct Outcome {
-  int status = -1;  // the exit status, -1 when the program did not exit by itself
-  std::string output;
-  std::string errors;
-};
-
 ProgramLaunch Testencode(const std::filesystem::path& directory) {
   return {.command = {TESTENCODE_PATH},
           .environment = {"LC_ALL=C"},
@@ -54,7 +48,7 @@ ProgramLaunch Testencode(const std::filesystem::path& directory) {
           .input = Stream::Null};
 }
 
-Outcome RunTestencode(const std::filesystem::path& directory, const Launch& launch) {
+ProgramRun RunTestencode(const std::filesystem::path& directory, const Launch& launch) {
   ProgramLaunch program = Testencode(directory);
   program.environment = {"LC_ALL=" + launch.locale};
   program.command.insert(program.command.end(), launch.arguments.begin(), launch.arguments.end());
@@ -63,18 +57,7 @@ Outcome RunTestencode(const std::filesystem::path& directory, const Launch& laun
   program.rawTerminal = true;
   program.fileSizeLimit = launch.fileSizeLimit;
   program.addressSpaceLimit = launch.addressSpaceLimit;
-  LaunchedProgram run;
-  std::string error;
-  Outcome outcome;
-  if (!run.Start(program, error)) {
-    ADD_FAILURE() << error;
-    return outcome;
-  }
-  if (run.AwaitExitOrKill(Clock::now() + std::chrono::seconds(10)) && run.Status().exited)
-    outcome.status = run.Status().code;
-  outcome.output = run.Output();
-  outcome.errors = run.Errors();
-  return outcome;
+  return Run(program);
 }
 
 class TestencodeProgram : public ::testing::Test {
@@ -107,8 +90,8 @@ TEST_F(TestencodeProgram, AFileLargerThanItsMemoryIsConvertedWholeAndTheRestGoOn
   directory.Write("1.txt", head);
   std::filesystem::resize_file(directory.Path() + "/1.txt", FileBytes);  // the rest is zero bytes
   directory.Write("2.txt", "$small");
-  const Outcome outcome = RunTestencode(directory.Path(),
-                                        Launch{.addressSpaceLimit = 40ll << 20, .arguments = {"--from=auto"}});
+  const ProgramRun outcome = RunTestencode(directory.Path(),
+                                           Launch{.addressSpaceLimit = 40ll << 20, .arguments = {"--from=auto"}});
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   const std::string converted = cp866<"$1. Потенциал покоя\r\n">;
   EXPECT_EQ(std::filesystem::file_size(directory.Path() + "/1.tst"),
@@ -150,18 +133,18 @@ TEST_F(TestencodeProgram, FlushesTheFilesystemAfterTheLastRename) {
 
 TEST_F(TestencodeProgram, ThroughAPipeItWritesTheBannerInUtf8AndOneNameALine) {
   WriteSampleTopics();
-  const Outcome outcome = RunTestencode(directory.Path(), Launch{});
+  const ProgramRun outcome = RunTestencode(directory.Path(), Launch{});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.output, Banner + "1.txt\n10.txt\n");
+  EXPECT_EQ(outcome.out, Banner + "1.txt\n10.txt\n");
   EXPECT_EQ(outcome.errors, Doubtful10 + "testencode: закодировано 2 файла\n");
   ExpectSampleTopicsEncoded();
 }
 
 TEST_F(TestencodeProgram, OnATerminalTheNamesOverwriteEachOtherAndTheLineIsBlankedAtTheEnd) {
   WriteSampleTopics();
-  const Outcome outcome = RunTestencode(directory.Path(), Launch{.onTerminal = true, .locale = "C.UTF-8"});
+  const ProgramRun outcome = RunTestencode(directory.Path(), Launch{.onTerminal = true, .locale = "C.UTF-8"});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.output, Banner + "\r1.txt\r10.txt\r" + Blanks + "\r");
+  EXPECT_EQ(outcome.out, Banner + "\r1.txt\r10.txt\r" + Blanks + "\r");
   ExpectSampleTopicsEncoded();
 }
 
@@ -170,22 +153,22 @@ TEST_F(TestencodeProgram, OnATerminalAWarningAndAConvertedFileEachKeepALineOfThe
   directory.Write("1.txt", utf8);
   directory.Write("2.txt", cp866<"$1. Да\r\n">);
   const Launch plain{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"};
-  const Outcome warned = RunTestencode(directory.Path(), plain);
+  const ProgramRun warned = RunTestencode(directory.Path(), plain);
   EXPECT_EQ(warned.status, 0);
   // The fact breaks between words within 80 columns, and the advice stands on a line of its own.
-  EXPECT_EQ(warned.output, Banner + "\r1.txt\r" + Blanks + "\r" +
-                               "testencode: 1.txt: файл, похоже, в кодировке UTF-8, а не в кодовой странице 866;\n"
-                               "  программа \"ТЕСТ\" покажет его неверно\n"
-                               "  перекодируйте: testencode --from=auto\n" +
-                               "\r2.txt\r" + Blanks + "\rtestencode: закодировано 2 файла\n");
+  EXPECT_EQ(warned.out, Banner + "\r1.txt\r" + Blanks + "\r" +
+                            "testencode: 1.txt: файл, похоже, в кодировке UTF-8, а не в кодовой странице 866;\n"
+                            "  программа \"ТЕСТ\" покажет его неверно\n"
+                            "  перекодируйте: testencode --from=auto\n" +
+                            "\r2.txt\r" + Blanks + "\rtestencode: закодировано 2 файла\n");
   EXPECT_EQ(directory.Read("1.tst"), Negated(utf8));
 
   Launch converting = plain;
   converting.arguments = {"--from=auto"};
-  const Outcome converted = RunTestencode(directory.Path(), converting);
+  const ProgramRun converted = RunTestencode(directory.Path(), converting);
   EXPECT_EQ(converted.status, 0);
-  EXPECT_EQ(converted.output, Banner + "\r1.txt (из UTF-8)\n\r2.txt\r" + Blanks + "\r" +
-                                  "testencode: закодировано 2 файла (1 с перекодированием)\n");
+  EXPECT_EQ(converted.out, Banner + "\r1.txt (из UTF-8)\n\r2.txt\r" + Blanks + "\r" +
+                               "testencode: закодировано 2 файла (1 с перекодированием)\n");
   EXPECT_EQ(directory.Read("1.tst"), Negated(cp866<"$1. Потенциал покоя\r\n&\r\n">));
   EXPECT_EQ(directory.Read("1.txt"), utf8);
 }
@@ -205,7 +188,7 @@ TEST_F(TestencodeProgram, EachFailedTopicIsOneLineOnStandardErrorAndTheExitStatu
   directory.Write("7.txt", std::string(300'000, '$'));  // fails part-way past the file size limit
   directory.Write("7.tst", "old 7");
 
-  const Outcome outcome = RunTestencode(directory.Path(), Launch{.fileSizeLimit = 100'000});
+  const ProgramRun outcome = RunTestencode(directory.Path(), Launch{.fileSizeLimit = 100'000});
   ::close(writer);
 
   EXPECT_EQ(outcome.status, 1) << "-1: it did not finish by itself";
@@ -216,7 +199,7 @@ TEST_F(TestencodeProgram, EachFailedTopicIsOneLineOnStandardErrorAndTheExitStatu
             "testencode: 5.txt: не удалось открыть: это не файл, а папка (или устройство)\n"
             "testencode: 7.tst: ошибка записи: файл слишком велик\n"
             "testencode: закодирован 1 файл, не закодировано 5\n");
-  EXPECT_EQ(outcome.output, Banner + "2.txt\n3.txt\n7.txt\n");
+  EXPECT_EQ(outcome.out, Banner + "2.txt\n3.txt\n7.txt\n");
   EXPECT_EQ(directory.Read("2.tst"), Negated("$fine"));
   EXPECT_EQ(directory.Read("4.tst"), "old 4");
   EXPECT_EQ(directory.Read("7.tst"), "old 7");
@@ -228,17 +211,17 @@ TEST_F(TestencodeProgram, AnErrorOnTheSameTerminalStandsOnALineOfItsOwn) {
   directory.Write("1.txt", "$");
   directory.Write("3.txt", "$");
   std::filesystem::create_directory(directory / "3.tst");
-  const Outcome outcome = RunTestencode(directory.Path(),
-                                        Launch{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"});
+  const ProgramRun outcome = RunTestencode(directory.Path(),
+                                           Launch{.onTerminal = true, .errorsOnOutput = true, .locale = "C.UTF-8"});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.output, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
-                                "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" + "\r" +
-                                Blanks + "\rtestencode: закодирован 1 файл, не закодирован 1\n");
+  EXPECT_EQ(outcome.out, Banner + "\r1.txt\r3.txt\r" + Blanks + "\r" +
+                             "testencode: 3.tst: ошибка записи: это не файл, а папка (или устройство)\n" + "\r" +
+                             Blanks + "\rtestencode: закодирован 1 файл, не закодирован 1\n");
 }
 
 TEST_F(TestencodeProgram, AReaderThatGoesAwayDoesNotStopTheEncoding) {
   WriteSampleTopics();
-  const Outcome outcome = RunTestencode(directory.Path(), Launch{.outputGone = true});
+  const ProgramRun outcome = RunTestencode(directory.Path(), Launch{.outputGone = true});
   // Every twin is written all the same; the progress that did not reach the reader is said.
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.errors, Doubtful10 + "testencode: закодировано 2 файла\ntestencode: output lost: Broken pipe\n");
@@ -368,9 +351,9 @@ TEST_F(TestencodeProgram, TheCourseIsCarriedToAFat32StickAndWhatLayThereIsNamed)
   const std::string settings = "0 0 3\n6 0 0\n$1$1$30\n&&&&&&&&&&";  // topics 1 and 7 marked
   directory.Write("test.ini", settings);
 
-  const Outcome outcome = RunTestencode(directory.Path(), Launch{.arguments = {"--to=" + stick.Path("TEST")}});
+  const ProgramRun outcome = RunTestencode(directory.Path(), Launch{.arguments = {"--to=" + stick.Path("TEST")}});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.output, Banner + "Папка для программы \"ТЕСТ\": " + stick.Path("TEST") + "\n1.txt\n10.txt\n");
+  EXPECT_EQ(outcome.out, Banner + "Папка для программы \"ТЕСТ\": " + stick.Path("TEST") + "\n1.txt\n10.txt\n");
   EXPECT_EQ(outcome.errors,
             Doubtful10 + "testencode: " + stick.Path("TEST/3.txt") +
                 ": вопросы открытым текстом: их прочтёт любой за этим компьютером\n"
@@ -392,7 +375,7 @@ TEST_F(TestencodeProgram, TheCourseIsCarriedToAFat32StickAndWhatLayThereIsNamed)
   EXPECT_EQ(FileBytes(stick.Path("TEST/7.tst")), "old");
 
   directory.Write("1.txt", "$changed");
-  const Outcome refused = RunTestencode(directory.Path(), Launch{.arguments = {"--to=" + stick.Path("TEST")}});
+  const ProgramRun refused = RunTestencode(directory.Path(), Launch{.arguments = {"--to=" + stick.Path("TEST")}});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.errors,
             "testencode: " + stick.Path("TEST") + ": в папку нельзя записать: диск защищён от записи\n");

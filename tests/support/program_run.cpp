@@ -2,19 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/launched_program.h"
-
 namespace test_support {
 
-ProgramRun RunIn(const std::string& directory, const char* program, const std::vector<std::string>& arguments,
-                 std::chrono::seconds allowed, const std::vector<std::string>& settings) {
-  ProgramLaunch launch{.command = {program},
-                       .environment = TerminalEnvironment("xterm-256color", settings),
-                       .directory = directory,
-                       .input = Stream::Null,
-                       .output = Stream::Pipe,
-                       .errors = Stream::Pipe};
-  launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+ProgramRun Run(const ProgramLaunch& launch, std::chrono::seconds allowed) {
   LaunchedProgram child;
   std::string error;
   ProgramRun run;
@@ -27,6 +17,18 @@ ProgramRun RunIn(const std::string& directory, const char* program, const std::v
   run.out = child.Output();
   run.errors = child.Errors();
   return run;
+}
+
+ProgramRun RunIn(const std::string& directory, const char* program, const std::vector<std::string>& arguments,
+                 std::chrono::seconds allowed, const std::vector<std::string>& settings) {
+  ProgramLaunch launch{.command = {program},
+                       .environment = TerminalEnvironment("xterm-256color", settings),
+                       .directory = directory,
+                       .input = Stream::Null,
+                       .output = Stream::Pipe,
+                       .errors = Stream::Pipe};
+  launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+  return Run(launch, allowed);
 }
 
 }  // namespace test_support

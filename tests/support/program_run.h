@@ -5,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/launched_program.h"
+
 namespace test_support {
 
 struct ProgramRun {
   int status = -1;  // the exit code, 128 + the signal, or -1 when it had to be killed
   std::string out, errors;
 };
+
+// Runs launch to its end, killed when it still runs after allowed.
+ProgramRun Run(const ProgramLaunch& launch, std::chrono::seconds allowed = std::chrono::seconds(10));
 
 // Runs program with arguments in directory, standard input on /dev/null and both outputs on
 // pipes, so that no stream is a terminal; the environment is TerminalEnvironment's for

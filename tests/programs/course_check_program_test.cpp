@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/address_space_limit.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_directory.h"
 
@@ -64,7 +65,8 @@ TEST(CourseCheckProgram, AgreesWithTheEncoderOnADoubtfulFile) {
 // with a file that memory is short for said so, or says that memory is short: it never calls a
 // file unreadable for it, and never ends on an uncaught failure.
 TEST(CourseCheckProgram, MemoryShortForAFileIsSaidSo) {
-  if (PROGRAMS_SANITIZED) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
+  if (!test_support::AddressSpaceCanBeLimited)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
   test_support::ScratchDirectory course;
   course.CopyFrom(EXAMPLES_DIR "/course");
   course.Write("test.ini", "0 0 5\r\n$1$2$45\r\n&&&&&&&&&&");

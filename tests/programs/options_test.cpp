@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/address_space_limit.h"
 #include "tests/support/launched_program.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_directory.h"
@@ -129,7 +130,8 @@ TEST(CourseCheck, TheEncodedSampleCourseWithoutItsQuestionFilesIsReadyWhereTheRa
 // what the program needs to start, so that files of three times the limit take seconds, not
 // minutes.
 TEST(CourseCheck, FilesLargerThanTheAddressSpaceAreCheckedToTheirEnd) {
-  if (PROGRAMS_SANITIZED) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+  if (!test_support::AddressSpaceCanBeLimited)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
   constexpr std::uintmax_t addressSpaceKiB = 64 * 1024;
   test_support::ScratchDirectory course;
   course.Write("test.ini", "0 0 9\r\n1 0 1\r\n$1$1$30\r\n&&&&&&&&&&");

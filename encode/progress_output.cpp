@@ -5,7 +5,6 @@
 #include "common/files/failure_reason.h"
 #include "common/files/output_stream.h"
 #include "common/text/cp866.h"
-#include "common/text/message_layout.h"
 #include "common/text/terminal_charset.h"
 
 namespace encode {
@@ -74,10 +73,9 @@ namespace {
 // A message on standard error, fact and advice in UTF-8, below the progress line, which is
 // blanked first where both are on one terminal and it may still show a name.
 void Say(const EncoderOutput& output, const std::string& fact, const std::string& advice, bool nameShown = true) {
-  const std::string lines = LayOutMessage(fact, advice, MessageWidth(output.errors));
   if (output.errorsOnProgressTerminal && nameShown) ClearProgressLine(output);
   else FlushOutput(output.progress);
-  WriteUtf8Text(output.errors, lines, output.codeset);
+  WriteMessage(output.errors, fact, advice, output.codeset);
   FlushOutput(output.errors);
 }
 

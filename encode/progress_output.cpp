@@ -41,7 +41,7 @@ void ShowBanner(const EncoderOutput& output) {
 
 void ShowTargetFolder(const EncoderOutput& output, const char* name) {
   WriteUtf8Text(output.progress, Cp866TextToUtf8(encoder_texts::TargetFolderHeading) + name + "\n", output.codeset);
-  std::fflush(output.progress);
+  FlushOutput(output.progress);
 }
 
 void ShowFileName(const EncoderOutput& output, const char* name) {

@@ -353,7 +353,7 @@ bool EncodeAllTopics(const EncoderOutput& output, const SourceCharset& source, c
   if (target.ready) {
     const SettingsCopy copy = CopySettingsFile(run, found[TopicCount], target);
     anyWritten = copy.written || anyWritten;
-    allEncoded = copy.failed ? false : allEncoded;
+    allEncoded = !copy.failed && allEncoded;
     allEncoded = NothingAmissInTarget(output, found, target, copy.settingsPath) && allEncoded;
   }
   // The files written are on the disk when the encoder ends, so that a stick pulled out then
